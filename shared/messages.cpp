@@ -1,0 +1,13 @@
+#include "messages.h"
+
+HWND mainDialog = nullptr;
+
+int ShowMessage(const char* text, UINT style) {
+  return MessageBoxA(mainDialog, text, programName, style);
+}
+
+void ReportFileProblem(const char* text, const char* name) {
+  char message[1024];  // wsprintfA never writes more; a longer name is cut, never overrun
+  wsprintfA(message, "%s\n%s", text, name);
+  ShowMessage(message, MB_ICONWARNING);
+}

@@ -1,0 +1,15 @@
+// Every outcome of a run reaches the user as a message box captioned with the program's name.
+#pragma once
+
+#include <windows.h>
+
+// The main dialog once it is initialised; it owns every box. Empty on the command line.
+extern HWND mainDialog;
+
+// The program's name: caption of every box and title of its dialog. Each program defines it.
+extern const char programName[];
+
+int ShowMessage(const char* text, UINT style);
+
+// Shows the text, a line break and the file name the problem concerns, with the warning icon.
+void ReportFileProblem(const char* text, const char* name);

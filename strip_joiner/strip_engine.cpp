@@ -1,0 +1,223 @@
+#include "strip_engine.h"
+
+#include "../shared/frame_files.h"
+#include "../shared/frame_sequence.h"
+#include "../shared/messages.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+const WORD bitmapSignature = 0x4D42;  // "BM"
+const DWORD headersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+// Everything between the 40-byte header and the pixels: a V5 header's extra 84 bytes, masks and
+// a 256-entry colour table take about 1.1 KiB; nothing a real writer makes comes near this.
+const DWORD maxHeaderTail = 1 << 20;
+const DWORD biAlphaBitfields = 6;  // BI_ALPHABITFIELDS, written by some Windows CE tools
+
+bool ReadFull(HANDLE file, void* buffer, DWORD count) {
+  DWORD done = 0;
+  return ReadFile(file, buffer, count, &done, nullptr) && done == count;
+}
+
+bool WriteFull(HANDLE file, const void* buffer, DWORD count) {
+  DWORD done = 0;
+  return WriteFile(file, buffer, count, &done, nullptr) && done == count;
+}
+
+bool IsBitFields(DWORD compression) {
+  return compression == BI_BITFIELDS || compression == biAlphaBitfields;
+}
+
+// Bytes of colour masks at offset 54: after a 40-byte header, or inside a longer one.
+DWORD MaskBytes(const BITMAPINFOHEADER& info) {
+  if (!IsBitFields(info.biCompression)) return 0;
+  return info.biCompression == biAlphaBitfields || info.biSize >= 56 ? 16 : 12;
+}
+
+// Frames whose rows can be stacked by copying bytes: uncompressed, of a depth Windows knows,
+// with their headers and colour table before bfOffBits. RLE rows cannot be cut at frame ends.
+bool IsStackableKind(const FrameHeaders& headers) {
+  const BITMAPINFOHEADER& info = headers.infoHeader;
+  DWORD offBits = headers.fileHeader.bfOffBits;
+  WORD bits = info.biBitCount;
+  bool knownDepth = bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 ||
+                    bits == 24 || bits == 32;
+  bool uncompressed = info.biCompression == BI_RGB ||
+                      (IsBitFields(info.biCompression) && (bits == 16 || bits == 32));
+  uint64_t headerEnd = uint64_t{14} + info.biSize + (info.biSize == 40 ? MaskBytes(info) : 0);
+  return knownDepth && uncompressed && info.biSize >= 40 && offBits >= headerEnd &&
+         offBits >= headersSize + MaskBytes(info) && offBits - headersSize <= maxHeaderTail;
+}
+
+PixelLayout LayoutOf(const FrameHeaders& headers) {
+  const BITMAPINFOHEADER& info = headers.infoHeader;
+  const std::vector<BYTE>& tail = headers.headerTail;
+  PixelLayout layout;
+  layout.bitCount = info.biBitCount;
+  layout.compression = info.biCompression;
+  layout.masks.assign(tail.begin(), tail.begin() + MaskBytes(info));
+  if (info.biBitCount <= 8) {
+    size_t start = info.biSize - 40 + (info.biSize == 40 ? MaskBytes(info) : 0);
+    uint64_t entries = uint64_t{1} << info.biBitCount;
+    if (info.biClrUsed != 0 && info.biClrUsed < entries) entries = info.biClrUsed;
+    // Some writers leave out unused entries without saying so in biClrUsed.
+    size_t bytes = start < tail.size() ? tail.size() - start : 0;
+    if (entries * 4 < bytes) bytes = static_cast<size_t>(entries * 4);
+    if (bytes > 0) layout.palette.assign(tail.begin() + start, tail.begin() + start + bytes);
+  }
+  return layout;
+}
+
+bool IsSameLayout(const PixelLayout& a, const PixelLayout& b) {
+  return a.bitCount == b.bitCount && a.compression == b.compression && a.masks == b.masks &&
+         a.palette == b.palette;
+}
+
+// Sets the reference from the first frame, or compares a later frame's size against it.
+bool FitsReference(const BITMAPINFOHEADER& info, StripReference& reference) {
+  if (reference.width == 0 && reference.height == 0) {
+    if (info.biWidth <= 0 || info.biHeight == 0) return false;
+    reference.width = info.biWidth;
+    reference.height = info.biHeight;
+    return true;
+  }
+  return info.biWidth == reference.width && info.biHeight == reference.height;
+}
+
+int Fail(const char* text, const char* name) {
+  ReportFileProblem(text, name);
+  return 0;
+}
+
+// What the strip needs of the first frame: its rows' bytes, within every header field.
+struct StripPlan {
+  DWORD pixelBytes;  // one frame's rows; each frame contributes exactly these
+  LONG stripHeight;
+  DWORD stripSize;
+  bool topDown;  // rows stored top first: frames are then copied first to last
+};
+
+int PlanStrip(const FrameHeaders& headers, HANDLE first, const char* name, int frameCount,
+              StripPlan& plan) {
+  const BITMAPINFOHEADER& info = headers.infoHeader;
+  const BITMAPFILEHEADER& fileHeader = headers.fileHeader;
+  if (fileHeader.bfOffBits > fileHeader.bfSize) return Fail("Invalid file header", name);
+  uint64_t stride = (uint64_t(info.biWidth) * info.biBitCount + 31) / 32 * 4;
+  uint64_t rows = info.biHeight < 0 ? -int64_t{info.biHeight} : info.biHeight;
+  uint64_t pixelBytes = stride * rows;
+  uint64_t stripHeight = rows * static_cast<uint64_t>(frameCount);
+  uint64_t stripSize = fileHeader.bfOffBits + pixelBytes * static_cast<uint64_t>(frameCount);
+  if (pixelBytes > fileHeader.bfSize - fileHeader.bfOffBits || stripHeight > INT32_MAX ||
+      stripSize > UINT32_MAX) {
+    return Fail("Invalid image size", name);
+  }
+  DWORD sizeHigh = 0;
+  DWORD sizeLow = GetFileSize(first, &sizeHigh);
+  uint64_t fileSize = (uint64_t{sizeHigh} << 32) | sizeLow;
+  // The frame is copied in full later on; a file that lacks its pixels fails now, before a
+  // buffer of the size it merely claims is allocated.
+  if (fileSize < fileHeader.bfOffBits + pixelBytes) return Fail("Error reading file", name);
+  plan.pixelBytes = static_cast<DWORD>(pixelBytes);
+  plan.stripHeight = static_cast<LONG>(stripHeight) * (info.biHeight < 0 ? -1 : 1);
+  plan.stripSize = static_cast<DWORD>(stripSize);
+  plan.topDown = info.biHeight < 0;
+  return 1;
+}
+
+// The first frame's headers, colour table and all, describing frameCount frames.
+bool WriteStripHeader(HANDLE output, FrameHeaders headers, const StripPlan& plan) {
+  headers.fileHeader.bfSize = plan.stripSize;
+  headers.infoHeader.biHeight = plan.stripHeight;
+  headers.infoHeader.biSizeImage = 0;
+  const std::vector<BYTE>& tail = headers.headerTail;
+  return WriteFull(output, &headers.fileHeader, sizeof headers.fileHeader) &&
+         WriteFull(output, &headers.infoHeader, sizeof headers.infoHeader) &&
+         (tail.empty() || WriteFull(output, tail.data(), static_cast<DWORD>(tail.size())));
+}
+
+HANDLE OpenFrame(const char* name) {
+  if (std::strlen(name) > static_cast<size_t>(maxFrameName)) return INVALID_HANDLE_VALUE;
+  return CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+HANDLE CreateOutput(const char* name, const FrameSequence& sequence, int frameCount) {
+  if (std::strlen(name) > static_cast<size_t>(maxFrameName)) return INVALID_HANDLE_VALUE;
+  if (OutputIsAFrame(sequence, frameCount, name)) return INVALID_HANDLE_VALUE;
+  return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+}  // namespace
+
+int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
+                     StripReference& reference) {
+  HANDLE opened = OpenFrame(name);
+  if (opened == INVALID_HANDLE_VALUE) return Fail("Can't open input file", name);
+  file.Reset(opened);
+  if (!ReadFull(opened, &headers.fileHeader, sizeof headers.fileHeader)) {
+    return Fail("Error reading file header", name);
+  }
+  if (headers.fileHeader.bfType != bitmapSignature) return Fail("Invalid file header", name);
+  if (!ReadFull(opened, &headers.infoHeader, sizeof headers.infoHeader)) {
+    return Fail("Error reading info header", name);
+  }
+  if (!IsStackableKind(headers)) return Fail("Invalid file header", name);
+  bool isFirst = reference.width == 0 && reference.height == 0;
+  if (!FitsReference(headers.infoHeader, reference)) return Fail("Invalid image size", name);
+  headers.headerTail.resize(headers.fileHeader.bfOffBits - headersSize);
+  if (!headers.headerTail.empty() &&
+      !ReadFull(opened, headers.headerTail.data(), static_cast<DWORD>(headers.headerTail.size()))) {
+    return Fail("Error reading info header", name);
+  }
+  PixelLayout layout = LayoutOf(headers);
+  if (isFirst) {
+    reference.layout = std::move(layout);
+  } else if (!IsSameLayout(layout, reference.layout)) {
+    return Fail("Invalid image size", name);  // same size, other pixels: it would be garbage
+  }
+  return 1;
+}
+
+int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
+  FrameSequence sequence = ParseFrameSequence(firstName);
+  FileHandle output;
+  FileHandle frame;
+  HANDLE created = CreateOutput(outputName, sequence, frameCount);
+  if (created == INVALID_HANDLE_VALUE) return Fail("Can't create output file", outputName);
+  output.Reset(created);
+
+  FrameHeaders headers;
+  StripReference reference;
+  StripPlan plan;
+  if (!ReadFrameHeaders(frame, firstName, headers, reference)) return 0;
+  if (!PlanStrip(headers, frame.Get(), firstName, frameCount, plan)) return 0;
+  if (!WriteStripHeader(output.Get(), headers, plan)) {
+    return Fail("Error writing header", outputName);
+  }
+  std::unique_ptr<BYTE[]> pixels(new (std::nothrow) BYTE[plan.pixelBytes]);
+  if (!pixels) return Fail("Error reading file", firstName);
+  frame.Close();
+
+  char name[frameNameBuffer];
+  for (int pass = 0; pass < frameCount; ++pass) {
+    // Bottom-up strips store the last frame's rows first, so that the first stands on top.
+    int offset = plan.topDown ? pass : frameCount - 1 - pass;
+    BuildFrameName(sequence, offset, name);
+    if (!ReadFrameHeaders(frame, name, headers, reference)) return 0;
+    if (!ReadFull(frame.Get(), pixels.get(), plan.pixelBytes)) {
+      return Fail("Error reading file", name);
+    }
+    if (!WriteFull(output.Get(), pixels.get(), plan.pixelBytes)) {
+      return Fail("Error writing file", outputName);
+    }
+    frame.Close();
+  }
+  pixels.reset();
+  ShowMessage("Done.", MB_OK);
+  return 1;  // the output closes after the box, as it was held while the user read it
+}

@@ -1,0 +1,3 @@
+#include "../../shared/frame_sequence.h"
+#include <gtest/gtest.h>
+TEST(X, Y) {}

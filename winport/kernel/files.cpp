@@ -1,0 +1,167 @@
+// CreateFileA and friends over POSIX descriptors. A handle is the descriptor plus one, so that
+// no valid handle is null and INVALID_HANDLE_VALUE (-1) never decodes to a descriptor.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace winport {
+namespace {
+
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1); }
+
+int DescriptorOf(HANDLE handle) {
+  intptr_t value = reinterpret_cast<intptr_t>(handle);
+  return value > 0 && value <= INT32_MAX ? static_cast<int>(value - 1) : -1;
+}
+
+DWORD ErrorOf(int error) {
+  switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES: case EPERM: case EISDIR: case EROFS: return ERROR_ACCESS_DENIED;
+    case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    default: return ERROR_INVALID_PARAMETER;
+  }
+}
+
+HANDLE Fail(int fd, int error) {
+  if (fd >= 0) close(fd);
+  lastError = ErrorOf(error);
+  return INVALID_HANDLE_VALUE;
+}
+
+int OpenFlags(DWORD access, DWORD disposition) {
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // O_NONBLOCK: a FIFO must not hang the open
+  if (access == 0) return flags | O_PATH;       // attributes only, as Windows allows
+  bool reads = access & GENERIC_READ, writes = access & GENERIC_WRITE;
+  flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+  switch (disposition) {
+    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS: case OPEN_ALWAYS: return flags | O_CREAT;
+    default: return flags;
+  }
+}
+
+// Windows opens files, not folders or pipes; character devices (NUL, CON) it does open.
+bool IsOpenableKind(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) return false;
+  return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode);
+}
+
+}  // namespace
+}  // namespace winport
+
+using namespace winport;
+
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                          DWORD disposition, DWORD, HANDLE) {
+  if (name == nullptr || name[0] == '\0') return Fail(-1, ENOENT);
+  int fd = open(name, OpenFlags(access, disposition), 0666);
+  if (fd < 0) return Fail(-1, errno);
+  if (!IsOpenableKind(fd)) return Fail(fd, EACCES);
+  if (access != 0) {
+    // Share mode 0 holds the file alone; any other open shares with its like. The lock comes
+    // before truncation, so a create that loses to a holder empties nothing.
+    int lock = shareMode == 0 ? LOCK_EX : LOCK_SH;
+    while (flock(fd, lock | LOCK_NB) != 0) {
+      if (errno != EINTR) return Fail(fd, errno);
+    }
+    if (disposition == CREATE_ALWAYS && ftruncate(fd, 0) != 0) return Fail(fd, errno);
+    int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Fail(fd, errno);
+  }
+  lastError = ERROR_SUCCESS;
+  return HandleOf(fd);
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
+  int fd = DescriptorOf(file);
+  DWORD total = 0;
+  BOOL result = TRUE;
+  while (total < count) {
+    ssize_t got = read(fd, static_cast<char*>(buffer) + total, count - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      lastError = ErrorOf(errno);
+      result = FALSE;
+      break;
+    }
+    if (got == 0) break;  // end of file: success with a shorter count, as on Windows
+    total += static_cast<DWORD>(got);
+  }
+  if (done != nullptr) *done = total;
+  return result;
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
+  int fd = DescriptorOf(file);
+  DWORD total = 0;
+  BOOL result = TRUE;
+  while (total < count) {
+    ssize_t put = write(fd, static_cast<const char*>(buffer) + total, count - total);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      lastError = ErrorOf(put < 0 ? errno : EIO);
+      result = FALSE;
+      break;
+    }
+    total += static_cast<DWORD>(put);
+  }
+  if (done != nullptr) *done = total;
+  return result;
+}
+
+BOOL WINAPI CloseHandle(HANDLE file) {
+  int fd = DescriptorOf(file);
+  if (fd < 0) {
+    lastError = ERROR_INVALID_HANDLE;
+    return FALSE;
+  }
+  close(fd);  // the descriptor is gone even when close reports EINTR
+  return TRUE;
+}
+
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
+  struct stat status;
+  if (fstat(DescriptorOf(file), &status) != 0) {
+    lastError = ErrorOf(errno);
+    return INVALID_FILE_SIZE;
+  }
+  uint64_t size = static_cast<uint64_t>(status.st_size);
+  if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(size >> 32);
+  return static_cast<DWORD>(size);
+}
+
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info) {
+  struct stat status;
+  if (fstat(DescriptorOf(file), &status) != 0) {
+    lastError = ErrorOf(errno);
+    return FALSE;
+  }
+  std::memset(info, 0, sizeof *info);
+  uint64_t device = static_cast<uint64_t>(status.st_dev);
+  uint64_t inode = static_cast<uint64_t>(status.st_ino);
+  uint64_t size = static_cast<uint64_t>(status.st_size);
+  info->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+  info->dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
+  info->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  info->nFileSizeLow = static_cast<DWORD>(size);
+  info->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+  info->nFileIndexHigh = static_cast<DWORD>(inode >> 32);
+  info->nFileIndexLow = static_cast<DWORD>(inode);
+  return TRUE;
+}
+
+DWORD WINAPI GetLastError(void) { return lastError; }
+
+void WINAPI SetLastError(DWORD error) { lastError = error; }
