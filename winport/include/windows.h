@@ -124,9 +124,18 @@ void WINAPI SetLastError(DWORD dwErrCode);
 #define IDCANCEL 2
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+
+typedef struct tagRECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+} RECT, *LPRECT;
+
+BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
 int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
-// ---- gdi32: bitmap records --------------------------------------------------
+// ---- gdi32: bitmaps -----------------------------------------------------------
 
 #define BI_RGB 0
 #define BI_RLE8 1
