@@ -51,6 +51,11 @@ int OpenFlags(DWORD access, DWORD disposition) {
   }
 }
 
+bool IsRegular(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Windows opens files, not folders or pipes; character devices (NUL, CON) it does open.
 bool IsOpenableKind(int fd) {
   struct stat status;
@@ -76,7 +81,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
     while (flock(fd, lock | LOCK_NB) != 0) {
       if (errno != EINTR) return Fail(fd, errno);
     }
-    if (disposition == CREATE_ALWAYS && ftruncate(fd, 0) != 0) return Fail(fd, errno);
+    if (disposition == CREATE_ALWAYS && IsRegular(fd) && ftruncate(fd, 0) != 0) return Fail(fd, errno);
     int status = fcntl(fd, F_GETFL);
     if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Fail(fd, errno);
   }

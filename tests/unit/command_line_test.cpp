@@ -1,0 +1,84 @@
+#include "../../strip_joiner/command_line.h"
+#include "test_support.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const RecordedBox syntax{nullptr, "Stackle", "Syntax:\n STACKLE <frames> <infile> <outfile>",
+                         MB_ICONWARNING};
+const RecordedBox range{nullptr, "Stackle", "Invalid frame count (valid range: 2..99)",
+                        MB_ICONWARNING};
+const RecordedBox done{nullptr, "Stackle", "Done.", MB_OK};
+
+class StripCommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (int number = 0; number < 99; ++number) {
+      BmpSpec spec;
+      spec.seed = static_cast<uint8_t>(number);
+      WriteBytes(dir.Path("shot" + std::string(number < 10 ? "0" : "") + std::to_string(number) +
+                          ".bmp"),
+                 MakeBmp(spec));
+    }
+  }
+  // Runs with the program's name and the given arguments; file arguments are in dir.
+  std::vector<RecordedBox> Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "stackle");
+    std::vector<char*> vector;
+    for (std::string& argument : arguments) vector.push_back(argument.data());
+    vector.push_back(nullptr);
+    __argc = static_cast<int>(arguments.size());
+    __argv = vector.data();
+    BoxRecorder recorder;
+    RunCommandLine();
+    return recorder.boxes;
+  }
+  TempDir dir;
+};
+
+TEST_F(StripCommandLine, AnyCountButThreeArgumentsGivesTheSyntaxBeforeLookingAtThem) {
+  std::string first = dir.Path("shot00.bmp"), output = dir.Path("strip.bmp");
+  const std::vector<std::vector<std::string>> wrongCounts = {
+      {}, {"1"}, {"3", first}, {"3", first, output, "extra"}, {"x", "y", "z", "w", "v"}};
+  for (const auto& arguments : wrongCounts) {
+    EXPECT_EQ(Run(arguments), std::vector<RecordedBox>{syntax}) << arguments.size();
+  }
+  EXPECT_FALSE(Exists(output));
+}
+
+TEST_F(StripCommandLine, FrameCountsOutsideTwoToNinetyNineAreRefusedBeforeAnyFile) {
+  std::string output = dir.Path("strip.bmp");
+  for (const char* count : {"1", "100", "0", "-5", "abc", "", "4294967298", "-4294967294"}) {
+    EXPECT_EQ(Run({count, dir.Path("shot00.bmp"), output}), std::vector<RecordedBox>{range})
+        << '"' << count << '"';
+  }
+  EXPECT_FALSE(Exists(output));
+}
+
+TEST_F(StripCommandLine, CountsAreReadLikeTheRuntimesAtoi) {
+  struct Case {
+    const char* count;
+    size_t frames;
+  } cases[] = {{"2", 2}, {"99", 99}, {"10abc", 10}, {"+7", 7}, {"99.9", 99}, {" 12", 12}};
+  for (const Case& row : cases) {
+    std::string output = dir.Path("strip.bmp");
+    EXPECT_EQ(Run({row.count, dir.Path("shot00.bmp"), output}), std::vector<RecordedBox>{done});
+    EXPECT_EQ(ReadBytes(output).size(), 54 + 24 * row.frames) << row.count;
+  }
+}
+
+TEST_F(StripCommandLine, NamesWithBlanksArriveWhole) {
+  WriteBytes(dir.Path("my shot07.bmp"), MakeBmp(BmpSpec{}));
+  WriteBytes(dir.Path("my shot08.bmp"), MakeBmp(BmpSpec{}));
+  EXPECT_EQ(Run({"2", dir.Path("my shot07.bmp"), dir.Path("my strip.bmp")}),
+            std::vector<RecordedBox>{done});
+  EXPECT_EQ(ReadBytes(dir.Path("my strip.bmp")).size(), 54u + 48);
+}
+
+}  // namespace

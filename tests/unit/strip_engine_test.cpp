@@ -1,0 +1,349 @@
+#include "../../strip_joiner/strip_engine.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class StripEngine : public testing::Test {
+ protected:
+  // Writes frames shotSS.bmp ... numbered from start, each from spec with its own seed.
+  void WriteFrames(int start, int count, BmpSpec spec) {
+    for (int number = start; number < start + count; ++number) {
+      spec.seed = static_cast<uint8_t>(number * 16);
+      WriteBytes(Frame(number), MakeBmp(spec));
+    }
+  }
+  std::string Frame(int number) const {
+    char name[32];
+    snprintf(name, sizeof name, "shot%02d.bmp", number);
+    return dir.Path(name);
+  }
+  std::string Output() const { return dir.Path("strip.bmp"); }
+  int Join(int count, const std::string& first = "") {
+    return JoinStrip((first.empty() ? Frame(7) : first).c_str(), Output().c_str(), count);
+  }
+  RecordedBox Warning(const std::string& text, const std::string& name) const {
+    return {nullptr, "Stackle", text + "\n" + name, MB_ICONWARNING};
+  }
+  static RecordedBox Done() { return {nullptr, "Stackle", "Done.", MB_OK}; }
+  // The pixel bytes MakeBmp gives frame number with spec.
+  static Bytes PixelsOf(int number, BmpSpec spec) {
+    spec.seed = static_cast<uint8_t>(number * 16);
+    Bytes file = MakeBmp(spec);
+    return Bytes(file.begin() + PixelOffset(spec), file.end() - spec.trailing);
+  }
+
+  TempDir dir;
+  BoxRecorder recorder;
+};
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST_F(StripEngine, StacksThreeFramesLastFirstIntoTheHeaderOfTheFirst) {
+  WriteFrames(7, 3, BmpSpec{});  // 4 x 2 at 24 bits: rows of 12 bytes, P = 24
+  recorder.whileShown = [this](const RecordedBox&) {
+    // "Done." comes while the strip is still held: nobody can open it yet.
+    EXPECT_EQ(CreateFileA(Output().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+  };
+  EXPECT_EQ(Join(3), 1);
+  const Bytes header = {
+      'B', 'M', 126, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // bfSize 3 x 24 + 40 + 14
+      40, 0, 0, 0, 4, 0, 0, 0, 6, 0, 0, 0,              // width 4, height 3 x 2
+      1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0,              // planes, bits, BI_RGB, biSizeImage 0
+      0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Bytes expected = Concat({header, PixelsOf(9, {}), PixelsOf(8, {}), PixelsOf(7, {})});
+  EXPECT_EQ(ReadBytes(Output()), expected);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
+}
+
+TEST_F(StripEngine, ALaterFrameOfAnotherSizeStopsAfterTheFramesBeforeIt) {
+  WriteFrames(7, 3, BmpSpec{});
+  WriteFrames(8, 1, BmpSpec{8, 4});
+  EXPECT_EQ(Join(3), 0);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid image size", Frame(8))});
+  Bytes strip = ReadBytes(Output());
+  ASSERT_EQ(strip.size(), 78u);  // the header, still claiming three frames, and shot09's rows
+  EXPECT_EQ(Bytes(strip.begin() + 54, strip.end()), PixelsOf(9, {}));
+  EXPECT_EQ(strip[2], 126);
+}
+
+// Each row breaks one file of an otherwise good run of shot07..shot09.
+struct FailureCase {
+  const char* defect;
+  int brokenFrame;      // 7 to 9, or 0 for the output
+  Bytes brokenBytes;    // what that frame file holds instead; empty: it is missing
+  const char* message;
+  bool namesOutput;
+  long outputSize;      // -1: no output file
+};
+
+class StripFailures : public StripEngine, public testing::WithParamInterface<FailureCase> {};
+
+Bytes Cut(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+TEST_P(StripFailures, ReportTheFileOnceAndLeaveTheOutputAsFarAsWritten) {
+  const FailureCase& row = GetParam();
+  WriteFrames(7, 3, BmpSpec{});
+  if (row.brokenFrame != 0) {
+    unlink(Frame(row.brokenFrame).c_str());
+    if (!row.brokenBytes.empty()) WriteBytes(Frame(row.brokenFrame), row.brokenBytes);
+  }
+  std::string output = row.brokenFrame == 0 ? dir.Path("missing/strip.bmp") : Output();
+  EXPECT_EQ(JoinStrip(Frame(7).c_str(), output.c_str(), 3), 0);
+  std::string name = row.namesOutput ? output : Frame(row.brokenFrame);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning(row.message, name)});
+  if (row.outputSize < 0) {
+    EXPECT_FALSE(Exists(output));
+  } else {
+    EXPECT_EQ(static_cast<long>(ReadBytes(output).size()), row.outputSize);
+  }
+}
+
+const Bytes goodFrame = MakeBmp(BmpSpec{});
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFailure, StripFailures,
+    testing::Values(
+        FailureCase{"output_in_missing_folder", 0, {}, "Can't create output file", true, -1},
+        FailureCase{"first_frame_missing", 7, {}, "Can't open input file", false, 0},
+        FailureCase{"file_header_cut", 7, Cut(goodFrame, 10), "Error reading file header", false, 0},
+        FailureCase{"not_bm", 7, WithByte(goodFrame, 0, 'X'), "Invalid file header", false, 0},
+        FailureCase{"info_header_cut", 7, Cut(goodFrame, 30), "Error reading info header", false, 0},
+        FailureCase{"middle_frame_missing", 8, {}, "Can't open input file", false, 78},
+        FailureCase{"last_frame_cut_in_its_pixels", 9, Cut(goodFrame, 70), "Error reading file",
+                    false, 54},
+        FailureCase{"middle_frame_cut_in_its_pixels", 8, Cut(goodFrame, 77), "Error reading file",
+                    false, 78},
+        FailureCase{"middle_frame_not_bm", 8, WithByte(goodFrame, 1, 'X'), "Invalid file header",
+                    false, 78},
+        FailureCase{"later_frame_upside_down", 8, MakeBmp(BmpSpec{4, -2}), "Invalid image size",
+                    false, 78}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.defect; });
+
+TEST_F(StripEngine, AHeaderThatCannotBeWrittenIsReportedWithTheOutput) {
+  WriteFrames(7, 2, BmpSpec{});
+  EXPECT_EQ(JoinStrip(Frame(7).c_str(), "/dev/full", 2), 0);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error writing header", "/dev/full")});
+}
+
+TEST_F(StripEngine, FramesThatCannotBeWrittenAreReportedWithTheOutput) {
+  WriteFrames(7, 2, BmpSpec{});
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 54 + 10;  // room for the header and part of the first frame
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int result = Join(2);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error writing file", Output())});
+}
+
+TEST_F(StripEngine, AnOutputThatIsOneOfTheFramesIsRefusedBeforeAnythingIsTouched) {
+  WriteFrames(7, 3, BmpSpec{});
+  ASSERT_EQ(link(Frame(9).c_str(), dir.Path("hardlink.bmp").c_str()), 0);
+  ASSERT_EQ(symlink("shot08.bmp", dir.Path("symlink.bmp").c_str()), 0);
+  const Bytes before[3] = {ReadBytes(Frame(7)), ReadBytes(Frame(8)), ReadBytes(Frame(9))};
+  for (const std::string& output :
+       {Frame(7), Frame(9), dir.Root() + "/./shot08.bmp", dir.Path("hardlink.bmp"),
+        dir.Path("symlink.bmp")}) {
+    recorder.boxes.clear();
+    EXPECT_EQ(JoinStrip(Frame(7).c_str(), output.c_str(), 3), 0);
+    EXPECT_EQ(recorder.boxes,
+              std::vector<RecordedBox>{Warning("Can't create output file", output)});
+    for (int number = 7; number <= 9; ++number) {
+      EXPECT_EQ(ReadBytes(Frame(number)), before[number - 7]) << output;
+    }
+  }
+  // Beyond the run's frames the name is free.
+  EXPECT_EQ(JoinStrip(Frame(7).c_str(), Frame(9).c_str(), 2), 1);
+}
+
+TEST_F(StripEngine, LongerHeadersAndColourTablesTravelWithTheStrip) {
+  BmpSpec palettized{5, 3, 8};
+  for (uint32_t entry = 0; entry < 256; ++entry) palettized.palette.push_back(entry * 0x010101);
+  BmpSpec v5{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
+  BmpSpec gapped{4, 2, 24};
+  gapped.gap = 6;
+  BmpSpec masksAfter{2, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}};
+  for (const BmpSpec& spec : {palettized, v5, gapped, masksAfter}) {
+    recorder.boxes.clear();
+    WriteFrames(7, 3, spec);
+    ASSERT_EQ(Join(3), 1);
+    Bytes first = MakeBmp([&] { BmpSpec s = spec; s.seed = 7 * 16; return s; }());
+    DWORD offBits = PixelOffset(spec);
+    Bytes strip = ReadBytes(Output());
+    DWORD pixelBytes = StrideOf(spec.width, spec.bitCount) * spec.height;
+    ASSERT_EQ(strip.size(), offBits + 3 * pixelBytes);
+    EXPECT_EQ(strip[2] | strip[3] << 8 | strip[4] << 16, static_cast<int>(strip.size()));
+    EXPECT_EQ(strip[22], 3 * spec.height);                // biHeight
+    EXPECT_EQ(Bytes(strip.begin() + 38, strip.begin() + offBits),
+              Bytes(first.begin() + 38, first.begin() + offBits));  // all after biSizeImage
+    EXPECT_EQ(Bytes(strip.begin() + offBits, strip.end()),
+              Concat({PixelsOf(9, spec), PixelsOf(8, spec), PixelsOf(7, spec)}));
+  }
+}
+
+TEST_F(StripEngine, TopDownFramesStackFirstToLastSoTheFirstStaysOnTop) {
+  BmpSpec topDown{4, -2};
+  WriteFrames(7, 3, topDown);
+  ASSERT_EQ(Join(3), 1);
+  Bytes strip = ReadBytes(Output());
+  EXPECT_EQ(static_cast<int8_t>(strip[25]), -1);  // biHeight -6, top row first
+  EXPECT_EQ(strip[22], static_cast<uint8_t>(-6));
+  EXPECT_EQ(Bytes(strip.begin() + 54, strip.end()),
+            Concat({PixelsOf(7, topDown), PixelsOf(8, topDown), PixelsOf(9, topDown)}));
+}
+
+TEST_F(StripEngine, FramesWithOtherPixelsOfTheSameSizeAreRefused) {
+  BmpSpec gray{4, 2, 8};
+  for (uint32_t entry = 0; entry < 16; ++entry) gray.palette.push_back(entry * 0x111111);
+  BmpSpec otherColours = gray;
+  otherColours.palette[3] = 0xFF0000;
+  BmpSpec masks565{4, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}};
+  BmpSpec masks555 = masks565;
+  masks555.masks = {0x7C00, 0x03E0, 0x001F};
+  struct Case {
+    BmpSpec first, later;
+  } cases[] = {
+      {BmpSpec{}, BmpSpec{4, 2, 32}},   // same size, other depth
+      {gray, otherColours},             // same depth, other colour table
+      {masks565, masks555},             // same depth, other masks
+      {BmpSpec{4, 2, 16}, masks555},    // BI_RGB against bit fields
+  };
+  for (const Case& row : cases) {
+    recorder.boxes.clear();
+    WriteFrames(7, 3, row.first);
+    WriteFrames(8, 1, row.later);
+    EXPECT_EQ(Join(3), 0);
+    EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid image size", Frame(8))});
+  }
+}
+
+TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
+  BmpSpec rle8{4, 2, 8, BI_RLE8};
+  rle8.palette = {0, 0xFFFFFF};
+  BmpSpec core{4, 2, 24};
+  core.infoSize = 12;  // OS/2 1.x: 16-bit sizes a 40-byte reading gets wrong
+  BmpSpec offBitsPastSize{};
+  offBitsPastSize.bfSizeDelta = -30;  // bfOffBits 54 beyond bfSize 48: P would wrap
+  BmpSpec depth7{4, 2, 7};
+  for (const BmpSpec& spec : {rle8, core, offBitsPastSize, depth7}) {
+    recorder.boxes.clear();
+    WriteFrames(7, 2, spec);
+    EXPECT_EQ(Join(2), 0);
+    EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid file header", Frame(7))});
+    EXPECT_EQ(ReadBytes(Output()).size(), 0u);
+  }
+}
+
+TEST_F(StripEngine, SizesBeyondTheHeaderFieldsStopBeforeAnyPixel) {
+  struct Case {
+    BmpSpec spec;
+    DWORD claimedSize;  // bfSize as the file claims it; the file itself stays small
+    int count;
+    const char* message;
+  } cases[] = {
+      {BmpSpec{4, 2}, 54 + 23, 3, "Invalid image size"},                 // P short of the rows
+      {BmpSpec{1, 30000000}, 54 + 120000000, 99, "Invalid image size"},  // strip height > 2^31
+      {BmpSpec{10000, 2000, 32}, 54 + 80000000, 99, "Invalid image size"},  // bfSize > 2^32
+      {BmpSpec{10000, 10000}, 54 + 300000000, 2, "Error reading file"},  // claims 300 MB
+      {BmpSpec{0, 2}, 54, 2, "Invalid image size"},
+      {BmpSpec{4, 0}, 54, 2, "Invalid image size"},
+      {BmpSpec{-4, 2}, 54 + 24, 2, "Invalid image size"},
+  };
+  for (const Case& row : cases) {
+    recorder.boxes.clear();
+    Bytes frame = Cut(MakeBmp(BmpSpec{}), 54);
+    auto put32 = [&](size_t at, uint32_t value) {
+      for (int byte = 0; byte < 4; ++byte) frame[at + byte] = static_cast<uint8_t>(value >> 8 * byte);
+    };
+    put32(2, row.claimedSize);
+    put32(18, static_cast<uint32_t>(row.spec.width));
+    put32(22, static_cast<uint32_t>(row.spec.height));
+    frame[28] = static_cast<uint8_t>(row.spec.bitCount);
+    frame.resize(54 + 64, 0);
+    WriteBytes(Frame(7), frame);
+    EXPECT_EQ(Join(row.count), 0);
+    EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning(row.message, Frame(7))});
+    EXPECT_EQ(ReadBytes(Output()).size(), 0u);
+  }
+}
+
+TEST_F(StripEngine, EachFrameGivesItsRowsAndNothingAfterThem) {
+  BmpSpec padded{};
+  padded.trailing = 2;  // some writers pad the file; the padding is no part of the picture
+  WriteFrames(7, 2, padded);
+  WriteFrames(8, 1, BmpSpec{});
+  ASSERT_EQ(Join(2), 1);
+  Bytes strip = ReadBytes(Output());
+  EXPECT_EQ(strip.size(), 54u + 2 * 24);
+  EXPECT_EQ(strip[2], 54 + 2 * 24);
+  EXPECT_EQ(Bytes(strip.begin() + 54, strip.end()),
+            Concat({PixelsOf(8, BmpSpec{}), PixelsOf(7, padded)}));
+}
+
+TEST_F(StripEngine, AFirstNameWithoutDigitsTakesTheHeaderFromItAndTheFramesFromTheCount) {
+  WriteBytes(dir.Path("shot.bmp"), MakeBmp(BmpSpec{}));
+  for (int number = 0; number < 3; ++number) {
+    BmpSpec spec{};
+    spec.seed = static_cast<uint8_t>(100 + number);
+    WriteBytes(dir.Path("sho" + std::to_string(number) + ".bmp"), MakeBmp(spec));
+  }
+  ASSERT_EQ(JoinStrip(dir.Path("shot.bmp").c_str(), Output().c_str(), 3), 1);
+  Bytes strip = ReadBytes(Output());
+  ASSERT_EQ(strip.size(), 126u);
+  EXPECT_EQ(strip[54], 102);  // sho2.bmp first, sho0.bmp last
+  EXPECT_EQ(strip[102], 100);
+}
+
+TEST_F(StripEngine, NamesLongerThanAFrameNameFailLikeFilesThatCannotBeOpened) {
+  // Real files behind names of more than 767 characters, which Linux could open.
+  std::string deep = dir.Root();
+  for (int level = 0; level < 4; ++level) {
+    deep += "/" + std::string(200, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+  }
+  std::string longFirst = deep + "/shot07.bmp";
+  std::string longOutput = deep + "/strip.bmp";
+  WriteBytes(longFirst, MakeBmp(BmpSpec{}));
+  WriteBytes(deep + "/shot08.bmp", MakeBmp(BmpSpec{}));
+  WriteFrames(7, 2, BmpSpec{});
+  ASSERT_GT(longFirst.size(), 767u);
+  EXPECT_EQ(JoinStrip(longFirst.c_str(), Output().c_str(), 2), 0);
+  EXPECT_EQ(JoinStrip(Frame(7).c_str(), longOutput.c_str(), 2), 0);
+  EXPECT_EQ(recorder.boxes,
+            (std::vector<RecordedBox>{Warning("Can't open input file", longFirst),
+                                      Warning("Can't create output file", longOutput)}));
+  EXPECT_FALSE(Exists(longOutput));
+}
+
+TEST_F(StripEngine, TwoFramesOpenTheFirstTwiceAndTheSecondOnce) {
+  WriteFrames(7, 2, BmpSpec{});
+  ASSERT_EQ(Join(2), 1);
+  EXPECT_EQ(ReadBytes(Output()).size(), 54u + 48);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// winport's files, number conversion and formatting, as the programs rely on them.
+#include "test_support.h"
+
+#include <stdlib.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+HANDLE OpenForReading(const std::string& path, DWORD share = 0) {
+  return CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE CreateAlways(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(WinportFiles, ShareModeZeroHoldsTheFileAgainstEveryOtherOpen) {
+  TempDir dir;
+  WriteBytes(dir.Path("held.bmp"), Bytes{1, 2, 3});
+  HANDLE held = OpenForReading(dir.Path("held.bmp"));
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenForReading(dir.Path("held.bmp")), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenForReading(dir.Path("held.bmp"), FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+  // A create that loses to the holder must not have emptied the file first.
+  EXPECT_EQ(CreateAlways(dir.Path("held.bmp")), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(ReadBytes(dir.Path("held.bmp")), (Bytes{1, 2, 3}));
+  CloseHandle(held);
+  HANDLE again = OpenForReading(dir.Path("held.bmp"));
+  EXPECT_NE(again, INVALID_HANDLE_VALUE);
+  CloseHandle(again);
+}
+
+TEST(WinportFiles, CreateAlwaysEmptiesAnExistingFileAndCreatesAMissingOne) {
+  TempDir dir;
+  WriteBytes(dir.Path("old.bmp"), Bytes(100, 7));
+  for (const char* name : {"old.bmp", "new.bmp"}) {
+    HANDLE file = CreateAlways(dir.Path(name));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+    DWORD done = 0;
+    EXPECT_TRUE(WriteFile(file, "BM", 2, &done, nullptr));
+    EXPECT_EQ(done, 2u);
+    CloseHandle(file);
+    EXPECT_EQ(ReadBytes(dir.Path(name)), (Bytes{'B', 'M'})) << name;
+  }
+}
+
+TEST(WinportFiles, ReadsGiveFullCountsOrTheShorterRestAtTheEnd) {
+  TempDir dir;
+  WriteBytes(dir.Path("five"), Bytes{1, 2, 3, 4, 5});
+  HANDLE file = OpenForReading(dir.Path("five"));
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  uint8_t buffer[8] = {};
+  DWORD done = 99;
+  EXPECT_TRUE(ReadFile(file, buffer, 3, &done, nullptr));
+  EXPECT_EQ(done, 3u);
+  EXPECT_TRUE(ReadFile(file, buffer, 8, &done, nullptr));
+  EXPECT_EQ(done, 2u);
+  EXPECT_EQ(buffer[0], 4);
+  EXPECT_TRUE(ReadFile(file, buffer, 8, &done, nullptr));
+  EXPECT_EQ(done, 0u);
+  DWORD high = 1;
+  EXPECT_EQ(GetFileSize(file, &high), 5u);
+  EXPECT_EQ(high, 0u);
+  CloseHandle(file);
+}
+
+TEST(WinportFiles, OnlyFilesOpenNotFoldersPipesOrMissingNames) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  for (const std::string& name : {dir.Root(), dir.Path("pipe"), dir.Path("missing/new.bmp"),
+                                  std::string()}) {
+    EXPECT_EQ(OpenForReading(name), INVALID_HANDLE_VALUE) << name;  // a pipe must not hang
+    EXPECT_EQ(CreateAlways(name), INVALID_HANDLE_VALUE) << name;
+  }
+  EXPECT_EQ(OpenForReading(dir.Path("missing")), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(WinportFiles, IdentityIsTheSameThroughAnotherSpellingOrALink) {
+  TempDir dir;
+  WriteBytes(dir.Path("a.bmp"), Bytes{1});
+  ASSERT_EQ(symlink("a.bmp", dir.Path("link.bmp").c_str()), 0);
+  BY_HANDLE_FILE_INFORMATION info[3];
+  const std::string names[3] = {dir.Path("a.bmp"), dir.Root() + "/./a.bmp", dir.Path("link.bmp")};
+  for (int at = 0; at < 3; ++at) {
+    HANDLE file = CreateFileA(names[at].c_str(), 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(GetFileInformationByHandle(file, &info[at]));
+    CloseHandle(file);
+  }
+  for (int at = 1; at < 3; ++at) {
+    EXPECT_EQ(info[at].dwVolumeSerialNumber, info[0].dwVolumeSerialNumber);
+    EXPECT_EQ(info[at].nFileIndexLow, info[0].nFileIndexLow);
+    EXPECT_EQ(info[at].nFileIndexHigh, info[0].nFileIndexHigh);
+  }
+}
+
+TEST(WinportNumberConversion, ReadsLikeTheWindowsRuntime) {
+  struct Case {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"3", 3},          {"10abc", 10},   {"+7", 7},           {"99.9", 99},
+      {" 12", 12},       {"\t\n\v\f\r 5", 5}, {"-5", -5},       {"abc", 0},
+      {"", 0},           {"+", 0},        {"- 3", 0},          {"++3", 0},
+      {"0099", 99},      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+      // Beyond 32 bits the value saturates: glibc's atoi would wrap 4294967298 to 2.
+      {"4294967298", INT_MAX}, {"-4294967298", INT_MIN},
+      {"99999999999999999999999999", INT_MAX},
+  };
+  for (const Case& row : cases) EXPECT_EQ(atoi(row.text), row.value) << '"' << row.text << '"';
+}
+
+TEST(WinportFormatting, WritesAtMost1024BytesWhateverTheArguments) {
+  char buffer[1100];
+  std::fill(std::begin(buffer), std::end(buffer), '#');
+  std::string name(2000, 'x');
+  int length = wsprintfA(buffer, "%s\n%s", "text", name.c_str());
+  EXPECT_EQ(length, 1023);
+  EXPECT_EQ(std::string(buffer).size(), 1023u);
+  EXPECT_EQ(buffer[1024], '#');
+  EXPECT_EQ(wsprintfA(buffer, "%d", 2147483647), 10);
+  EXPECT_STREQ(buffer, "2147483647");
+}
+
+}  // namespace
