@@ -89,6 +89,8 @@ struct FailureCase {
   long outputSize;      // -1: no output file
 };
 
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.defect; }
+
 class StripFailures : public StripEngine, public testing::WithParamInterface<FailureCase> {};
 
 Bytes Cut(Bytes bytes, size_t size) {

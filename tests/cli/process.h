@@ -1,0 +1,19 @@
+// Runs a program of the build as a process, without a display, and keeps what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+  int exitStatus = -1;  // -1: it did not exit normally
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Runs program (a file in the build's bin folder) in folder with the arguments and extra
+// environment entries ("NAME=value"); DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are removed.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& folder,
+                         const std::vector<std::string>& environment = {});
+
+std::string ProgramPath(const std::string& program);

@@ -1,0 +1,121 @@
+// Strips of frames that ImageMagick wrote, decoded by Qt's own BMP reader: each band of the strip
+// must be exactly the frame stacked there, the first on top.
+#include "../unit/test_support.h"
+#include "process.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const int frameCount = 3;
+
+bool HaveConvert() { return access(IMAGEMAGICK_CONVERT, X_OK) == 0; }
+
+void Convert(const std::string& options, const std::string& output, int seed) {
+  std::string command = std::string(IMAGEMAGICK_CONVERT) + " -seed " + std::to_string(seed) +
+                        " -size 37x23 plasma: " + options + "'" + output + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+uint32_t Get32(const Bytes& bytes, size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24;
+}
+
+void Set32(Bytes& bytes, size_t at, uint32_t value) {
+  for (int byte = 0; byte < 4; ++byte) bytes[at + byte] = static_cast<uint8_t>(value >> 8 * byte);
+}
+
+// The V5 file as a V4 (108-byte) header would have it: the last 16 header bytes dropped.
+Bytes AsV4(Bytes file) {
+  file.erase(file.begin() + 14 + 108, file.begin() + 14 + 124);
+  Set32(file, 14, 108);
+  Set32(file, 10, Get32(file, 10) - 16);
+  Set32(file, 2, Get32(file, 2) - 16);
+  return file;
+}
+
+// The same picture stored top row first, as top-down writers store it.
+Bytes AsTopDown(Bytes file) {
+  uint32_t offBits = Get32(file, 10);
+  int32_t height = static_cast<int32_t>(Get32(file, 22));
+  size_t stride = (file.size() - offBits) / height;
+  Bytes flipped(file.begin(), file.begin() + offBits);
+  for (int32_t row = height - 1; row >= 0; --row) {
+    flipped.insert(flipped.end(), file.begin() + offBits + row * stride,
+                   file.begin() + offBits + (row + 1) * stride);
+  }
+  Set32(flipped, 22, static_cast<uint32_t>(-height));
+  return flipped;
+}
+
+// Frames that share their colour table: one file's header with its rows rotated per frame.
+Bytes RowsRotated(Bytes file, int by) {
+  uint32_t offBits = Get32(file, 10);
+  int32_t height = static_cast<int32_t>(Get32(file, 22));
+  size_t stride = (file.size() - offBits) / (height < 0 ? -height : height);
+  std::rotate(file.begin() + offBits, file.begin() + offBits + by * stride, file.end());
+  return file;
+}
+
+struct OracleCase {
+  const char* name;
+  const char* options;        // ImageMagick's output options
+  bool sharedColourTable;     // frames differ only in their rows
+  Bytes (*rewrite)(Bytes);    // a change made by hand, or null
+};
+
+void PrintTo(const OracleCase& row, std::ostream* out) { *out << row.name; }
+
+class StripOracle : public testing::TestWithParam<OracleCase> {};
+
+TEST_P(StripOracle, EachBandOfTheStripIsItsFrame) {
+  if (!HaveConvert()) GTEST_SKIP() << IMAGEMAGICK_CONVERT << " is not installed";
+  const OracleCase& row = GetParam();
+  TempDir dir;
+  for (int number = 0; number < frameCount; ++number) {
+    std::string path = dir.Path("frame0" + std::to_string(number) + ".bmp");
+    Convert(row.options, path, row.sharedColourTable ? 1 : number + 1);
+    Bytes file = ReadBytes(path);
+    if (row.sharedColourTable) file = RowsRotated(file, number * 5);
+    if (row.rewrite != nullptr) file = row.rewrite(file);
+    WriteBytes(path, file);
+  }
+  ProcessResult result =
+      RunProgram("stackle", {std::to_string(frameCount), "frame00.bmp", "strip.bmp"}, dir.Root());
+  ASSERT_EQ(result.standardError, "Stackle: Done.\n");
+
+  QImage strip(QString::fromStdString(dir.Path("strip.bmp")), "BMP");
+  ASSERT_FALSE(strip.isNull()) << "Qt cannot read the strip";
+  ASSERT_EQ(strip.width(), 37);
+  ASSERT_EQ(strip.height(), 23 * frameCount);
+  for (int number = 0; number < frameCount; ++number) {
+    QImage frame(QString::fromStdString(dir.Path("frame0" + std::to_string(number) + ".bmp")),
+                 "BMP");
+    ASSERT_FALSE(frame.isNull());
+    QImage band = strip.copy(0, 23 * number, 37, 23).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(band, frame.convertToFormat(QImage::Format_ARGB32)) << "frame " << number;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageMagickFrames, StripOracle,
+    testing::Values(
+        OracleCase{"truecolor24", "-type TrueColor BMP3:", false, nullptr},
+        OracleCase{"truecolor24_v5", "-type TrueColor BMP:", false, nullptr},
+        OracleCase{"top_down24", "-type TrueColor BMP3:", false, AsTopDown},
+        OracleCase{"palette4", "-colors 16 -type Palette BMP3:", true, nullptr},
+        OracleCase{"palette8", "-colors 200 -type Palette -compress None BMP3:", true, nullptr},
+        OracleCase{"alpha32_v5", "-alpha set -channel A -evaluate set 50% +channel BMP:", false,
+                   nullptr},
+        OracleCase{"alpha32_v4", "-alpha set -channel A -evaluate set 50% +channel BMP:", false,
+                   AsV4},
+        OracleCase{"top_down32_v5", "-alpha set -channel A -evaluate set 70% +channel BMP:", false,
+                   AsTopDown}),
+    [](const testing::TestParamInfo<OracleCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,72 @@
+// MessageBoxA with a display: a real modal Qt box, loaded only when the first box is shown.
+#include "../../shared/messages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <string>
+
+const char programName[] = "Stackle";
+
+namespace {
+
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool modal = false;
+  int buttons = 0;
+};
+
+// Looks at the box once it is up, then presses its OK button as a user would.
+SeenBox ShowAndDismiss(const char* text, UINT style) {
+  SeenBox seen;
+  QTimer::singleShot(0, [&seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen = {box->windowTitle(), box->text(), box->icon(), box->isModal(),
+            static_cast<int>(box->buttons().size())};
+    box->buttons().front()->click();
+  });
+  EXPECT_EQ(ShowMessage(text, style), IDOK);
+  return seen;
+}
+
+bool QtBackendLoaded() {
+  void* module = dlopen(BIN_DIR "/libwinport_qt.so", RTLD_NOW | RTLD_NOLOAD);
+  if (module != nullptr) dlclose(module);
+  return module != nullptr;
+}
+
+TEST(QtMessageBox, ShowsCaptionTextAndIconAndWaitsForTheUser) {
+  EXPECT_FALSE(QtBackendLoaded());  // nothing of the backend before the first box
+  SeenBox warning = ShowAndDismiss("Can't open input file\nshot08.bmp", MB_ICONWARNING);
+  EXPECT_TRUE(QtBackendLoaded());
+  EXPECT_EQ(warning.title, "Stackle");
+  EXPECT_EQ(warning.text, "Can't open input file\nshot08.bmp");
+  EXPECT_EQ(warning.icon, QMessageBox::Warning);
+  EXPECT_TRUE(warning.modal);
+  EXPECT_EQ(warning.buttons, 1);
+
+  SeenBox done = ShowAndDismiss("Done.", MB_OK);
+  EXPECT_EQ(done.text, "Done.");
+  EXPECT_EQ(done.icon, QMessageBox::NoIcon);
+}
+
+TEST(QtMessageBox, FileNamesAreShownAsTypedNeverAsMarkup) {
+  SeenBox seen = ShowAndDismiss("Error reading file\n<b>100%</b> &amp;.bmp", MB_ICONWARNING);
+  EXPECT_EQ(seen.text, "Error reading file\n<b>100%</b> &amp;.bmp");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");  // also when ctest lists the tests, with no display
+  QApplication application(argc, argv);  // the backend finds and uses this one
+  return RUN_ALL_TESTS();
+}
