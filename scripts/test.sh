@@ -7,4 +7,5 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 cmake --preset windows-i686 >/dev/null
 cmake --build --preset windows-i686
+ctest --preset windows-i686
 ctest --preset linux -j "$(nproc)"
