@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, skipping those already there.
 set -euo pipefail
-packages=(cmake ninja-build g++ file qt6-base-dev libgtest-dev
+packages=(cmake ninja-build g++ file qt6-base-dev qt6-qpa-plugins libgtest-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 imagemagick ffmpeg)
 missing=()
 for package in "${packages[@]}"; do
