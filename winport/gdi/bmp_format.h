@@ -1,0 +1,57 @@
+// The BMP file's own records, as BMP writers lay them out, and little-endian field access.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace winport {
+
+// The OS/2 1.x and Windows 2.x core header (12 bytes); its colour table holds RGB triples.
+struct CoreHeader {
+  DWORD bcSize;
+  WORD bcWidth;
+  WORD bcHeight;
+  WORD bcPlanes;
+  WORD bcBitCount;
+};
+
+// One colour-table entry after a core header.
+struct RgbTriple {
+  BYTE rgbtBlue;
+  BYTE rgbtGreen;
+  BYTE rgbtRed;
+};
+
+// What the info headers after Windows 3.x add to BITMAPINFOHEADER, up to the masks: the
+// 52-byte header (BITMAPV2INFOHEADER) ends after blue, the 56-byte one (BITMAPV3INFOHEADER)
+// after alpha; BITMAPV4HEADER (108) and BITMAPV5HEADER (124) go on with colour-space fields
+// that a DIB section does not keep.
+struct InfoHeaderMasks {
+  DWORD redMask;
+  DWORD greenMask;
+  DWORD blueMask;
+  DWORD alphaMask;
+};
+
+static_assert(sizeof(CoreHeader) == 12, "BITMAPCOREHEADER is 12 bytes on disk");
+static_assert(sizeof(RgbTriple) == 3, "RGBTRIPLE is 3 bytes on disk");
+static_assert(sizeof(InfoHeaderMasks) == 16, "four DWORD masks follow the 40 bytes");
+
+constexpr WORD kBmpSignature = 0x4D42;  // "BM"
+constexpr DWORD kFileHeaderBytes = 14;
+constexpr DWORD kCoreHeaderBytes = 12;
+constexpr DWORD kInfoHeaderBytes = 40;
+constexpr DWORD kV2HeaderBytes = 52;
+constexpr DWORD kV3HeaderBytes = 56;
+constexpr DWORD kV4HeaderBytes = 108;
+constexpr DWORD kV5HeaderBytes = 124;
+
+inline WORD Get16(const uint8_t* at) { return static_cast<WORD>(at[0] | at[1] << 8); }
+
+inline DWORD Get32(const uint8_t* at) {
+  return static_cast<DWORD>(at[0]) | static_cast<DWORD>(at[1]) << 8 |
+         static_cast<DWORD>(at[2]) << 16 | static_cast<DWORD>(at[3]) << 24;
+}
+
+}  // namespace winport

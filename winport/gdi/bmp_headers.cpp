@@ -1,0 +1,185 @@
+// The header stages of the decoder: file header, info header (every version writers use),
+// the section plan with all its size checks, and the colour table.
+#include "bmp_layout.h"
+#include "byte_source.h"
+
+#include <algorithm>
+
+namespace winport {
+
+namespace {
+
+// A movie frame must fit one RIFF of the AVI with room to spare; larger is no frame of ours.
+constexpr uint64_t kMaxSectionBytes = uint64_t(1) << 30;
+// An RLE file may decode to this much whatever its size: an 8-bit 4K frame, blank or not.
+constexpr uint64_t kRleFreeBytes = uint64_t(16) << 20;
+// Beyond that, RLE must account for what it decodes: a 255-pixel run takes 2 bytes and an
+// end-of-line ends a blank row in 2, so real files stay well under this many bytes per byte.
+constexpr uint64_t kRleMaxExpansion = 1024;
+constexpr DWORD kMaxColourTableEntries = 256;
+
+uint64_t StrideOf(uint64_t width, WORD bitCount) { return (width * bitCount + 31) / 32 * 4; }
+
+bool IsMaskUsable(DWORD mask, WORD bitCount) {
+  if (bitCount == 16 && mask > 0xFFFF) return false;
+  if (mask == 0) return true;
+  DWORD low = mask & (~mask + 1);
+  DWORD run = mask + low;  // a contiguous mask carries out into a single bit, or to zero
+  return (run & (run - 1)) == 0;
+}
+
+bool AreMasksUsable(const InfoHeaderMasks& masks, WORD bitCount) {
+  return IsMaskUsable(masks.redMask, bitCount) && IsMaskUsable(masks.greenMask, bitCount) &&
+         IsMaskUsable(masks.blueMask, bitCount);
+}
+
+bool Is555(const InfoHeaderMasks& masks) {
+  return masks.redMask == 0x7C00 && masks.greenMask == 0x03E0 && masks.blueMask == 0x001F;
+}
+
+void ReadCoreFields(const uint8_t* header, DeclaredBitmap& declared) {
+  declared.width = Get16(header + 4);
+  declared.height = Get16(header + 6);
+  declared.planes = Get16(header + 8);
+  declared.bitCount = Get16(header + 10);
+}
+
+void ReadInfoFields(const uint8_t* header, DeclaredBitmap& declared) {
+  declared.width = static_cast<LONG>(Get32(header + 4));
+  declared.height = static_cast<LONG>(Get32(header + 8));
+  declared.planes = Get16(header + 12);
+  declared.bitCount = Get16(header + 14);
+  declared.compression = Get32(header + 16);
+  declared.xPelsPerMeter = static_cast<LONG>(Get32(header + 24));
+  declared.yPelsPerMeter = static_cast<LONG>(Get32(header + 28));
+  declared.clrUsed = Get32(header + 32);
+}
+
+void ReadMaskFields(const uint8_t* masks, DeclaredBitmap& declared) {
+  declared.masks.redMask = Get32(masks);
+  declared.masks.greenMask = Get32(masks + 4);
+  declared.masks.blueMask = Get32(masks + 8);
+}
+
+bool IsKnownHeaderSize(DWORD size) {
+  return size == kCoreHeaderBytes || size == kInfoHeaderBytes || size == kV2HeaderBytes ||
+         size == kV3HeaderBytes || size == kV4HeaderBytes || size == kV5HeaderBytes;
+}
+
+bool PlanConversion(const DeclaredBitmap& declared, SectionPlan& plan) {
+  WORD bits = declared.bitCount;
+  switch (declared.compression) {
+    case BI_RGB:
+      if (bits == 1 || bits == 4) return plan.conversion = PixelConversion::ExpandIndices, true;
+      return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    case BI_RLE8: return bits == 8 && (plan.conversion = PixelConversion::Rle8, true);
+    case BI_RLE4: return bits == 4 && (plan.conversion = PixelConversion::Rle4, true);
+    case BI_BITFIELDS:
+      if (!AreMasksUsable(declared.masks, bits)) return false;
+      if (bits == 16) {
+        plan.conversion = Is555(declared.masks) ? PixelConversion::Copy
+                                                : PixelConversion::Masks16To24;
+        return true;
+      }
+      return bits == 32 && (plan.conversion = PixelConversion::Masks32ToBgrx, true);
+    default: return false;  // BI_JPEG and BI_PNG are for printers, not for frames
+  }
+}
+
+WORD SectionBitCount(const SectionPlan& plan, WORD fileBits) {
+  switch (plan.conversion) {
+    case PixelConversion::ExpandIndices: case PixelConversion::Rle8:
+    case PixelConversion::Rle4: return 8;
+    case PixelConversion::Masks16To24: return 24;
+    case PixelConversion::Masks32ToBgrx: return 32;
+    default: return fileBits;
+  }
+}
+
+bool IsCompressed(const SectionPlan& plan) {
+  return plan.conversion == PixelConversion::Rle8 || plan.conversion == PixelConversion::Rle4;
+}
+
+bool PixelDataFits(const DeclaredBitmap& declared, const SectionPlan& plan,
+                   uint64_t fileLength) {
+  if (declared.offBits < declared.tableOffset || declared.offBits >= fileLength) return false;
+  uint64_t available = fileLength - declared.offBits;
+  if (!IsCompressed(plan)) return plan.fileStride * uint64_t(plan.rows) <= available;
+  return plan.sectionBytes <= std::max(kRleFreeBytes, available * kRleMaxExpansion);
+}
+
+}  // namespace
+
+bool ReadFileHeader(ByteSource& source, DeclaredBitmap& declared) {
+  uint8_t header[kFileHeaderBytes];
+  if (!source.Read(header, sizeof header)) return false;
+  if (Get16(header) != kBmpSignature) return false;
+  declared.offBits = Get32(header + 10);  // bfSize is not trusted: writers get it wrong
+  return true;
+}
+
+bool ReadInfoHeader(ByteSource& source, DeclaredBitmap& declared) {
+  uint8_t header[kV5HeaderBytes];
+  if (!source.Read(header, 4)) return false;
+  declared.headerBytes = Get32(header);
+  if (!IsKnownHeaderSize(declared.headerBytes)) return false;
+  if (!source.Read(header + 4, declared.headerBytes - 4)) return false;
+  if (declared.headerBytes == kCoreHeaderBytes) {
+    ReadCoreFields(header, declared);
+  } else {
+    ReadInfoFields(header, declared);
+  }
+  if (declared.compression == BI_BITFIELDS) {
+    if (declared.headerBytes >= kV2HeaderBytes) {
+      ReadMaskFields(header + kInfoHeaderBytes, declared);
+    } else {
+      uint8_t masks[12];  // the Windows 3.x header keeps its masks right after it
+      if (!source.Read(masks, sizeof masks)) return false;
+      ReadMaskFields(masks, declared);
+    }
+  }
+  declared.tableOffset = source.Position();
+  return true;
+}
+
+bool PlanSection(const DeclaredBitmap& declared, uint64_t fileLength, SectionPlan& plan) {
+  if (declared.planes != 1 || declared.width <= 0) return false;
+  if (declared.height == 0 || declared.height == INT32_MIN) return false;
+  if (!PlanConversion(declared, plan)) return false;
+  plan.width = declared.width;
+  plan.topDown = declared.height < 0;
+  plan.rows = plan.topDown ? -declared.height : declared.height;
+  if (plan.topDown && IsCompressed(plan)) return false;  // RLE is bottom-up by definition
+  plan.fileBitCount = declared.bitCount;
+  plan.sectionBitCount = SectionBitCount(plan, declared.bitCount);
+  plan.masks = declared.masks;
+  plan.fileStride = StrideOf(uint64_t(plan.width), plan.fileBitCount);
+  plan.sectionStride = StrideOf(uint64_t(plan.width), plan.sectionBitCount);
+  plan.sectionBytes = plan.sectionStride * uint64_t(plan.rows);
+  if (plan.sectionBytes > kMaxSectionBytes) return false;
+  return PixelDataFits(declared, plan, fileLength);
+}
+
+bool ReadColourTable(ByteSource& source, const DeclaredBitmap& declared,
+                     std::vector<RGBQUAD>& colours) {
+  colours.clear();
+  if (declared.bitCount > 8) return true;  // a table there only advises a display
+  bool core = declared.headerBytes == kCoreHeaderBytes;
+  uint64_t entryBytes = core ? sizeof(RgbTriple) : sizeof(RGBQUAD);
+  uint64_t full = uint64_t(1) << declared.bitCount;
+  uint64_t count = declared.clrUsed != 0 && !core ? std::min<uint64_t>(declared.clrUsed, full)
+                                                  : full;
+  // OS/2 writers size a short table by bfOffBits alone; the pixels start where they say.
+  count = std::min(count, (declared.offBits - declared.tableOffset) / entryBytes);
+  count = std::min<uint64_t>(count, kMaxColourTableEntries);
+  if (count == 0) return false;
+  colours.resize(count);
+  for (RGBQUAD& colour : colours) {
+    uint8_t entry[4] = {0, 0, 0, 0};
+    if (!source.Read(entry, entryBytes)) return false;
+    colour = {entry[0], entry[1], entry[2], 0};
+  }
+  return true;
+}
+
+}  // namespace winport

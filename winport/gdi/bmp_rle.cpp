@@ -1,0 +1,120 @@
+// RLE8 and RLE4 pixels, decoded into an 8-bit section that keeps the file's indices. Pixels
+// that delta and end-of-line codes skip stay index 0. Every run must stay inside its row and
+// every row inside the image; anything else is a malformed file, not a picture.
+#include "bmp_layout.h"
+#include "byte_source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace winport {
+
+namespace {
+
+constexpr uint64_t kRleChunkBytes = 64 * 1024;
+constexpr uint8_t kEndOfLine = 0;
+constexpr uint8_t kEndOfBitmap = 1;
+constexpr uint8_t kDelta = 2;
+
+// The compressed data, read in chunks: it may be larger than the frame, so it is never
+// held whole.
+class RleInput {
+ public:
+  explicit RleInput(ByteSource& from) : source(from) {}
+  bool Next(uint8_t& byte) {
+    if (at == end && !Refill()) return false;
+    byte = buffer[at++];
+    return true;
+  }
+
+ private:
+  bool Refill() {
+    uint64_t part = std::min(kRleChunkBytes, source.Remaining());
+    if (part == 0 || !source.Read(buffer, part)) return false;
+    at = 0;
+    end = part;
+    return true;
+  }
+  ByteSource& source;
+  uint8_t buffer[kRleChunkBytes];
+  uint64_t at = 0;
+  uint64_t end = 0;
+};
+
+struct RleCursor {
+  const SectionPlan& plan;
+  uint8_t* pixels;
+  LONG x = 0;
+  LONG y = 0;
+  bool Fits(LONG count) const { return y < plan.rows && count <= plan.width - x; }
+  uint8_t* Here() const { return pixels + y * plan.sectionStride + x; }
+};
+
+bool EncodedRun(RleCursor& cursor, uint8_t count, uint8_t value, bool nibbles) {
+  if (!cursor.Fits(count)) return false;
+  uint8_t* to = cursor.Here();
+  for (int at = 0; at < count; ++at) {
+    to[at] = !nibbles ? value : at & 1 ? value & 0x0F : value >> 4;
+  }
+  cursor.x += count;
+  return true;
+}
+
+// Absolute mode: count literal pixels, their bytes padded to a 16-bit boundary.
+bool AbsoluteRun(RleInput& input, RleCursor& cursor, uint8_t count, bool nibbles) {
+  if (!cursor.Fits(count)) return false;
+  uint8_t* to = cursor.Here();
+  int bytes = nibbles ? (count + 1) / 2 : count;
+  uint8_t byte = 0;
+  for (int at = 0; at < bytes; ++at) {
+    if (!input.Next(byte)) return false;
+    if (!nibbles) {
+      to[at] = byte;
+    } else {
+      to[2 * at] = byte >> 4;
+      if (2 * at + 1 < count) to[2 * at + 1] = byte & 0x0F;
+    }
+  }
+  cursor.x += count;
+  return bytes % 2 == 0 || input.Next(byte);
+}
+
+bool Delta(RleInput& input, RleCursor& cursor) {
+  uint8_t right = 0, up = 0;
+  if (!input.Next(right) || !input.Next(up)) return false;
+  if (right > cursor.plan.width - cursor.x || up > cursor.plan.rows - cursor.y) return false;
+  cursor.x += right;
+  cursor.y += up;
+  return true;
+}
+
+}  // namespace
+
+bool DecodeRlePixels(ByteSource& source, const SectionPlan& plan, uint8_t* pixels) {
+  std::memset(pixels, 0, plan.sectionBytes);
+  bool nibbles = plan.conversion == PixelConversion::Rle4;
+  auto input = std::make_unique<RleInput>(source);
+  RleCursor cursor{plan, pixels};
+  for (;;) {
+    uint8_t first = 0, second = 0;
+    // Data that ends without an end-of-bitmap is whole only once every row is done.
+    if (!input->Next(first) || !input->Next(second)) return cursor.y >= plan.rows;
+    bool good = true;
+    if (first != 0) {
+      good = EncodedRun(cursor, first, second, nibbles);
+    } else if (second == kEndOfLine) {
+      cursor.x = 0;
+      cursor.y = std::min(cursor.y + 1, plan.rows);
+    } else if (second == kEndOfBitmap) {
+      return true;
+    } else if (second == kDelta) {
+      good = Delta(*input, cursor);
+    } else {
+      good = AbsoluteRun(*input, cursor, second, nibbles);
+    }
+    if (!good) return false;
+  }
+}
+
+}  // namespace winport

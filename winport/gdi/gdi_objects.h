@@ -1,0 +1,33 @@
+// The GDI objects winport hands out as handles: bitmaps and memory device contexts. A handle
+// is the object's address, accepted back only while the object lives, so a stale or foreign
+// handle fails the call instead of reaching freed memory.
+#pragma once
+
+#include "bmp_decoder.h"
+
+#include <windows.h>
+
+namespace winport {
+
+struct GdiDc;
+
+struct GdiBitmap {
+  DecodedBitmap image;
+  bool isDibSection = true;   // false only for the stock bitmap of a fresh memory DC
+  GdiDc* selectedInto = nullptr;
+};
+
+struct GdiDc {
+  GdiBitmap* selected = nullptr;
+};
+
+GdiBitmap* NewBitmap();
+GdiBitmap* BitmapOf(HGDIOBJ handle);  // null unless a live bitmap
+bool DeleteBitmap(GdiBitmap* bitmap);
+GdiBitmap* StockBitmap();  // the 1x1 monochrome bitmap every memory DC starts with
+
+GdiDc* NewDc();
+GdiDc* DcOf(HDC handle);  // null unless a live memory DC
+void DeleteDcObject(GdiDc* dc);
+
+}  // namespace winport
