@@ -180,6 +180,57 @@ static_assert(offsetof(BITMAPINFOHEADER, biBitCount) == 14, "biBitCount at 14");
 static_assert(offsetof(BITMAPINFOHEADER, biSizeImage) == 20, "biSizeImage at 20");
 static_assert(offsetof(BITMAPINFOHEADER, biClrImportant) == 36, "biClrImportant at 36");
 
+// One colour-table entry of an info-header bitmap, as stored in the file.
+typedef struct tagRGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+} RGBQUAD;
+
+static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD is 4 bytes on disk");
+
+typedef struct tagBITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+} BITMAPINFO, *LPBITMAPINFO;
+
+typedef HANDLE HGDIOBJ;
+typedef struct HBITMAP__* HBITMAP;
+typedef struct HDC__* HDC;
+
+// In memory only: bmBits and dshSection are pointers, so both records are larger on 64 bits.
+typedef struct tagBITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+} BITMAP, *PBITMAP, *LPBITMAP;
+
+typedef struct tagDIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  HANDLE dshSection;
+  DWORD dsOffset;
+} DIBSECTION, *LPDIBSECTION;
+
+#define IMAGE_BITMAP 0
+#define LR_LOADFROMFILE 0x00000010u
+#define LR_CREATEDIBSECTION 0x00002000u
+#define DIB_RGB_COLORS 0
+
+HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv);
+BOOL WINAPI DeleteObject(HGDIOBJ ho);
+HDC WINAPI CreateCompatibleDC(HDC hdc);
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h);
+UINT WINAPI GetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, RGBQUAD* prgbq);
+BOOL WINAPI DeleteDC(HDC hdc);
+
 // ---- the runtime's start-up --------------------------------------------------
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
