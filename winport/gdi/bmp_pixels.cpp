@@ -10,8 +10,8 @@ namespace winport {
 
 namespace {
 
-// One colour mask widened or narrowed to 8 bits; narrow channels repeat their bits so that
-// the largest value becomes 255.
+// One colour mask brought to 8 bits. Narrow channels repeat their bits, so that the largest
+// value becomes 255 (as 5-bit channels are commonly widened); wider ones round to the nearest.
 struct ChannelScale {
   int shift = 0;
   DWORD maxValue = 0;
@@ -24,9 +24,8 @@ ChannelScale ScaleFor(DWORD mask) {
   while ((mask >> scale.shift & 1) == 0) ++scale.shift;
   int bits = 0;
   while (scale.shift + bits < 32 && (mask >> (scale.shift + bits) & 1) != 0) ++bits;
-  if (bits > 8) scale.shift += bits - 8, bits = 8;  // keep the channel's top 8 bits
-  scale.maxValue = (DWORD(1) << bits) - 1;
-  for (DWORD value = 0; value <= scale.maxValue; ++value) {
+  scale.maxValue = bits == 32 ? 0xFFFFFFFF : (DWORD(1) << bits) - 1;
+  for (DWORD value = 0; bits <= 8 && value <= scale.maxValue; ++value) {
     DWORD wide = 0;
     for (int at = 8 - bits; at > -bits; at -= bits) {
       wide |= at >= 0 ? value << at : value >> -at;
@@ -37,7 +36,9 @@ ChannelScale ScaleFor(DWORD mask) {
 }
 
 uint8_t Scaled(const ChannelScale& scale, DWORD pixel) {
-  return scale.toByte[pixel >> scale.shift & scale.maxValue];
+  DWORD value = pixel >> scale.shift & scale.maxValue;
+  if (scale.maxValue < 256) return scale.toByte[value];
+  return static_cast<uint8_t>((uint64_t(value) * 255 + scale.maxValue / 2) / scale.maxValue);
 }
 
 struct MaskScales {

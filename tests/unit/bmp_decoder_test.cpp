@@ -1,0 +1,259 @@
+// The BMP decoder from memory: each header kind and pixel layout against byte layouts worked
+// out by hand, and malformed files, each named for its defect, failing cleanly.
+#include "bmp_decoder.h"
+#include "bmp_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using winport::DecodedBitmap;
+using winport::DecodeBmpFromMemory;
+
+struct LayoutCase {
+  std::string name;
+  BmpFixture file;
+  WORD sectionBits;
+  Bytes sectionPixels;             // bottom-up, rows padded to 4 bytes
+  std::vector<uint32_t> colours;   // 0x00RRGGBB
+};
+
+BmpFixture Fixture(LONG width, LONG height, WORD bits, DWORD compression, Bytes pixels) {
+  BmpFixture f;
+  f.width = width, f.height = height, f.bitCount = bits, f.compression = compression;
+  f.pixels = std::move(pixels);
+  return f;
+}
+
+BmpFixture WithPalette(BmpFixture f, std::vector<uint32_t> palette, DWORD clrUsed = 0) {
+  f.palette = std::move(palette), f.clrUsed = clrUsed;
+  return f;
+}
+
+BmpFixture WithMasks(BmpFixture f, std::vector<uint32_t> masks, DWORD headerSize = 40) {
+  f.masks = std::move(masks), f.headerSize = headerSize;
+  return f;
+}
+
+BmpFixture WithHeader(BmpFixture f, DWORD headerSize) {
+  f.headerSize = headerSize;
+  return f;
+}
+
+const std::vector<uint32_t> kTwoColours = {0x102030, 0xFFEEDD};
+
+std::vector<LayoutCase> LayoutCases() {
+  return {
+      {"pal1_odd_width_to_indices",  // stray bits past the width and in the padding
+       WithPalette(Fixture(3, 2, 1, BI_RGB, {0xBF, 0xFF, 0xFF, 0xFF, 0x7F, 0xEE, 0xEE, 0xEE}),
+                   kTwoColours),
+       8, {1, 0, 1, 0, 0, 1, 1, 0}, kTwoColours},
+      {"pal4_short_table",
+       WithPalette(Fixture(3, 1, 4, BI_RGB, {0x12, 0x3F, 0xFF, 0xFF}), {1, 2, 3, 4}, 4),
+       8, {1, 2, 3, 0}, {1, 2, 3, 4}},
+      {"pal8_top_down_to_bottom_up",
+       WithPalette(Fixture(2, -2, 8, BI_RGB, {1, 0, 0, 0, 0, 1, 0, 0}), kTwoColours),
+       8, {0, 1, 0, 0, 1, 0, 0, 0}, kTwoColours},
+      {"rgb16_555_stays", Fixture(1, 1, 16, BI_RGB, {0x1F, 0x7C, 0, 0}), 16, {0x1F, 0x7C, 0, 0}, {}},
+      {"bitfields16_555_to_rgb",
+       WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {0xE0, 0x03, 0, 0}), {0x7C00, 0x03E0, 0x001F}),
+       16, {0xE0, 0x03, 0, 0}, {}},
+      {"bitfields16_565_to_24",
+       WithMasks(Fixture(3, 1, 16, BI_BITFIELDS, {0x00, 0xF8, 0xE0, 0x07, 0x10, 0x84, 0, 0}),
+                 {0xF800, 0x07E0, 0x001F}),
+       24, {0, 0, 0xFF, 0, 0xFF, 0, 0x84, 0x82, 0x84, 0, 0, 0}, {}},
+      {"bitfields16_565_in_52_byte_header",
+       WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {0x1F, 0, 0, 0}), {0xF800, 0x07E0, 0x001F}, 52),
+       24, {0xFF, 0, 0, 0}, {}},
+      {"rgb24_padding_cleared", Fixture(1, 2, 24, BI_RGB, {1, 2, 3, 0xAA, 4, 5, 6, 0xBB}),
+       24, {1, 2, 3, 0, 4, 5, 6, 0}, {}},
+      {"rgb32_keeps_its_bytes", Fixture(1, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x40}),
+       32, {0x10, 0x20, 0x30, 0x40}, {}},
+      {"bitfields32_xbgr_in_v5_header",
+       WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x11, 0x22, 0x33, 0x44}),
+                 {0x000000FF, 0x0000FF00, 0x00FF0000}, 124),
+       32, {0x33, 0x22, 0x11, 0xFF}, {}},
+      {"bitfields32_10_bit_channels_round",  // 3 of 1023 is nearer 1 of 255 than 0
+       WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x03, 0x00, 0xF8, 0x3F}),
+                 {0x3FF00000, 0x000FFC00, 0x000003FF}),
+       32, {0x01, 0x80, 0xFF, 0xFF}, {}},
+      {"bitfields32_in_56_byte_header",
+       WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x30, 0x20, 0x10, 0x00}),
+                 {0x00FF0000, 0x0000FF00, 0x000000FF}, 56),
+       32, {0x30, 0x20, 0x10, 0xFF}, {}},
+      {"core_header_8_bit_triples",
+       WithHeader(WithPalette(Fixture(2, 1, 8, BI_RGB, {1, 0, 0, 0}), kTwoColours), 12),
+       8, {1, 0, 0, 0}, kTwoColours},
+      {"core_header_24_bit", WithHeader(Fixture(1, 1, 24, BI_RGB, {1, 2, 3, 0}), 12),
+       24, {1, 2, 3, 0}, {}},
+      {"v4_header_8_bit",
+       WithHeader(WithPalette(Fixture(1, 1, 8, BI_RGB, {1, 0, 0, 0}), kTwoColours), 108),
+       8, {1, 0, 0, 0}, kTwoColours},
+      {"rle8_runs_absolute_delta",
+       WithPalette(Fixture(4, 3, 8, BI_RLE8,
+                           {3, 5, 0, 0, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 0, 1, 6, 0, 1}),
+                   kTwoColours),
+       8, {5, 5, 5, 0, 7, 8, 9, 0, 0, 0, 6, 0}, kTwoColours},
+      {"rle8_no_end_code_after_last_row",
+       WithPalette(Fixture(1, 1, 8, BI_RLE8, {1, 7, 0, 0}), kTwoColours),
+       8, {7, 0, 0, 0}, kTwoColours},
+      {"rle4_runs_and_absolute",
+       WithPalette(Fixture(5, 2, 4, BI_RLE4, {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1}),
+                   kTwoColours),
+       8, {1, 2, 1, 2, 1, 0, 0, 0, 3, 4, 5, 0, 0, 0, 0, 0}, kTwoColours},
+  };
+}
+
+class BmpLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(BmpLayout, DecodesToTheSectionLayout) {
+  const LayoutCase& c = GetParam();
+  Bytes file = BuildBmp(c.file);
+  DecodedBitmap out;
+  ASSERT_TRUE(DecodeBmpFromMemory(file.data(), file.size(), out));
+  const BITMAPINFOHEADER& h = out.header;
+  EXPECT_EQ(h.biSize, 40u);
+  EXPECT_EQ(h.biWidth, c.file.width);
+  EXPECT_EQ(h.biHeight, c.file.height < 0 ? -c.file.height : c.file.height);
+  EXPECT_EQ(h.biPlanes, 1);
+  EXPECT_EQ(h.biBitCount, c.sectionBits);
+  EXPECT_EQ(h.biCompression, DWORD(BI_RGB));
+  EXPECT_EQ(h.biClrUsed, c.colours.size());
+  EXPECT_EQ(h.biXPelsPerMeter, c.file.headerSize == 12 ? 0 : 2835);
+  ASSERT_EQ(h.biSizeImage, c.sectionPixels.size());
+  EXPECT_EQ(Bytes(out.pixels.get(), out.pixels.get() + h.biSizeImage), c.sectionPixels);
+  ASSERT_EQ(out.colours.size(), c.colours.size());
+  for (size_t at = 0; at < c.colours.size(); ++at) {
+    const RGBQUAD& q = out.colours[at];
+    EXPECT_EQ(uint32_t(q.rgbRed) << 16 | q.rgbGreen << 8 | q.rgbBlue, c.colours[at]) << at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BmpLayout, testing::ValuesIn(LayoutCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// ---- malformed files ---------------------------------------------------------------------
+
+struct MalformedCase {
+  std::string name;
+  Bytes file;
+};
+
+BmpFixture Pal8(LONG width = 2, LONG height = 2) {
+  Bytes pixels(size_t((width + 3) / 4 * 4) * size_t(height < 0 ? -height : height), 1);
+  return WithPalette(Fixture(width, height, 8, BI_RGB, pixels), kTwoColours);
+}
+
+BmpFixture Rle8(LONG width, LONG height, Bytes codes) {
+  return WithPalette(Fixture(width, height, 8, BI_RLE8, std::move(codes)), kTwoColours);
+}
+
+BmpFixture Rle4(LONG width, LONG height, Bytes codes) {
+  return WithPalette(Fixture(width, height, 4, BI_RLE4, std::move(codes)), kTwoColours);
+}
+
+Bytes Patched(Bytes file, size_t at, uint32_t value, int bytes = 4) {
+  for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  return file;
+}
+
+Bytes Cut(Bytes file, size_t length) {
+  file.resize(length);
+  return file;
+}
+
+BmpFixture Changed(BmpFixture f, void (*change)(BmpFixture&)) {
+  change(f);
+  return f;
+}
+
+std::vector<MalformedCase> MalformedCases() {
+  Bytes pal8 = BuildBmp(Pal8());
+  return {
+      {"empty_file", {}},
+      {"file_header_only", Cut(pal8, 14)},
+      {"not_bm_signature", Patched(pal8, 0, 'B' | 'A' << 8, 2)},
+      {"info_header_cut_short", Cut(pal8, 14 + 20)},
+      {"header_size_64", Patched(pal8, kInfoAt, 64)},
+      {"header_size_huge", Patched(pal8, kInfoAt, 0xFFFFFFF0)},
+      {"zero_width", BuildBmp(Changed(Pal8(), [](BmpFixture& f) { f.width = 0; }))},
+      {"negative_width", Patched(pal8, kInfoAt + 4, uint32_t(-2))},
+      {"zero_height", BuildBmp(Changed(Pal8(), [](BmpFixture& f) { f.height = 0; }))},
+      {"height_int32_min", Patched(pal8, kInfoAt + 8, 0x80000000u)},
+      {"core_header_zero_height",
+       BuildBmp(Changed(WithHeader(Pal8(), 12), [](BmpFixture& f) { f.height = 0; }))},
+      {"planes_two", Patched(pal8, kInfoAt + 12, 2, 2)},
+      {"bit_count_2", Patched(pal8, kInfoAt + 14, 2, 2)},
+      {"bit_count_64", Patched(pal8, kInfoAt + 14, 64, 2)},
+      {"rle8_at_4_bits", Patched(BuildBmp(Rle8(2, 1, {2, 1, 0, 1})), kInfoAt + 14, 4, 2)},
+      {"rle_top_down", BuildBmp(Rle8(2, -1, {2, 1, 0, 1}))},
+      {"bitfields_at_24_bits",
+       BuildBmp(WithMasks(Fixture(1, 1, 24, BI_BITFIELDS, {1, 2, 3, 0}), {0xFF0000, 0xFF00, 0xFF}))},
+      {"mask_not_contiguous",
+       BuildBmp(WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {1, 2, 0, 0}), {0xF0F0, 0x0F00, 0x000F}))},
+      {"mask16_wider_than_pixel",
+       BuildBmp(WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {1, 2, 0, 0}), {0x1F0000, 0x07E0, 0x1F}))},
+      {"bitfields_masks_cut_short", Cut(BuildBmp(WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {}),
+                                                           {0xFF0000, 0xFF00, 0xFF})), 14 + 40 + 6)},
+      {"jpeg_compression", Patched(pal8, kInfoAt + 16, BI_JPEG)},
+      {"offbits_past_end", Patched(pal8, kOffBitsAt, 0xFFFFFFF0)},
+      {"offbits_inside_header", Patched(pal8, kOffBitsAt, 20)},
+      {"pixels_one_byte_short", Cut(pal8, pal8.size() - 1)},
+      {"palette_without_room", BuildBmp(Fixture(2, 1, 8, BI_RGB, {1, 1, 0, 0}))},
+      {"absurd_dimensions",
+       Patched(Patched(BuildBmp(Fixture(1, 1, 32, BI_RGB, {0, 0, 0, 0})), kInfoAt + 4, 0x7FFFFFFF),
+               kInfoAt + 8, 0x7FFFFFFF)},
+      {"rle8_run_past_row", BuildBmp(Rle8(2, 1, {3, 1, 0, 1}))},
+      {"rle8_absolute_past_row", BuildBmp(Rle8(2, 1, {0, 3, 1, 2, 3, 0, 0, 1}))},
+      {"rle8_delta_past_row", BuildBmp(Rle8(2, 2, {0, 2, 3, 0, 0, 1}))},
+      {"rle8_delta_past_image", BuildBmp(Rle8(2, 1, {0, 2, 0, 2, 0, 1}))},
+      {"rle8_run_past_image", BuildBmp(Rle8(2, 1, {1, 1, 0, 0, 1, 1, 0, 1}))},
+      {"rle8_absolute_cut_short", BuildBmp(Rle8(4, 1, {0, 4, 1, 2}))},
+      {"rle8_ends_before_last_row", BuildBmp(Rle8(2, 2, {2, 1, 0, 0}))},
+      {"rle4_run_past_row", BuildBmp(Rle4(3, 1, {4, 0x12, 0, 1}))},
+      {"rle4_absolute_past_row", BuildBmp(Rle4(3, 1, {0, 4, 0x12, 0x34, 0, 1}))},
+      {"rle8_huge_image_from_tiny_file", BuildBmp(Rle8(30000, 30000, {0, 1}))},
+  };
+}
+
+class MalformedBmp : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedBmp, FailsCleanly) {
+  const Bytes& file = GetParam().file;
+  DecodedBitmap out;
+  EXPECT_FALSE(DecodeBmpFromMemory(file.data(), file.size(), out));
+  EXPECT_EQ(out.pixels, nullptr);
+  EXPECT_TRUE(out.colours.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Defects, MalformedBmp, testing::ValuesIn(MalformedCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// Every prefix of a sound file is a truncated one; none may decode or reach past its end.
+TEST(TruncatedBmp, EveryPrefixFails) {
+  for (const LayoutCase& c : LayoutCases()) {
+    if (c.name == "rle8_no_end_code_after_last_row") continue;  // whole without its end code
+    Bytes file = BuildBmp(c.file);
+    for (size_t length = 0; length < file.size(); ++length) {
+      Bytes prefix(file.begin(), file.begin() + length);
+      DecodedBitmap out;
+      EXPECT_FALSE(DecodeBmpFromMemory(prefix.data(), prefix.size(), out))
+          << c.name << " cut to " << length;
+    }
+  }
+}
+
+// A blank RLE frame is a few bytes for any size; up to the free limit that is no defect.
+TEST(RleLimits, BlankFrameWithinTheFreeLimitDecodes) {
+  Bytes file = BuildBmp(Rle8(4000, 4000, {0, 1}));
+  DecodedBitmap out;
+  ASSERT_TRUE(DecodeBmpFromMemory(file.data(), file.size(), out));
+  EXPECT_EQ(out.header.biSizeImage, 4000u * 4000u);
+  const uint8_t* pixels = out.pixels.get();
+  EXPECT_TRUE(std::all_of(pixels, pixels + out.header.biSizeImage, [](uint8_t b) { return b == 0; }));
+}
+
+}  // namespace

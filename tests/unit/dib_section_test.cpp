@@ -1,0 +1,243 @@
+// LoadImageA, GetObjectA, DeleteObject and the memory DC calls as a program uses them: real
+// files in the temporary folder, the DIB section's documented fields checked field by field.
+#include "bmp_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr UINT kFromFile = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
+
+HBITMAP Load(const std::string& path) {
+  return static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, kFromFile));
+}
+
+// A file in the temporary folder for as long as the test runs.
+class TempBmp {
+ public:
+  TempBmp(const std::string& name, const Bytes& bytes) : path(TempPath(name)) {
+    WriteFile(path, bytes);
+  }
+  ~TempBmp() { std::remove(path.c_str()); }
+  const std::string path;
+};
+
+BmpFixture Fixture(LONG width, LONG height, WORD bits, DWORD compression,
+                   std::vector<uint32_t> palette = {}, std::vector<uint32_t> masks = {}) {
+  BmpFixture f;
+  f.width = width, f.height = height, f.bitCount = bits, f.compression = compression;
+  f.palette = std::move(palette), f.masks = std::move(masks);
+  f.xPelsPerMeter = 3780, f.yPelsPerMeter = 1890;
+  size_t rows = size_t(height < 0 ? -height : height);
+  if (compression == BI_RLE8) {
+    f.pixels = {0, 1};
+  } else {
+    f.pixels.assign((size_t(width) * bits + 31) / 32 * 4 * rows, 0x11);
+  }
+  return f;
+}
+
+std::vector<RGBQUAD> ColourTableOf(HBITMAP bitmap) {
+  RGBQUAD colours[300];
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  UINT count = GetDIBColorTable(dc, 0, 300, colours);
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  return std::vector<RGBQUAD>(colours, colours + count);
+}
+
+struct FamilyCase {
+  std::string name;
+  BmpFixture file;
+  WORD bits;
+  LONG stride;
+  DWORD colours;
+  DWORD bitfields[3];
+};
+
+std::vector<FamilyCase> FamilyCases() {
+  std::vector<uint32_t> three = {0x010203, 0x040506, 0x070809};
+  return {
+      {"pal1_to_8", Fixture(9, 3, 1, BI_RGB, {0, 0xFFFFFF}), 8, 12, 2, {0, 0, 0}},
+      {"pal4_to_8", Fixture(5, 2, 4, BI_RGB, three), 8, 8, 3, {0, 0, 0}},
+      {"pal8_top_down", Fixture(7, -4, 8, BI_RGB, three), 8, 8, 3, {0, 0, 0}},
+      {"rle8_to_8", Fixture(6, 5, 8, BI_RLE8, three), 8, 8, 3, {0, 0, 0}},
+      {"rgb16_555", Fixture(3, 2, 16, BI_RGB), 16, 8, 0, {0x7C00, 0x03E0, 0x001F}},
+      {"bitfields16_565_to_24", Fixture(3, 2, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}),
+       24, 12, 0, {0, 0, 0}},
+      {"rgb24", Fixture(5, 3, 24, BI_RGB), 24, 16, 0, {0, 0, 0}},
+      {"bitfields32_to_bgrx", Fixture(2, -2, 32, BI_BITFIELDS, {}, {0xFF, 0xFF00, 0xFF0000}),
+       32, 8, 0, {0xFF0000, 0xFF00, 0xFF}},
+  };
+}
+
+class DibSectionFamily : public testing::TestWithParam<FamilyCase> {};
+
+TEST_P(DibSectionFamily, ReportsTheDocumentedFields) {
+  const FamilyCase& c = GetParam();
+  TempBmp file(c.name + ".bmp", BuildBmp(c.file));
+  HBITMAP bitmap = Load(file.path);
+  ASSERT_NE(bitmap, nullptr);
+  DIBSECTION section;
+  std::memset(&section, 0xCC, sizeof section);
+  ASSERT_EQ(GetObjectA(bitmap, sizeof section, &section), int(sizeof section));
+  LONG rows = c.file.height < 0 ? -c.file.height : c.file.height;
+  EXPECT_EQ(section.dsBm.bmType, 0);
+  EXPECT_EQ(section.dsBm.bmWidth, c.file.width);
+  EXPECT_EQ(section.dsBm.bmHeight, rows);
+  EXPECT_EQ(section.dsBm.bmWidthBytes, c.stride);
+  EXPECT_EQ(section.dsBm.bmPlanes, 1);
+  EXPECT_EQ(section.dsBm.bmBitsPixel, c.bits);
+  ASSERT_NE(section.dsBm.bmBits, nullptr);
+  const BITMAPINFOHEADER& h = section.dsBmih;
+  EXPECT_EQ(h.biSize, 40u);
+  EXPECT_EQ(h.biWidth, c.file.width);
+  EXPECT_EQ(h.biHeight, rows);  // top-down files come out bottom-up
+  EXPECT_EQ(h.biPlanes, 1);
+  EXPECT_EQ(h.biBitCount, c.bits);
+  EXPECT_EQ(h.biCompression, DWORD(BI_RGB));
+  EXPECT_EQ(h.biSizeImage, DWORD(c.stride * rows));
+  EXPECT_EQ(h.biXPelsPerMeter, 3780);
+  EXPECT_EQ(h.biYPelsPerMeter, 1890);
+  EXPECT_EQ(h.biClrUsed, c.colours);
+  EXPECT_EQ(h.biClrImportant, 0u);
+  EXPECT_EQ(std::vector<DWORD>(section.dsBitfields, section.dsBitfields + 3),
+            std::vector<DWORD>(c.bitfields, c.bitfields + 3));
+  EXPECT_EQ(section.dshSection, nullptr);
+  EXPECT_EQ(section.dsOffset, 0u);
+  // The whole of biSizeImage is the section's: ASan flags a short buffer here.
+  const volatile uint8_t* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+  EXPECT_GE(bits[h.biSizeImage - 1] + bits[0], 0);
+  std::vector<RGBQUAD> table = ColourTableOf(bitmap);
+  ASSERT_EQ(table.size(), c.colours);
+  for (size_t at = 0; at < table.size(); ++at) {
+    EXPECT_EQ(table[at].rgbRed << 16 | table[at].rgbGreen << 8 | table[at].rgbBlue,
+              int(c.file.palette[at]));
+  }
+  EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DibSectionFamily, testing::ValuesIn(FamilyCases()),
+                         [](const auto& info) { return info.param.name; });
+
+class DibSection : public testing::Test {
+ protected:
+  void SetUp() override {
+    bitmap = Load(file.path);
+    ASSERT_NE(bitmap, nullptr);
+  }
+  void TearDown() override { DeleteObject(bitmap); }
+  TempBmp file{"section.bmp", BuildBmp(Fixture(3, 2, 8, BI_RGB, {0x010203, 0x040506, 0x070809}))};
+  HBITMAP bitmap = nullptr;
+};
+
+TEST_F(DibSection, GetObjectSizesFollowTheBuffer) {
+  EXPECT_EQ(GetObjectA(bitmap, 0, nullptr), int(sizeof(DIBSECTION)));
+  BITMAP only;
+  ASSERT_EQ(GetObjectA(bitmap, sizeof only, &only), int(sizeof only));
+  EXPECT_EQ(only.bmWidth, 3);
+  EXPECT_EQ(only.bmWidthBytes, 4);
+  EXPECT_NE(only.bmBits, nullptr);
+  char small[sizeof(BITMAP) - 1];
+  EXPECT_EQ(GetObjectA(bitmap, sizeof small, small), 0);
+}
+
+TEST_F(DibSection, ColourTableHonoursStartAndCount) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  HGDIOBJ stock = SelectObject(dc, bitmap);
+  ASSERT_NE(stock, nullptr);
+  RGBQUAD colours[4] = {};
+  EXPECT_EQ(GetDIBColorTable(dc, 1, 4, colours), 2u);
+  EXPECT_EQ(colours[0].rgbRed, 4);
+  EXPECT_EQ(colours[1].rgbBlue, 9);
+  EXPECT_EQ(GetDIBColorTable(dc, 3, 4, colours), 0u);
+  EXPECT_EQ(GetDIBColorTable(dc, 0, 1, colours), 1u);
+  EXPECT_EQ(SelectObject(dc, stock), bitmap);
+  EXPECT_EQ(GetDIBColorTable(dc, 0, 4, colours), 0u);  // the stock bitmap has no table
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+TEST_F(DibSection, TrueColourSectionHasNoColourTable) {
+  TempBmp rgb("rgb.bmp", BuildBmp(Fixture(2, 2, 24, BI_RGB)));
+  HBITMAP section = Load(rgb.path);
+  ASSERT_NE(section, nullptr);
+  EXPECT_TRUE(ColourTableOf(section).empty());
+  EXPECT_TRUE(DeleteObject(section));
+}
+
+TEST_F(DibSection, SelectedBitmapStaysUntilReleased) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HDC other = CreateCompatibleDC(nullptr);
+  HGDIOBJ stock = SelectObject(dc, bitmap);
+  EXPECT_EQ(SelectObject(other, bitmap), nullptr);  // one DC at a time
+  EXPECT_FALSE(DeleteObject(bitmap));
+  SelectObject(dc, stock);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(DeleteDC(other));
+  EXPECT_FALSE(DeleteDC(dc));
+  DIBSECTION section;
+  EXPECT_EQ(GetObjectA(bitmap, sizeof section, &section), int(sizeof section));
+}
+
+TEST_F(DibSection, DeletedHandlesAreRefused) {
+  EXPECT_TRUE(DeleteObject(bitmap));
+  DIBSECTION section;
+  EXPECT_EQ(GetObjectA(bitmap, sizeof section, &section), 0);
+  EXPECT_FALSE(DeleteObject(bitmap));
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SelectObject(dc, bitmap), nullptr);
+  DeleteDC(dc);
+  bitmap = nullptr;
+}
+
+// Share mode 0: a frame another program holds, even only for reading, does not load; once
+// loaded, the file is let go.
+TEST_F(DibSection, FileIsHeldExclusivelyWhileItLoads) {
+  HANDLE reader = CreateFileA(file.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Load(file.path), nullptr);
+  CloseHandle(reader);
+  HANDLE writer = CreateFileA(file.path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+  CloseHandle(writer);
+}
+
+struct RefusedLoad {
+  std::string name;
+  std::string path;
+  UINT type;
+  int cx, cy;
+  UINT flags;
+};
+
+TEST_F(DibSection, LoadsOnlyWhatItCanMakeRight) {
+  TempBmp malformed("malformed.bmp", Bytes{'B', 'M', 0, 0});
+  std::vector<RefusedLoad> cases = {
+      {"missing_file", TempPath("missing.bmp"), IMAGE_BITMAP, 0, 0, kFromFile},
+      {"folder", "/tmp", IMAGE_BITMAP, 0, 0, kFromFile},
+      {"empty_name", "", IMAGE_BITMAP, 0, 0, kFromFile},
+      {"malformed_file", malformed.path, IMAGE_BITMAP, 0, 0, kFromFile},
+      {"character_device", "/dev/zero", IMAGE_BITMAP, 0, 0, kFromFile},
+      {"icon_type", file.path, 1, 0, 0, kFromFile},
+      {"resource_not_file", file.path, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION},
+      {"stretched_on_load", file.path, IMAGE_BITMAP, 6, 4, kFromFile},
+  };
+  for (const RefusedLoad& c : cases) {
+    EXPECT_EQ(LoadImageA(nullptr, c.path.c_str(), c.type, c.cx, c.cy, c.flags), nullptr)
+        << c.name;
+  }
+  EXPECT_EQ(LoadImageA(nullptr, nullptr, IMAGE_BITMAP, 0, 0, kFromFile), nullptr);
+  HANDLE sameSize = LoadImageA(nullptr, file.path.c_str(), IMAGE_BITMAP, 3, 2, kFromFile);
+  EXPECT_NE(sameSize, nullptr);
+  DeleteObject(sameSize);
+}
+
+}  // namespace
