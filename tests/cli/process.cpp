@@ -41,7 +41,9 @@ void Drain(int outFd, int errFd, ProcessResult& result) {
 
 }  // namespace
 
-std::string ProgramPath(const std::string& program) { return std::string(BIN_DIR) + "/" + program; }
+std::string ProgramPath(const std::string& program) {
+  return program.find('/') != std::string::npos ? program : std::string(BIN_DIR) + "/" + program;
+}
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& folder, const std::vector<std::string>& environment) {

@@ -10,7 +10,7 @@ struct ProcessResult {
   std::string standardError;
 };
 
-// Runs program (a file in the build's bin folder) in folder with the arguments and extra
+// Runs program (a file in the build's bin folder, or a full path) in folder with the arguments and extra
 // environment entries ("NAME=value"); DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are removed.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& folder,
