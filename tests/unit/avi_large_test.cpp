@@ -1,0 +1,68 @@
+// A movie past 1 GiB, written through the calls as the engine writes it, so that it continues
+// as OpenDML with the default split: ffprobe counts every frame and our reader reads each back.
+#include "avi_test_support.h"
+
+#include "avi_reader.h"
+
+namespace {
+
+// Each frame carries its number at both ends, so a frame found at the wrong place shows.
+void Stamp(Bytes& pixels, uint32_t frame) {
+  std::memcpy(pixels.data(), &frame, 4);
+  std::memcpy(pixels.data() + pixels.size() - 4, &frame, 4);
+}
+
+TEST(LargeMovie, FullHdMoviePastOneGibibyteReadsBackWhole) {
+  const int frames = 300;
+  ScratchDir dir;
+  std::string path = dir.Path("large.avi");
+  EngineMovie movie;
+  movie.header = HeaderOf(1920, 1080, 24);
+  Bytes pixels = PatternFrame(movie.header, 0);
+  // Built frame by frame, so as not to hold 1.8 GB: WriteEngineMovie would want them all.
+  AVIFileInit();
+  PAVIFILE file = nullptr;
+  PAVISTREAM plain = nullptr, compressed = nullptr;
+  ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+  AVISTREAMINFOA info = {};
+  info.fccType = streamtypeVIDEO;
+  info.dwScale = 1;
+  info.dwRate = 30;
+  info.dwSuggestedBufferSize = movie.header.biSizeImage;
+  SetRect(&info.rcFrame, 0, 0, 1920, 1080);
+  ASSERT_EQ(AVIFileCreateStreamA(file, &plain, &info), AVIERR_OK);
+  AVICOMPRESSOPTIONS options = {};
+  options.fccHandler = comptypeDIB;
+  options.dwFlags = AVICOMPRESSF_VALID;
+  ASSERT_EQ(AVIMakeCompressedStream(&compressed, plain, &options, nullptr), AVIERR_OK);
+  ASSERT_EQ(AVIStreamSetFormat(compressed, 0, &movie.header, sizeof movie.header), AVIERR_OK);
+  for (int i = 0; i < frames; ++i) {
+    Stamp(pixels, static_cast<uint32_t>(i));
+    ASSERT_EQ(AVIStreamWrite(compressed, i, 1, pixels.data(), static_cast<LONG>(pixels.size()),
+                             AVIIF_KEYFRAME, nullptr, nullptr), AVIERR_OK) << "frame " << i;
+  }
+  AVIStreamRelease(plain);
+  AVIStreamRelease(compressed);
+  AVIFileRelease(file);
+  AVIFileExit();
+
+  EXPECT_GT(std::filesystem::file_size(path), uint64_t{1} << 30);
+  Probe probe = ProbeMovie(path);
+  EXPECT_EQ(probe.streams, 1);
+  EXPECT_EQ(probe.width, 1920);
+  EXPECT_EQ(probe.height, 1080);
+  EXPECT_EQ(probe.rate, "30/1");
+  EXPECT_EQ(probe.frames, frames);
+
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  ASSERT_EQ(reader.FrameCount(), frames);
+  std::vector<BYTE> read;
+  for (int i = 0; i < frames; ++i) {
+    ASSERT_TRUE(reader.ReadFrame(i, read)) << "frame " << i;
+    Stamp(pixels, static_cast<uint32_t>(i));
+    ASSERT_TRUE(read == pixels) << "frame " << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// The AVI reader: against what ffmpeg writes (bgr24 top-down and bottom-up, pal8, with and
+// without idx1, absolute idx1 offsets), against our own writer by every index route, and
+// against malformed files, which must fail cleanly.
+#include "avi_test_support.h"
+
+#include "avi_reader.h"
+#include "avifile_seam.h"
+
+#include <functional>
+
+namespace {
+
+size_t FindId(const Bytes& b, const char* id, size_t from = 0) {
+  for (size_t at = from; at + 4 <= b.size(); ++at) {
+    if (std::memcmp(b.data() + at, id, 4) == 0) return at;
+  }
+  ADD_FAILURE() << id << " not found";
+  return 0;
+}
+
+void Rename(Bytes& b, const char* from, const char* to) { std::memcpy(b.data() + FindId(b, from), to, 4); }
+
+// Every frame through the reader, as ffmpeg would decode it to bgr24.
+Bytes DecodedByReader(const winport::AviReader& reader) {
+  Bytes all;
+  for (int i = 0; i < reader.FrameCount(); ++i) {
+    std::vector<BYTE> pixels;
+    EXPECT_TRUE(reader.ReadFrame(i, pixels)) << "frame " << i;
+    Bytes decoded = AsDecoded(pixels, reader.Format(), reader.ColorTable());
+    all.insert(all.end(), decoded.begin(), decoded.end());
+  }
+  return all;
+}
+
+// ---- files written by ffmpeg -c:v rawvideo ------------------------------------------------------
+
+struct FfmpegCase {
+  const char* name;
+  const char* size;
+  const char* pixelFormat;
+  const char* options;
+  bool topDown;
+};
+
+enum class IndexVariant { kAsWritten, kNoIdx1, kAbsoluteIdx1 };
+
+struct FfmpegVariant {
+  FfmpegCase file;
+  IndexVariant index;
+};
+
+// ffmpeg writes idx1 last: cut it off and mend the RIFF size.
+void CutIdx1(Bytes& b) {
+  size_t idx1 = 0;
+  for (size_t at = b.size() - 8; at > 12; --at) {
+    if (std::memcmp(b.data() + at, "idx1", 4) == 0 && at + 8 + U32At(b, at + 4) == b.size()) {
+      idx1 = at;
+      break;
+    }
+  }
+  ASSERT_NE(idx1, 0u);
+  b.resize(idx1);
+  PutU32(b, 4, static_cast<uint32_t>(b.size() - 8));
+}
+
+// Some writers count idx1 offsets from the file start.
+void MakeIdx1Absolute(Bytes& b) {
+  size_t movi = FindId(b, "movi");
+  size_t idx1 = 0;
+  for (size_t at = b.size() - 8; at > 12; --at) {
+    if (std::memcmp(b.data() + at, "idx1", 4) == 0) { idx1 = at; break; }
+  }
+  ASSERT_NE(idx1, 0u);
+  for (size_t entry = idx1 + 8; entry + 16 <= idx1 + 8 + U32At(b, idx1 + 4); entry += 16) {
+    PutU32(b, entry + 8, U32At(b, entry + 8) + static_cast<uint32_t>(movi));
+  }
+}
+
+class FfmpegFiles : public ::testing::TestWithParam<FfmpegVariant> {};
+
+TEST_P(FfmpegFiles, ReaderGivesTheFramesFfmpegDecodes) {
+  const FfmpegVariant& v = GetParam();
+  ScratchDir dir;
+  std::string path = dir.Path("ffmpeg.avi");
+  int status = 0;
+  RunCommand(std::string("ffmpeg -v error -y -f lavfi -i testsrc=size=") + v.file.size +
+          ":rate=10 -frames:v 4 -c:v rawvideo -pix_fmt " + v.file.pixelFormat + " " +
+          v.file.options + " '" + path + "'", &status);
+  ASSERT_EQ(status, 0);
+  Bytes expected = DecodeMovie(path, "bgr24");
+  Bytes b = ReadAll(path);
+  if (v.index == IndexVariant::kNoIdx1) CutIdx1(b);
+  if (v.index == IndexVariant::kAbsoluteIdx1) MakeIdx1Absolute(b);
+  WriteAll(path, b);
+
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  EXPECT_EQ(reader.FrameCount(), 4);
+  EXPECT_EQ(reader.Rate() / reader.Scale(), 10u);
+  EXPECT_EQ(reader.Format().biHeight < 0, v.file.topDown);
+  if (std::string(v.file.pixelFormat) == "pal8") {
+    EXPECT_EQ(reader.ColorTable().size(), 256u);
+  }
+  EXPECT_TRUE(DecodedByReader(reader) == expected) << "the reader's pixels differ from ffmpeg's";
+}
+
+const FfmpegCase kFfmpegFiles[] = {
+    {"bgr24_top_down", "32x8", "bgr24", "", true},
+    {"bgr24_bottom_up", "32x8", "bgr24", "-flipped_raw_rgb 1", false},
+    {"bgr24_odd_width", "33x7", "bgr24", "", true},
+    {"pal8", "32x8", "pal8", "", true},
+    {"pal8_bottom_up_odd_width", "17x5", "pal8", "-flipped_raw_rgb 1", false},
+};
+
+std::vector<FfmpegVariant> FfmpegVariants() {
+  std::vector<FfmpegVariant> all;
+  for (const FfmpegCase& file : kFfmpegFiles) {
+    for (IndexVariant index : {IndexVariant::kAsWritten, IndexVariant::kNoIdx1, IndexVariant::kAbsoluteIdx1}) {
+      all.push_back({file, index});
+    }
+  }
+  return all;
+}
+
+std::string VariantName(const ::testing::TestParamInfo<FfmpegVariant>& info) {
+  static const char* const index[] = {"idx1", "no_idx1", "absolute_idx1"};
+  return std::string(info.param.file.name) + "_" + index[static_cast<int>(info.param.index)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Rawvideo, FfmpegFiles, ::testing::ValuesIn(FfmpegVariants()), VariantName);
+
+// ---- our own movies, by every index route ------------------------------------------------------
+
+EngineMovie SmallMovie(int frames) {
+  EngineMovie movie;
+  movie.header = HeaderOf(4, 2, 24);
+  for (int i = 0; i < frames; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
+  return movie;
+}
+
+struct RouteCase {
+  const char* name;
+  uint64_t splitSize;  // 0: one RIFF
+  bool dropSuperIndex;
+  bool dropIdx1;
+};
+
+class OurMovieRoutes : public ::testing::TestWithParam<RouteCase> {
+ protected:
+  void TearDown() override { winport::SetAviSplitSize(0); }
+};
+
+TEST_P(OurMovieRoutes, EveryFrameComesBack) {
+  const RouteCase& c = GetParam();
+  winport::SetAviSplitSize(c.splitSize);
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  EngineMovie movie = SmallMovie(25);
+  WriteEngineMovie(path, movie);
+  Bytes b = ReadAll(path);
+  if (c.dropSuperIndex) Rename(b, "indx", "JUNK");
+  if (c.dropIdx1) Rename(b, "idx1", "JUNK");
+  WriteAll(path, b);
+
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  ASSERT_EQ(reader.FrameCount(), 25);
+  for (int i = 0; i < 25; ++i) {
+    std::vector<BYTE> pixels;
+    ASSERT_TRUE(reader.ReadFrame(i, pixels));
+    EXPECT_TRUE(pixels == movie.frames[static_cast<size_t>(i)]) << "frame " << i;
+  }
+  winport::AviReader fromMemory;
+  ASSERT_TRUE(fromMemory.OpenMemory(b.data(), b.size()));
+  EXPECT_EQ(fromMemory.FrameCount(), 25);
+}
+
+const RouteCase kRoutes[] = {
+    {"super_index", 0, false, false},
+    {"idx1", 0, true, false},
+    {"scan_one_riff", 0, true, true},
+    {"super_index_across_avix", 2048, false, false},
+    {"scan_across_avix", 2048, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Index, OurMovieRoutes, ::testing::ValuesIn(kRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AviReaderFrames, ChunkShorterThanTheFormatGivesNoFrame) {
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  EngineMovie movie = SmallMovie(3);
+  movie.frames[1].resize(10);
+  WriteEngineMovie(path, movie);
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  ASSERT_EQ(reader.FrameCount(), 3);
+  std::vector<BYTE> pixels;
+  EXPECT_TRUE(reader.ReadFrame(0, pixels));
+  EXPECT_FALSE(reader.ReadFrame(1, pixels));
+  EXPECT_TRUE(reader.ReadFrame(2, pixels));
+  EXPECT_FALSE(reader.ReadFrame(3, pixels));
+  EXPECT_FALSE(reader.ReadFrame(-1, pixels));
+}
+
+TEST(AviReaderFrames, MissingFileFails) {
+  winport::AviReader reader;
+  EXPECT_FALSE(reader.Open("/nonexistent/movie.avi"));
+  EXPECT_FALSE(reader.Open("/"));
+  EXPECT_EQ(reader.FrameCount(), 0);
+}
+
+// ---- malformed files -----------------------------------------------------------------------------
+
+// Our 3-frame 4x2 movie: strf data at 172 (biWidth 176, biHeight 180, biBitCount 186,
+// biCompression 188), indx at 212, movi list at 16896, frames at 16908, 16940, 16972.
+struct Malformed {
+  const char* name;
+  std::function<void(Bytes&)> damage;
+};
+
+const size_t kStrf = 164, kIndx = 212, kFirstFrame = 16908;
+
+void DropIndexes(Bytes& b) {
+  Rename(b, "indx", "JUNK");
+  Rename(b, "idx1", "JUNK");
+}
+
+const Malformed kMalformed[] = {
+    {"empty_file", [](Bytes& b) { b.clear(); }},
+    {"not_riff", [](Bytes& b) { b[0] = 'X'; }},
+    {"not_avi_form", [](Bytes& b) { b[8] = 'W'; }},
+    {"riff_only_header", [](Bytes& b) { b.resize(12); PutU32(b, 4, 4); }},
+    {"truncated_mid_frame", [](Bytes& b) { b.resize(kFirstFrame + 40); }},
+    {"riff_size_past_end", [](Bytes& b) { PutU32(b, 4, static_cast<uint32_t>(b.size())); }},
+    {"hdrl_size_past_riff", [](Bytes& b) { PutU32(b, 16, 0x7FFFFFF0); }},
+    {"strf_size_past_list", [](Bytes& b) { PutU32(b, kStrf + 4, 0x7FFFFFF0); }},
+    {"strf_shorter_than_header", [](Bytes& b) { PutU32(b, kStrf + 4, 20); }},
+    {"missing_strf", [](Bytes& b) { std::memcpy(b.data() + kStrf, "JUNK", 4); }},
+    {"bisize_past_strf", [](Bytes& b) { PutU32(b, kStrf + 8, 44); }},
+    {"no_video_stream", [](Bytes& b) { std::memcpy(b.data() + 108, "auds", 4); }},
+    {"no_movi_list", [](Bytes& b) { std::memcpy(b.data() + 16904, "junk", 4); }},
+    {"zero_width", [](Bytes& b) { PutU32(b, kStrf + 12, 0); }},
+    {"negative_width", [](Bytes& b) { PutU32(b, kStrf + 12, 0xFFFFFFFC); }},
+    {"zero_height", [](Bytes& b) { PutU32(b, kStrf + 16, 0); }},
+    {"huge_width", [](Bytes& b) { PutU32(b, kStrf + 12, 0x7FFFFFFF); }},
+    {"huge_height", [](Bytes& b) { PutU32(b, kStrf + 16, 0x7FFFFFFF); }},
+    {"int_min_height", [](Bytes& b) { PutU32(b, kStrf + 16, 0x80000000); }},
+    {"frame_larger_than_file", [](Bytes& b) { PutU32(b, kStrf + 12, 4096); PutU32(b, kStrf + 16, 4096); }},
+    {"bit_count_7", [](Bytes& b) { b[kStrf + 22] = 7; }},
+    {"compressed_frames", [](Bytes& b) { std::memcpy(b.data() + kStrf + 24, "MJPG", 4); }},
+    {"super_index_count_huge", [](Bytes& b) { PutU32(b, kIndx + 12, 0x10000000); }},
+    {"super_index_past_end", [](Bytes& b) { PutU32(b, kIndx + 36, 0xFFFFFF00); }},
+    {"super_index_at_a_frame", [](Bytes& b) { PutU32(b, kIndx + 32, kFirstFrame); }},
+    {"super_index_at_itself", [](Bytes& b) { PutU32(b, kIndx + 32, kIndx); }},
+    {"std_index_count_huge", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 12, 0x0FFFFFFF); }},
+    {"std_index_entry_outside_movi", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 32, 0xFFFFFF00); }},
+    {"std_index_base_past_end", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 24, 0xFFFFFFFF); }},
+    {"std_index_size_past_end", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 36, 0x7FFFFFFF); }},
+    {"idx1_offset_outside", [](Bytes& b) { Rename(b, "indx", "JUNK"); PutU32(b, FindId(b, "idx1") + 16, 0x7FFFFFF0); }},
+    {"idx1_size_past_end", [](Bytes& b) { Rename(b, "indx", "JUNK"); PutU32(b, FindId(b, "idx1") + 20, 0x7FFFFFF0); }},
+    {"idx1_later_entry_past_movi", [](Bytes& b) {
+       Rename(b, "indx", "JUNK");
+       size_t idx1 = FindId(b, "idx1");
+       PutU32(b, idx1 + 32, static_cast<uint32_t>(idx1 + 8 - 16904));  // at idx1's own entries
+     }},
+    {"idx1_size_past_riff", [](Bytes& b) { Rename(b, "indx", "JUNK"); PutU32(b, FindId(b, "idx1") + 4, 0x7FFFFFF0); }},
+    {"movi_chunk_past_end", [](Bytes& b) { DropIndexes(b); PutU32(b, kFirstFrame + 4, 0x7FFFFFF0); }},
+    {"movi_size_past_riff", [](Bytes& b) { DropIndexes(b); PutU32(b, 16900, 0x7FFFFFF0); }},
+    {"avix_size_past_end", [](Bytes& b) {
+       Bytes avix = {'R', 'I', 'F', 'F', 0, 0, 0, 0x40, 'A', 'V', 'I', 'X'};
+       b.insert(b.end(), avix.begin(), avix.end());
+     }},
+};
+
+class MalformedAvi : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedAvi, OpenFailsCleanly) {
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  WriteEngineMovie(path, SmallMovie(3));
+  Bytes b = ReadAll(path);
+  ASSERT_EQ(FourCcAt(b, kStrf), "strf");
+  ASSERT_EQ(FourCcAt(b, kIndx), "indx");
+  ASSERT_EQ(FourCcAt(b, kFirstFrame), "00db");
+  GetParam().damage(b);
+  // The fuzz target's replay runs over these.
+  if (const char* corpus = std::getenv("AVI_CORPUS_DIR")) {
+    WriteAll(std::string(corpus) + "/" + GetParam().name + ".avi", b);
+    WriteAll(std::string(corpus) + "/valid.avi", ReadAll(path));
+  }
+  WriteAll(path, b);
+  winport::AviReader reader;
+  EXPECT_FALSE(reader.Open(path.c_str()));
+  EXPECT_FALSE(reader.OpenMemory(b.data(), b.size()));
+  EXPECT_EQ(reader.FrameCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, MalformedAvi, ::testing::ValuesIn(kMalformed),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

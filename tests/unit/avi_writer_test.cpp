@@ -1,0 +1,503 @@
+// The AVIFile calls and the movie they write: ffprobe and ffmpeg as oracles for what players
+// see, byte layouts worked out by hand, the OpenDML split at a small split size, and the
+// failure paths the movie engine relies on.
+#include "avi_test_support.h"
+
+#include "avi_reader.h"
+#include "avifile_seam.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+namespace {
+
+// ---- round trip through the calls, checked by ffprobe, ffmpeg and our reader ----------------
+
+struct MovieCase {
+  const char* name;
+  LONG width;
+  LONG height;
+  WORD bits;
+  DWORD rate;
+  int frames;
+  const char* pixelFormat;  // what ffmpeg decodes the frames to for comparison
+};
+
+class MovieRoundTrip : public ::testing::TestWithParam<MovieCase> {};
+
+EngineMovie MovieFor(const MovieCase& c) {
+  EngineMovie movie;
+  movie.header = HeaderOf(c.width, c.height, c.bits, c.bits == 8 ? 256 : 0);
+  if (c.bits == 8) movie.palette = GreyRamp(256);
+  movie.rate = c.rate;
+  for (int i = 0; i < c.frames; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
+  return movie;
+}
+
+TEST_P(MovieRoundTrip, FfmpegDecodesEveryFrameToThePixelsWritten) {
+  const MovieCase& c = GetParam();
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  EngineMovie movie = MovieFor(c);
+  WriteEngineMovie(path, movie);
+
+  Probe probe = ProbeMovie(path);
+  EXPECT_EQ(probe.streams, 1);
+  EXPECT_EQ(probe.codec, "rawvideo");
+  EXPECT_EQ(probe.width, c.width);
+  EXPECT_EQ(probe.height, c.height);
+  EXPECT_EQ(probe.rate, std::to_string(c.rate) + "/1");
+  EXPECT_EQ(probe.frames, c.frames);
+
+  Bytes expected;
+  for (const Bytes& frame : movie.frames) {
+    Bytes decoded = AsDecoded(frame, movie.header, movie.palette);
+    expected.insert(expected.end(), decoded.begin(), decoded.end());
+  }
+  EXPECT_TRUE(DecodeMovie(path, c.pixelFormat) == expected) << "ffmpeg's pixels differ";
+}
+
+TEST_P(MovieRoundTrip, OurReaderGivesBackEveryFrame) {
+  const MovieCase& c = GetParam();
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  EngineMovie movie = MovieFor(c);
+  WriteEngineMovie(path, movie);
+
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  ASSERT_EQ(reader.FrameCount(), c.frames);
+  EXPECT_EQ(reader.Rate(), c.rate);
+  EXPECT_EQ(reader.Scale(), 1u);
+  EXPECT_EQ(std::memcmp(&reader.Format(), &movie.header, sizeof movie.header), 0);
+  EXPECT_EQ(reader.ColorTable().size(), movie.palette.size());
+  for (int i = 0; i < c.frames; ++i) {
+    std::vector<BYTE> pixels;
+    ASSERT_TRUE(reader.ReadFrame(i, pixels));
+    EXPECT_TRUE(pixels == movie.frames[static_cast<size_t>(i)]) << "frame " << i;
+  }
+}
+
+const MovieCase kMovieCases[] = {
+    {"bgr24_even", 8, 6, 24, 25, 3, "bgr24"},
+    {"bgr24_odd_width_pads_rows", 5, 3, 24, 10, 4, "bgr24"},
+    {"pal8_odd_width_with_palette", 7, 5, 8, 30, 3, "bgr24"},
+    {"rgb555_odd_width", 9, 4, 16, 12, 2, "rgb555le"},
+    {"bgra32", 3, 3, 32, 1000, 2, "bgra"},
+    {"bgr24_one_pixel", 1, 1, 24, 60, 5, "bgr24"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Depths, MovieRoundTrip, ::testing::ValuesIn(kMovieCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- byte layout of a small movie, worked out by hand -----------------------------------------
+
+// Two frames of a 1x1 24-bit movie at 25 frames per second, the second frame given 3 bytes so
+// that its chunk needs a pad byte. Offsets:
+//     0 RIFF 'AVI '          12 LIST hdrl           24 avih (56)         88 LIST strl
+//   100 strh (56)           164 strf (40)          212 indx (16408)   16628 LIST odml
+// 16640 dmlh (248)        16896 LIST movi        16908 00db (4)       16920 00db (3) + pad
+// 16932 ix00 (40)         16980 idx1 (32)        17020 end
+TEST(MovieLayout, SmallMovieChunksSizesAndIndexesAreAsWorkedOutByHand) {
+  ScratchDir dir;
+  std::string path = dir.Path("layout.avi");
+  EngineMovie movie;
+  movie.header = HeaderOf(1, 1, 24);
+  movie.frames = {{1, 2, 3, 0}, {4, 5, 6}};
+  WriteEngineMovie(path, movie);
+  Bytes b = ReadAll(path);
+  ASSERT_EQ(b.size(), 17020u);
+
+  struct Expected { size_t at; const char* id; uint32_t size; };
+  const Expected chunks[] = {
+      {0, "RIFF", 17012}, {12, "LIST", 16876}, {24, "avih", 56},   {88, "LIST", 16532},
+      {100, "strh", 56},  {164, "strf", 40},   {212, "indx", 16408}, {16628, "LIST", 260},
+      {16640, "dmlh", 248}, {16896, "LIST", 76}, {16908, "00db", 4}, {16920, "00db", 3},
+      {16932, "ix00", 40}, {16980, "idx1", 32}};
+  for (const Expected& e : chunks) {
+    EXPECT_EQ(FourCcAt(b, e.at), e.id) << "at " << e.at;
+    EXPECT_EQ(U32At(b, e.at + 4), e.size) << e.id << " at " << e.at;
+  }
+  EXPECT_EQ(FourCcAt(b, 8), "AVI ");
+  EXPECT_EQ(FourCcAt(b, 20), "hdrl");
+  EXPECT_EQ(FourCcAt(b, 96), "strl");
+  EXPECT_EQ(FourCcAt(b, 16636), "odml");
+  EXPECT_EQ(FourCcAt(b, 16904), "movi");
+  EXPECT_EQ(b[16931], 0) << "pad byte";
+
+  // avih: 40000 us per frame, 4*25 bytes per second, AVIF_HASINDEX, 2 frames, 1 stream,
+  // buffer 4, 1x1.
+  const uint32_t avih[] = {40000, 100, 0, 0x10, 2, 0, 1, 4, 1, 1};
+  for (size_t i = 0; i < std::size(avih); ++i) EXPECT_EQ(U32At(b, 32 + 4 * i), avih[i]) << "avih " << i;
+  // strh: vids, 'DIB ', flags, priority+language, initial, scale 1, rate 25, start, length 2,
+  // buffer 4, quality, sample size, then rcFrame 0,0,1,1 as 16-bit values.
+  EXPECT_EQ(FourCcAt(b, 108), "vids");
+  EXPECT_EQ(FourCcAt(b, 112), "DIB ");
+  const uint32_t strh[] = {0, 0, 0, 1, 25, 0, 2, 4, 0, 0, 0, 0x00010001};
+  for (size_t i = 0; i < std::size(strh); ++i) EXPECT_EQ(U32At(b, 116 + 4 * i), strh[i]) << "strh " << i;
+  EXPECT_TRUE(std::equal(b.begin() + 172, b.begin() + 212, reinterpret_cast<const uint8_t*>(&movie.header)));
+
+  // indx: 4 longs per entry, index of indexes, 1 entry, '00db'; the entry: ix00 at 16932,
+  // 48 bytes with its header, 2 frames.
+  EXPECT_EQ(U32At(b, 220), 0x00000004u);
+  EXPECT_EQ(U32At(b, 224), 1u);
+  EXPECT_EQ(FourCcAt(b, 228), "00db");
+  EXPECT_EQ(U32At(b, 244), 16932u);
+  EXPECT_EQ(U32At(b, 248), 0u);
+  EXPECT_EQ(U32At(b, 252), 48u);
+  EXPECT_EQ(U32At(b, 256), 2u);
+  EXPECT_EQ(U32At(b, 16648), 2u) << "dmlh total frames";
+
+  // frames and pad
+  EXPECT_EQ(U32At(b, 16916), 0x00030201u);
+  EXPECT_EQ(b[16928], 4);
+  // ix00: 2 longs per entry, index of chunks, 2 entries, '00db', base 16896 (the movi list);
+  // data offsets 20 and 32 from it, sizes 4 and 3, both key frames (bit 31 clear).
+  EXPECT_EQ(U32At(b, 16940), 0x01000002u);
+  EXPECT_EQ(U32At(b, 16944), 2u);
+  EXPECT_EQ(FourCcAt(b, 16948), "00db");
+  EXPECT_EQ(U32At(b, 16952), 16896u);
+  EXPECT_EQ(U32At(b, 16956), 0u);
+  const uint32_t ix00[] = {20, 4, 32, 3};
+  for (size_t i = 0; i < std::size(ix00); ++i) EXPECT_EQ(U32At(b, 16964 + 4 * i), ix00[i]) << "ix00 " << i;
+  // idx1: offsets from the 'movi' code at 16904, each a key frame.
+  const uint32_t idx1[] = {0, 0x10, 4, 4, 0, 0x10, 16, 3};
+  for (size_t i = 0; i < std::size(idx1); ++i) {
+    if (i % 4 == 0) EXPECT_EQ(FourCcAt(b, 16988 + 4 * i), "00db");
+    else EXPECT_EQ(U32At(b, 16988 + 4 * i), idx1[i]) << "idx1 " << i;
+  }
+}
+
+// ---- the OpenDML split, crossed with kilobytes ---------------------------------------------
+
+struct SplitCase {
+  const char* name;
+  uint64_t splitSize;
+  LONG width;
+  LONG height;
+  WORD bits;
+  int frames;
+};
+
+class OpenDmlSplit : public ::testing::TestWithParam<SplitCase> {
+ protected:
+  void TearDown() override { winport::SetAviSplitSize(0); }
+};
+
+// The top-level RIFFs of a file: offset and size of each.
+std::vector<std::pair<size_t, uint32_t>> RiffsOf(const Bytes& b) {
+  std::vector<std::pair<size_t, uint32_t>> riffs;
+  for (size_t at = 0; at + 12 <= b.size(); at += 8 + U32At(b, at + 4) + (U32At(b, at + 4) & 1)) {
+    if (FourCcAt(b, at) != "RIFF") break;
+    riffs.push_back({at, U32At(b, at + 4)});
+  }
+  return riffs;
+}
+
+TEST_P(OpenDmlSplit, EveryFrameReadableAndEveryRiffWithinTheSplit) {
+  const SplitCase& c = GetParam();
+  winport::SetAviSplitSize(c.splitSize);
+  ScratchDir dir;
+  std::string path = dir.Path("split.avi");
+  EngineMovie movie;
+  movie.header = HeaderOf(c.width, c.height, c.bits, c.bits == 8 ? 256 : 0);
+  if (c.bits == 8) movie.palette = GreyRamp(256);
+  for (int i = 0; i < c.frames; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
+  WriteEngineMovie(path, movie);
+
+  Bytes b = ReadAll(path);
+  auto riffs = RiffsOf(b);
+  ASSERT_GE(riffs.size(), 3u);
+  EXPECT_EQ(riffs.back().first + 8 + riffs.back().second, b.size()) << "RIFFs cover the file";
+  EXPECT_EQ(FourCcAt(b, 8), "AVI ");
+  uint64_t chunk = 8 + movie.header.biSizeImage;
+  for (size_t i = 1; i < riffs.size(); ++i) EXPECT_EQ(FourCcAt(b, riffs[i].first + 8), "AVIX");
+  // A RIFF passes the split only when one frame alone (in the first, with the headers) does.
+  uint64_t headers = 16896 + 12 + movie.palette.size() * 4;
+  EXPECT_LE(riffs[0].second + 8, std::max<uint64_t>(c.splitSize, headers + chunk + 100));
+  for (size_t i = 1; i < riffs.size(); ++i) {
+    EXPECT_LE(riffs[i].second + 8, std::max<uint64_t>(c.splitSize, chunk + 100)) << "RIFF " << i;
+  }
+  // The super index has one entry per RIFF; dmlh and strh count all frames, avih those of idx1.
+  size_t indx = 212 + movie.palette.size() * 4;
+  ASSERT_EQ(FourCcAt(b, indx), "indx");
+  EXPECT_EQ(U32At(b, indx + 12), riffs.size());
+  EXPECT_EQ(U32At(b, 100 + 8 + 32), static_cast<uint32_t>(c.frames)) << "strh dwLength";
+  size_t idx1 = 12;
+  while (idx1 + 8 < riffs[0].second + 8 && FourCcAt(b, idx1) != "idx1") idx1 += 8 + U32At(b, idx1 + 4);
+  ASSERT_EQ(FourCcAt(b, idx1), "idx1");
+  EXPECT_EQ(U32At(b, 32 + 16), U32At(b, idx1 + 4) / 16) << "avih dwTotalFrames";
+  EXPECT_LT(U32At(b, 32 + 16), static_cast<uint32_t>(c.frames));
+  size_t dmlh = 16640 + (movie.palette.size() * 4);
+  ASSERT_EQ(FourCcAt(b, dmlh), "dmlh");
+  EXPECT_EQ(U32At(b, dmlh + 8), static_cast<uint32_t>(c.frames));
+
+  Probe probe = ProbeMovie(path);
+  EXPECT_EQ(probe.frames, c.frames);
+  Bytes expected;
+  for (const Bytes& frame : movie.frames) {
+    Bytes decoded = AsDecoded(frame, movie.header, movie.palette);
+    expected.insert(expected.end(), decoded.begin(), decoded.end());
+  }
+  EXPECT_TRUE(DecodeMovie(path, "bgr24") == expected) << "ffmpeg's pixels differ";
+
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  ASSERT_EQ(reader.FrameCount(), c.frames);
+  for (int i = 0; i < c.frames; ++i) {
+    std::vector<BYTE> pixels;
+    ASSERT_TRUE(reader.ReadFrame(i, pixels));
+    EXPECT_TRUE(pixels == movie.frames[static_cast<size_t>(i)]) << "frame " << i;
+  }
+}
+
+const SplitCase kSplitCases[] = {
+    {"several_frames_per_riff", 4096, 16, 16, 24, 40},
+    {"frame_larger_than_split", 1000, 16, 16, 24, 5},
+    {"pal8_odd_width", 16384, 31, 17, 8, 70},
+};
+
+INSTANTIATE_TEST_SUITE_P(SmallSplit, OpenDmlSplit, ::testing::ValuesIn(kSplitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- failure paths of the calls ----------------------------------------------------------------
+
+TEST(AviFileOpen, UnopenableNamesFailWithNullHandle) {
+  ScratchDir dir;
+  WriteAll(dir.Path("plain.txt"), {1, 2, 3});
+  std::filesystem::create_directory(dir.Path("folder"));
+  const std::string names[] = {dir.Path("missing/movie.avi"), dir.Path("plain.txt/movie.avi"),
+                               dir.Path("folder"), ""};
+  for (const std::string& name : names) {
+    PAVIFILE file = reinterpret_cast<PAVIFILE>(1);
+    EXPECT_NE(AVIFileOpenA(&file, name.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK) << name;
+    EXPECT_EQ(file, nullptr) << name;
+  }
+  EXPECT_EQ(ReadAll(dir.Path("plain.txt")), (Bytes{1, 2, 3}));
+}
+
+TEST(AviFileOpen, ReadOnlyFolderFailsWithNullHandle) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.Path("locked"));
+  std::filesystem::permissions(dir.Path("locked"), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_exec);
+  PAVIFILE file = reinterpret_cast<PAVIFILE>(1);
+  EXPECT_NE(AVIFileOpenA(&file, dir.Path("locked/movie.avi").c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+  EXPECT_EQ(file, nullptr);
+}
+
+TEST(AviFileOpen, ExistingFileIsEmptiedAndReplaced) {
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  WriteAll(path, Bytes(100000, 0xEE));
+  EngineMovie movie;
+  movie.header = HeaderOf(4, 2, 24);
+  movie.frames = {PatternFrame(movie.header, 0)};
+  WriteEngineMovie(path, movie);
+  Bytes b = ReadAll(path);
+  ASSERT_GE(b.size(), 12u);
+  EXPECT_EQ(U32At(b, 4) + 8, b.size());
+  EXPECT_EQ(ProbeMovie(path).frames, 1);
+}
+
+TEST(AviFileOpen, FileHeldByAnotherOpenFailsAndIsNotEmptied) {
+  ScratchDir dir;
+  std::string path = dir.Path("held.avi");
+  WriteAll(path, {9, 8, 7, 6});
+  PAVIFILE holder = nullptr;
+  // The held file is emptied by its own holder; the loser must not touch it again.
+  ASSERT_EQ(AVIFileOpenA(&holder, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+  WriteAll(dir.Path("other.avi"), {5, 5});
+  int fd = open(dir.Path("other.avi").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+
+  const std::string held[] = {path, dir.Path("other.avi")};
+  for (const std::string& name : held) {
+    PAVIFILE second = reinterpret_cast<PAVIFILE>(1);
+    EXPECT_NE(AVIFileOpenA(&second, name.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK) << name;
+    EXPECT_EQ(second, nullptr);
+  }
+  EXPECT_EQ(ReadAll(dir.Path("other.avi")), (Bytes{5, 5}));
+  close(fd);
+  AVIFileRelease(holder);
+  Bytes b = ReadAll(path);
+  ASSERT_GE(b.size(), 12u);
+  EXPECT_EQ(U32At(b, 4) + 8, b.size()) << "the holder's movie is whole";
+}
+
+// The engine's calls up to the stream format, each handle checked.
+struct OpenMovie {
+  PAVIFILE file = nullptr;
+  PAVISTREAM plain = nullptr;
+  PAVISTREAM compressed = nullptr;
+  BITMAPINFOHEADER header;
+
+  explicit OpenMovie(const std::string& path, BITMAPINFOHEADER format = HeaderOf(4, 2, 24))
+      : header(format) {
+    EXPECT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+    AVISTREAMINFOA info = {};
+    info.fccType = streamtypeVIDEO;
+    info.dwScale = 1;
+    info.dwRate = 25;
+    SetRect(&info.rcFrame, 0, 0, 4, 2);
+    EXPECT_EQ(AVIFileCreateStreamA(file, &plain, &info), AVIERR_OK);
+    AVICOMPRESSOPTIONS options = {};
+    options.fccHandler = comptypeDIB;
+    options.dwFlags = AVICOMPRESSF_VALID;
+    EXPECT_EQ(AVIMakeCompressedStream(&compressed, plain, &options, nullptr), AVIERR_OK);
+    EXPECT_EQ(AVIStreamSetFormat(compressed, 0, &header, sizeof header), AVIERR_OK);
+  }
+  HRESULT Write(LONG position, Bytes pixels) {
+    return AVIStreamWrite(compressed, position, 1, pixels.data(), static_cast<LONG>(pixels.size()),
+                          AVIIF_KEYFRAME, nullptr, nullptr);
+  }
+  void Release() {
+    AVIStreamRelease(plain);
+    AVIStreamRelease(compressed);
+    AVIFileRelease(file);
+  }
+};
+
+TEST(AviStreamWrite, BadArgumentsFailAndLeaveTheMovieValid) {
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  OpenMovie movie(path);
+  Bytes frame = PatternFrame(movie.header, 0);
+  ASSERT_EQ(movie.Write(0, frame), AVIERR_OK);
+  struct Bad { const char* name; LONG start; LONG samples; void* buffer; LONG bytes; };
+  const Bad bad[] = {{"position_repeated", 0, 1, frame.data(), 24},
+                     {"position_skips_ahead", 2, 1, frame.data(), 24},
+                     {"position_negative", -1, 1, frame.data(), 24},
+                     {"no_samples", 1, 0, frame.data(), 24},
+                     {"negative_bytes", 1, 1, frame.data(), -24},
+                     {"null_buffer", 1, 1, nullptr, 24}};
+  for (const Bad& b : bad) {
+    LONG samples = -5, bytes = -5;
+    EXPECT_NE(AVIStreamWrite(movie.compressed, b.start, b.samples, b.buffer, b.bytes,
+                             AVIIF_KEYFRAME, &samples, &bytes), AVIERR_OK) << b.name;
+    EXPECT_EQ(samples, 0) << b.name;
+  }
+  LONG samples = 0, bytes = 0;
+  EXPECT_EQ(AVIStreamWrite(movie.compressed, 1, 1, frame.data(), 24, AVIIF_KEYFRAME, &samples, &bytes), AVIERR_OK);
+  EXPECT_EQ(samples, 1);
+  EXPECT_EQ(bytes, 24);
+  movie.Release();
+  EXPECT_EQ(ProbeMovie(path).frames, 2);
+}
+
+TEST(AviStreamSetFormat, BadFormatsFail) {
+  ScratchDir dir;
+  OpenMovie movie(dir.Path("movie.avi"));
+  BITMAPINFOHEADER header = HeaderOf(4, 2, 24);
+  EXPECT_NE(AVIStreamSetFormat(movie.compressed, 0, nullptr, 40), AVIERR_OK);
+  EXPECT_NE(AVIStreamSetFormat(movie.compressed, 0, &header, 0), AVIERR_OK);
+  EXPECT_NE(AVIStreamSetFormat(movie.compressed, 0, &header, 12), AVIERR_OK) << "shorter than a header";
+  EXPECT_NE(AVIStreamSetFormat(movie.compressed, 1, &header, 40), AVIERR_OK) << "not at position 0";
+  EXPECT_NE(AVIStreamSetFormat(nullptr, 0, &header, 40), AVIERR_OK);
+  movie.Release();
+}
+
+TEST(AviCreatingCalls, FailuresLeaveTheirHandleNull) {
+  ScratchDir dir;
+  PAVIFILE file = nullptr;
+  ASSERT_EQ(AVIFileOpenA(&file, dir.Path("movie.avi").c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+  AVISTREAMINFOA info = {};
+  info.fccType = mmioFOURCC('a', 'u', 'd', 's');
+  PAVISTREAM stream = reinterpret_cast<PAVISTREAM>(1);
+  EXPECT_NE(AVIFileCreateStreamA(file, &stream, &info), AVIERR_OK) << "not a video stream";
+  EXPECT_EQ(stream, nullptr);
+  info.fccType = streamtypeVIDEO;
+  info.dwScale = 1;
+  info.dwRate = 25;
+  PAVISTREAM plain = nullptr;
+  ASSERT_EQ(AVIFileCreateStreamA(file, &plain, &info), AVIERR_OK);
+  AVICOMPRESSOPTIONS options = {};
+  options.fccHandler = mmioFOURCC('M', 'J', 'P', 'G');
+  options.dwFlags = AVICOMPRESSF_VALID;
+  PAVISTREAM compressed = reinterpret_cast<PAVISTREAM>(1);
+  EXPECT_NE(AVIMakeCompressedStream(&compressed, plain, &options, nullptr), AVIERR_OK);
+  EXPECT_EQ(compressed, nullptr);
+  compressed = reinterpret_cast<PAVISTREAM>(1);
+  EXPECT_NE(AVIMakeCompressedStream(&compressed, nullptr, &options, nullptr), AVIERR_OK);
+  EXPECT_EQ(compressed, nullptr);
+  EXPECT_EQ(AVIStreamRelease(plain), 0u);
+  EXPECT_EQ(AVIFileRelease(file), 0u);
+}
+
+// The engine releases plain stream, compressed stream, file; the movie must come out whole
+// whatever the order, and only after the last release.
+TEST(AviRelease, MovieIsFinishedByTheLastReleaseInAnyOrder) {
+  const char* orders[] = {"pcf", "cpf", "fpc", "fcp", "pfc", "cfp"};
+  for (const char* order : orders) {
+    SCOPED_TRACE(order);
+    ScratchDir dir;
+    std::string path = dir.Path("movie.avi");
+    OpenMovie movie(path);
+    Bytes frame = PatternFrame(movie.header, 1);
+    ASSERT_EQ(movie.Write(0, frame), AVIERR_OK);
+    for (const char* step = order; *step != '\0'; ++step) {
+      winport::AviReader early;
+      EXPECT_FALSE(early.Open(path.c_str())) << "finished before the last release";
+      if (*step == 'p') AVIStreamRelease(movie.plain);
+      if (*step == 'c') AVIStreamRelease(movie.compressed);
+      if (*step == 'f') AVIFileRelease(movie.file);
+    }
+    winport::AviReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_EQ(reader.FrameCount(), 1);
+  }
+}
+
+TEST(AviStreamWrite, FailedWriteOnAFullDeviceIsReported) {
+  PAVIFILE file = nullptr;
+  ASSERT_EQ(AVIFileOpenA(&file, "/dev/full", OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+  AVISTREAMINFOA info = {};
+  info.fccType = streamtypeVIDEO;
+  info.dwScale = 1;
+  info.dwRate = 25;
+  PAVISTREAM plain = nullptr;
+  ASSERT_EQ(AVIFileCreateStreamA(file, &plain, &info), AVIERR_OK);
+  BITMAPINFOHEADER header = HeaderOf(4, 2, 24);
+  ASSERT_EQ(AVIStreamSetFormat(plain, 0, &header, sizeof header), AVIERR_OK);
+  Bytes frame = PatternFrame(header, 0);
+  EXPECT_NE(AVIStreamWrite(plain, 0, 1, frame.data(), 24, AVIIF_KEYFRAME, nullptr, nullptr), AVIERR_OK);
+  AVIStreamRelease(plain);
+  AVIFileRelease(file);
+}
+
+// A disk that fills up part-way (a file size limit, in a child so the limit stays there): the
+// write that does not fit fails, and the movie holds the frames before it.
+TEST(AviStreamWrite, DiskFullPartWayKeepsTheFramesBefore) {
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  BITMAPINFOHEADER header = HeaderOf(40, 25, 24);  // 3000-byte frames
+  const rlim_t limit = 16896 + 12 + 5 * 3008 + 1500;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit rl = {limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    OpenMovie movie(path, header);
+    int failedAt = -1;
+    for (int i = 0; i < 8 && failedAt < 0; ++i) {
+      if (movie.Write(i, PatternFrame(header, i)) != AVIERR_OK) failedAt = i;
+    }
+    movie.Release();
+    _exit(failedAt);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5) << "the sixth frame is the one that does not fit";
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  EXPECT_EQ(reader.FrameCount(), 5);
+  EXPECT_EQ(ProbeMovie(path).frames, 5);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Reads the first video stream of an uncompressed RIFF AVI (ours or another tool's) frame by
+// frame, for the preview and the tests. Frames are found through the OpenDML indexes, idx1, or a
+// walk of the movi lists when there is no index. The file is distrusted: every size and offset is
+// checked against its real length, and a malformed file makes Open fail.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace winport {
+
+// Frames wider or taller than this are refused as implausible.
+constexpr LONG kMaxAviDimension = 1 << 16;
+// One frame's pixel bytes, which must also lie within the file.
+constexpr uint64_t kMaxAviFrameBytes = uint64_t{1} << 31;
+
+class ByteSource;
+
+class AviReader {
+ public:
+  AviReader();
+  ~AviReader();
+  AviReader(const AviReader&) = delete;
+  AviReader& operator=(const AviReader&) = delete;
+
+  bool Open(const char* path);
+  // Reads from memory that must outlive the reader (the fuzz target's input).
+  bool OpenMemory(const void* data, size_t size);
+
+  int FrameCount() const { return static_cast<int>(frames.size()); }
+  // The stream format's 40-byte header: a negative biHeight means rows stored top-down.
+  const BITMAPINFOHEADER& Format() const { return format; }
+  const std::vector<RGBQUAD>& ColorTable() const { return colours; }
+  DWORD Rate() const { return rate; }
+  DWORD Scale() const { return scale; }
+  // The size of every frame ReadFrame gives: rows padded to four bytes, as in a DIB.
+  DWORD FrameBytes() const { return frameBytes; }
+
+  bool ReadFrame(int index, std::vector<BYTE>& pixels) const;
+
+ private:
+  // A chunk found in the file: its id and where its data lies.
+  struct Chunk {
+    DWORD ckid = 0;
+    uint64_t data = 0;
+    uint64_t size = 0;
+  };
+  // A movi list's contents: from after its type code to its end.
+  struct Range {
+    uint64_t begin;
+    uint64_t end;
+  };
+  struct FrameEntry {
+    uint64_t data;
+    DWORD size;
+  };
+  class ChunkWalker;
+
+  bool Parse();
+  bool ReadRiff(uint64_t at, DWORD riffType, uint64_t& end, Chunk& riff);
+  bool ParseFirstRiff(const Chunk& riff);
+  bool ParseExtensionRiffs(uint64_t at);
+  bool ParseHeaderList(const Chunk& list);
+  bool ParseStreamList(const Chunk& list, int number);
+  bool ParseStreamFormat(const Chunk& strf);
+  bool CheckFormat();
+  bool ReadColourTable(const Chunk& strf);
+  bool LoadFrames();
+  bool LoadSuperIndex();
+  bool LoadStandardIndex(const Chunk& index);
+  bool LoadOldIndex();
+  bool FindOldIndexBase(uint64_t& base);
+  bool ScanMovieList(const Range& movi);
+  bool AddFrame(uint64_t data, uint64_t size);
+  bool IsFrameChunk(DWORD ckid) const { return ckid == frameIds[0] || ckid == frameIds[1]; }
+  bool ReadAt(uint64_t offset, void* buffer, size_t size) const;
+
+  std::unique_ptr<ByteSource> source;
+  uint64_t fileSize = 0;
+  bool videoFound = false;
+  DWORD frameIds[2] = {};  // NNdb and NNdc for the video stream's number NN
+  Chunk superIndex;
+  Chunk oldIndex;
+  std::vector<Range> movieLists;
+  BITMAPINFOHEADER format = {};
+  std::vector<RGBQUAD> colours;
+  DWORD rate = 0;
+  DWORD scale = 0;
+  DWORD frameBytes = 0;
+  std::vector<FrameEntry> frames;
+};
+
+}  // namespace winport

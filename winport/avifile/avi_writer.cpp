@@ -1,0 +1,280 @@
+#include "avi_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace winport {
+namespace {
+
+// Regular files, and character devices such as /dev/null, as Windows opens NUL.
+bool IsWritableKind(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode));
+}
+
+bool IsRegular(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The exclusive hold comes before truncation, so a create that loses to a holder empties nothing.
+bool HoldAlone(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool MakeEmpty(int fd) { return !IsRegular(fd) || ftruncate(fd, 0) == 0; }
+
+bool ClearNonBlocking(int fd) {
+  int status = fcntl(fd, F_GETFL);
+  return status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
+DWORD Clamp32(uint64_t value) { return static_cast<DWORD>(std::min<uint64_t>(value, UINT32_MAX)); }
+
+int16_t Clamp16(LONG value) {
+  return static_cast<int16_t>(std::clamp<LONG>(value, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+AviWriter::~AviWriter() {
+  if (open) Close();
+}
+
+HRESULT AviWriter::Create(const char* path) {
+  // O_NONBLOCK: a FIFO must not hang the open; it is refused below.
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return AVIERR_FILEOPEN;
+  if (!IsWritableKind(fd) || !HoldAlone(fd) || !MakeEmpty(fd) || !ClearNonBlocking(fd)) {
+    ::close(fd);
+    return AVIERR_FILEOPEN;
+  }
+  riff.Attach(fd);
+  open = true;
+  return AVIERR_OK;
+}
+
+void AviWriter::SetStream(const AVISTREAMINFOA& info) {
+  stream = info;
+  hasStream = true;
+}
+
+HRESULT AviWriter::SetFormat(const void* data, LONG size) {
+  if (data == nullptr || size <= 0) return AVIERR_BADPARAM;
+  if (size > kMaxFormatSize) return AVIERR_BADSIZE;
+  if (size < static_cast<LONG>(sizeof(BITMAPINFOHEADER))) return AVIERR_BADFORMAT;
+  // strf is written with the first frame; a later change of format is not provided for.
+  if (headersWritten) return AVIERR_UNSUPPORTED;
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  format.assign(bytes, bytes + size);
+  return AVIERR_OK;
+}
+
+HRESULT AviWriter::WriteFrame(const void* data, LONG bytes, bool keyFrame) {
+  if (!open) return AVIERR_BADHANDLE;
+  if (format.empty()) return AVIERR_BADFORMAT;
+  if (!headersWritten) {
+    WriteHeaders();
+  } else if (NeedsNewRiff(bytes)) {
+    // The RIFF being ended takes one super index entry and the new one another.
+    if (superIndex.size() + 2 > kMaxSuperIndexEntries) return AVIERR_FILEWRITE;
+    EndRiff();
+    BeginRiff(kAvix);
+  }
+  if (riff.Failed()) return AVIERR_FILEWRITE;
+  uint64_t at = riff.Position();
+  riff.WriteChunk(kFrameChunk, data, static_cast<size_t>(bytes));
+  if (riff.Failed()) {
+    riff.Truncate(at);  // no partial chunk stays behind the frames already written
+    return AVIERR_FILEWRITE;
+  }
+  riffFrames.push_back({at, static_cast<DWORD>(bytes), keyFrame ? 1u : 0u});
+  ++totalFrames;
+  largestFrame = std::max(largestFrame, static_cast<DWORD>(bytes));
+  return AVIERR_OK;
+}
+
+HRESULT AviWriter::Close() {
+  if (!open) return AVIERR_BADHANDLE;
+  if (!headersWritten) WriteHeaders();
+  EndRiff();
+  PatchHeaders();
+  bool written = !riff.Failed();
+  if (::close(riff.Descriptor()) != 0) written = false;
+  open = false;
+  return written ? AVIERR_OK : AVIERR_FILEWRITE;
+}
+
+void AviWriter::WriteHeaders() {
+  riffStart = riff.BeginList(kRiff, kAvi);
+  uint64_t headerList = riff.BeginList(kList, kHdrl);
+  uint64_t mainHeader = riff.BeginChunk(kAvih);
+  mainHeaderOffset = riff.Position();
+  AviMainHeader main = MainHeader();
+  riff.Write(&main, sizeof main);
+  riff.EndChunk(mainHeader);
+  if (hasStream) WriteStreamList();
+  uint64_t odml = riff.BeginList(kList, kOdml);
+  uint64_t extendedHeader = riff.BeginChunk(kDmlh);
+  extendedHeaderOffset = riff.Position();
+  AviExtendedHeader extended = {};
+  riff.Write(&extended, sizeof extended);
+  riff.EndChunk(extendedHeader);
+  riff.EndChunk(odml);
+  riff.EndChunk(headerList);
+  moviStart = riff.BeginList(kList, kMovi);
+  headersWritten = true;
+}
+
+void AviWriter::WriteStreamList() {
+  uint64_t streamList = riff.BeginList(kList, kStrl);
+  uint64_t streamHeader = riff.BeginChunk(kStrh);
+  streamHeaderOffset = riff.Position();
+  AviStreamHeader header = StreamHeader();
+  riff.Write(&header, sizeof header);
+  riff.EndChunk(streamHeader);
+  uint64_t streamFormat = riff.BeginChunk(kStrf);
+  riff.Write(format.data(), format.size());
+  riff.EndChunk(streamFormat);
+  // JUNK until close, so that a movie cut short by a crash holds no half-written index.
+  superIndexOffset = riff.BeginChunk(kJunk);
+  std::vector<BYTE> room(sizeof(AviSuperIndexHeader) +
+                         kMaxSuperIndexEntries * sizeof(AviSuperIndexEntry));
+  riff.Write(room.data(), room.size());
+  riff.EndChunk(superIndexOffset);
+  riff.EndChunk(streamList);
+}
+
+void AviWriter::BeginRiff(DWORD riffType) {
+  riffStart = riff.BeginList(kRiff, riffType);
+  moviStart = riff.BeginList(kList, kMovi);
+  inFirstRiff = riffType == kAvi;
+}
+
+bool AviWriter::NeedsNewRiff(LONG bytes) const {
+  if (riffFrames.empty()) return false;
+  uint64_t frames = riffFrames.size() + 1;
+  uint64_t indexes = sizeof(ChunkHeader) + sizeof(AviStdIndexHeader) +
+                     frames * sizeof(AviStdIndexEntry);
+  if (inFirstRiff) indexes += sizeof(ChunkHeader) + frames * sizeof(AviOldIndexEntry);
+  uint64_t chunk = sizeof(ChunkHeader) + static_cast<uint64_t>(bytes) + (bytes & 1);
+  uint64_t projected = riff.Position() - riffStart + chunk + indexes;
+  return projected > std::min(splitSize, kMaxSplitSize);
+}
+
+void AviWriter::EndRiff() {
+  if (!riffFrames.empty()) WriteStandardIndex();
+  riff.EndChunk(moviStart);
+  if (inFirstRiff) {
+    WriteOldIndex();
+    firstRiffFrames = static_cast<DWORD>(riffFrames.size());
+  }
+  riff.EndChunk(riffStart);
+  riffFrames.clear();
+}
+
+void AviWriter::WriteStandardIndex() {
+  uint64_t start = riff.BeginChunk(kStdIndexChunk);
+  DWORD count = static_cast<DWORD>(riffFrames.size());
+  AviStdIndexHeader header = {2, 0, AVI_INDEX_OF_CHUNKS, count, kFrameChunk, moviStart, 0};
+  riff.Write(&header, sizeof header);
+  std::vector<AviStdIndexEntry> entries;
+  entries.reserve(riffFrames.size());
+  for (const FrameEntry& frame : riffFrames) {
+    DWORD offset = static_cast<DWORD>(frame.chunkOffset + sizeof(ChunkHeader) - moviStart);
+    entries.push_back({offset, frame.size | (frame.keyFrame ? 0 : kStdIndexNotKeyFrame)});
+  }
+  riff.Write(entries.data(), entries.size() * sizeof(AviStdIndexEntry));
+  riff.EndChunk(start);
+  superIndex.push_back({start, static_cast<DWORD>(riff.Position() - start), count});
+}
+
+void AviWriter::WriteOldIndex() {
+  uint64_t start = riff.BeginChunk(kIdx1);
+  // Offsets count from the movi list's type code, as AVI 1.0 readers expect.
+  uint64_t base = moviStart + sizeof(ChunkHeader);
+  std::vector<AviOldIndexEntry> entries;
+  entries.reserve(riffFrames.size());
+  for (const FrameEntry& frame : riffFrames) {
+    DWORD flags = frame.keyFrame ? AVIIF_KEYFRAME_FLAG : 0;
+    entries.push_back({kFrameChunk, flags, static_cast<DWORD>(frame.chunkOffset - base), frame.size});
+  }
+  riff.Write(entries.data(), entries.size() * sizeof(AviOldIndexEntry));
+  riff.EndChunk(start);
+}
+
+void AviWriter::PatchHeaders() {
+  AviMainHeader main = MainHeader();
+  riff.Patch(mainHeaderOffset, &main, sizeof main);
+  if (hasStream) {
+    AviStreamHeader header = StreamHeader();
+    riff.Patch(streamHeaderOffset, &header, sizeof header);
+    PatchSuperIndex();
+  }
+  AviExtendedHeader extended = {};
+  extended.dwGrandFrames = static_cast<DWORD>(totalFrames);
+  riff.Patch(extendedHeaderOffset, &extended, sizeof extended);
+}
+
+AviMainHeader AviWriter::MainHeader() const {
+  AviMainHeader main = {};
+  uint64_t rate = stream.dwRate, scale = stream.dwScale;
+  if (rate != 0) main.dwMicroSecPerFrame = Clamp32((1000000 * scale + rate / 2) / rate);
+  if (scale != 0) main.dwMaxBytesPerSec = Clamp32(largestFrame * rate / scale);
+  main.dwFlags = AVIF_HASINDEX;
+  // OpenDML: the main header counts the first RIFF, the one idx1 covers; dmlh counts them all.
+  main.dwTotalFrames = firstRiffFrames;
+  main.dwStreams = hasStream ? 1 : 0;
+  main.dwSuggestedBufferSize = largestFrame;
+  if (format.size() >= sizeof(BITMAPINFOHEADER)) {
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, format.data(), sizeof header);
+    main.dwWidth = static_cast<DWORD>(header.biWidth);
+    main.dwHeight = Clamp32(static_cast<uint64_t>(std::abs(int64_t{header.biHeight})));
+  }
+  return main;
+}
+
+AviStreamHeader AviWriter::StreamHeader() const {
+  AviStreamHeader header = {};
+  header.fccType = kVids;
+  header.fccHandler = kDib;  // the compressed stream's handler: frames stay DIBs
+  header.wPriority = stream.wPriority;
+  header.wLanguage = stream.wLanguage;
+  header.dwScale = stream.dwScale;
+  header.dwRate = stream.dwRate;
+  header.dwStart = stream.dwStart;
+  header.dwLength = static_cast<DWORD>(totalFrames);
+  header.dwSuggestedBufferSize = largestFrame != 0 ? largestFrame : stream.dwSuggestedBufferSize;
+  header.dwQuality = stream.dwQuality;
+  // On disk the frame rectangle is four 16-bit values.
+  header.rcLeft = Clamp16(stream.rcFrame.left);
+  header.rcTop = Clamp16(stream.rcFrame.top);
+  header.rcRight = Clamp16(stream.rcFrame.right);
+  header.rcBottom = Clamp16(stream.rcFrame.bottom);
+  return header;
+}
+
+void AviWriter::PatchSuperIndex() {
+  if (superIndex.empty()) return;  // no frames: the room stays JUNK
+  DWORD room = sizeof(AviSuperIndexHeader) + kMaxSuperIndexEntries * sizeof(AviSuperIndexEntry);
+  ChunkHeader chunk = {kIndx, room};
+  AviSuperIndexHeader header = {4, 0, AVI_INDEX_OF_INDEXES,
+                                static_cast<DWORD>(superIndex.size()), kFrameChunk, {}};
+  std::vector<BYTE> bytes(sizeof chunk + sizeof header);
+  std::memcpy(bytes.data(), &chunk, sizeof chunk);
+  std::memcpy(bytes.data() + sizeof chunk, &header, sizeof header);
+  const BYTE* entries = reinterpret_cast<const BYTE*>(superIndex.data());
+  bytes.insert(bytes.end(), entries, entries + superIndex.size() * sizeof(AviSuperIndexEntry));
+  riff.Patch(superIndexOffset, bytes.data(), bytes.size());
+}
+
+}  // namespace winport

@@ -1,0 +1,147 @@
+// The AVIFile calls over AviWriter. A file and its streams are reference counted as the
+// platform counts them: a stream holds its file, a compressed stream holds its source, and the
+// movie is finished and closed when the last reference goes, in whatever order that happens.
+#include "avi_writer.h"
+#include "avifile_seam.h"
+
+#include <vfw.h>
+
+#include <new>
+
+struct IAVIFile {
+  ULONG references = 1;
+  winport::AviWriter writer;
+};
+
+struct IAVIStream {
+  ULONG references = 1;
+  IAVIFile* file = nullptr;      // set for the stream created in the file
+  IAVIStream* source = nullptr;  // set for a compressed stream
+};
+
+namespace winport {
+namespace {
+
+uint64_t splitSizeForNewFiles = kDefaultSplitSize;
+
+// The stream that owns the file: a compressed stream passes its frames through to its source.
+IAVIStream* PlainStreamOf(IAVIStream* stream) {
+  while (stream != nullptr && stream->source != nullptr) stream = stream->source;
+  return stream;
+}
+
+AviWriter* WriterOf(IAVIStream* stream) {
+  IAVIStream* plain = PlainStreamOf(stream);
+  return plain != nullptr && plain->file != nullptr ? &plain->file->writer : nullptr;
+}
+
+}  // namespace
+
+void SetAviSplitSize(uint64_t bytes) {
+  splitSizeForNewFiles = bytes != 0 ? bytes : kDefaultSplitSize;
+}
+
+}  // namespace winport
+
+using namespace winport;
+
+// The library keeps no state between runs, so starting and ending its use cost nothing.
+STDAPI_(void) AVIFileInit(void) {}
+
+STDAPI_(void) AVIFileExit(void) {}
+
+STDAPI AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID lpHandler) {
+  if (ppfile == nullptr) return AVIERR_BADPARAM;
+  *ppfile = nullptr;
+  // Only creating a movie is provided; the preview reads movies through AviReader.
+  if (!(uMode & OF_CREATE)) return AVIERR_UNSUPPORTED;
+  if (lpHandler != nullptr) return AVIERR_UNSUPPORTED;
+  if (szFile == nullptr || szFile[0] == '\0') return AVIERR_FILEOPEN;
+  IAVIFile* file = new (std::nothrow) IAVIFile;
+  if (file == nullptr) return AVIERR_MEMORY;
+  file->writer.splitSize = splitSizeForNewFiles;
+  HRESULT result = file->writer.Create(szFile);
+  if (result != AVIERR_OK) {
+    delete file;
+    return result;
+  }
+  *ppfile = file;
+  return AVIERR_OK;
+}
+
+STDAPI AVIFileCreateStreamA(PAVIFILE pfile, PAVISTREAM* ppavi, AVISTREAMINFOA* psi) {
+  if (ppavi == nullptr) return AVIERR_BADPARAM;
+  *ppavi = nullptr;
+  if (pfile == nullptr) return AVIERR_BADHANDLE;
+  if (psi == nullptr) return AVIERR_BADPARAM;
+  // One uncompressed video stream per movie is all the programs write.
+  if (psi->fccType != streamtypeVIDEO || pfile->writer.HasStream()) return AVIERR_UNSUPPORTED;
+  IAVIStream* stream = new (std::nothrow) IAVIStream;
+  if (stream == nullptr) return AVIERR_MEMORY;
+  stream->file = pfile;
+  ++pfile->references;
+  pfile->writer.SetStream(*psi);
+  *ppavi = stream;
+  return AVIERR_OK;
+}
+
+STDAPI AVIMakeCompressedStream(PAVISTREAM* ppsCompressed, PAVISTREAM ppsSource,
+                               AVICOMPRESSOPTIONS* lpOptions, CLSID* pclsidHandler) {
+  if (ppsCompressed == nullptr) return AVIERR_BADPARAM;
+  *ppsCompressed = nullptr;
+  if (ppsSource == nullptr) return AVIERR_BADHANDLE;
+  if (lpOptions == nullptr) return AVIERR_BADPARAM;
+  if (pclsidHandler != nullptr) return AVIERR_UNSUPPORTED;
+  // Full frames are the one "compressor" there is: frames stay uncompressed DIBs.
+  if (lpOptions->fccHandler != comptypeDIB) return AVIERR_NOCOMPRESSOR;
+  IAVIStream* stream = new (std::nothrow) IAVIStream;
+  if (stream == nullptr) return AVIERR_MEMORY;
+  stream->source = ppsSource;
+  ++ppsSource->references;
+  *ppsCompressed = stream;
+  return AVIERR_OK;
+}
+
+STDAPI AVIStreamSetFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG cbFormat) {
+  AviWriter* writer = WriterOf(pavi);
+  if (writer == nullptr) return AVIERR_BADHANDLE;
+  if (lPos != 0) return AVIERR_UNSUPPORTED;
+  return writer->SetFormat(lpFormat, cbFormat);
+}
+
+STDAPI AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer,
+                      LONG cbBuffer, DWORD dwFlags, LONG* plSampWritten, LONG* plBytesWritten) {
+  if (plSampWritten != nullptr) *plSampWritten = 0;
+  if (plBytesWritten != nullptr) *plBytesWritten = 0;
+  AviWriter* writer = WriterOf(pavi);
+  if (writer == nullptr) return AVIERR_BADHANDLE;
+  // Frames go one chunk each, strictly in order.
+  if (lStart != writer->FramesWritten() || lSamples != 1) return AVIERR_BADPARAM;
+  if (cbBuffer < 0 || (cbBuffer > 0 && lpBuffer == nullptr)) return AVIERR_BADPARAM;
+  HRESULT result = writer->WriteFrame(lpBuffer, cbBuffer, (dwFlags & AVIIF_KEYFRAME) != 0);
+  if (result != AVIERR_OK) return result;
+  if (plSampWritten != nullptr) *plSampWritten = 1;
+  if (plBytesWritten != nullptr) *plBytesWritten = cbBuffer;
+  return AVIERR_OK;
+}
+
+STDAPI_(ULONG) AVIStreamRelease(PAVISTREAM pavi) {
+  if (pavi == nullptr) return 0;
+  ULONG left = --pavi->references;
+  if (left == 0) {
+    if (pavi->source != nullptr) AVIStreamRelease(pavi->source);
+    if (pavi->file != nullptr) AVIFileRelease(pavi->file);
+    delete pavi;
+  }
+  return left;
+}
+
+STDAPI_(ULONG) AVIFileRelease(PAVIFILE pfile) {
+  if (pfile == nullptr) return 0;
+  ULONG left = --pfile->references;
+  if (left == 0) {
+    pfile->writer.Close();  // the releases' results are not examined, so nothing to report to
+    delete pfile;
+  }
+  return left;
+}

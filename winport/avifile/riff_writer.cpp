@@ -1,0 +1,100 @@
+#include "riff_writer.h"
+
+#include "avi_records.h"
+
+#include <cerrno>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace winport {
+
+uint64_t RiffWriter::BeginChunk(DWORD ckid) {
+  uint64_t start = position;
+  ChunkHeader header = {ckid, 0};
+  Write(&header, sizeof header);
+  return start;
+}
+
+uint64_t RiffWriter::BeginList(DWORD listId, DWORD listType) {
+  uint64_t start = BeginChunk(listId);
+  Write(&listType, sizeof listType);
+  return start;
+}
+
+void RiffWriter::EndChunk(uint64_t start) {
+  uint64_t size = position - start - sizeof(ChunkHeader);
+  if (size > UINT32_MAX) {
+    failed = true;
+    return;
+  }
+  if (size % 2 != 0) Write("", 1);
+  DWORD ckSize = static_cast<DWORD>(size);
+  Patch(start + offsetof(ChunkHeader, ckSize), &ckSize, sizeof ckSize);
+}
+
+void RiffWriter::Write(const void* data, size_t size) {
+  iovec part = {const_cast<void*>(data), size};
+  WriteAll(&part, 1);
+}
+
+void RiffWriter::WriteChunk(DWORD ckid, const void* data, size_t size) {
+  if (size > UINT32_MAX) {
+    failed = true;
+    return;
+  }
+  ChunkHeader header = {ckid, static_cast<DWORD>(size)};
+  static const char pad = 0;
+  iovec parts[3] = {{&header, sizeof header}, {const_cast<void*>(data), size},
+                    {const_cast<char*>(&pad), size % 2}};
+  WriteAll(parts, 3);
+}
+
+void RiffWriter::WriteAll(iovec* parts, int count) {
+  if (failed) return;
+  // Empty parts (an empty index, no pad byte) would make writev report 0 bytes as if stuck.
+  while (count > 0 && parts->iov_len == 0) ++parts, --count;
+  while (count > 0) {
+    ssize_t put = writev(fd, parts, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed = true;
+      return;
+    }
+    position += static_cast<uint64_t>(put);
+    // A short write (a signal, a nearly full disk) goes on from where it stopped.
+    size_t left = static_cast<size_t>(put);
+    while (count > 0 && left >= parts->iov_len) {
+      left -= parts->iov_len;
+      ++parts, --count;
+    }
+    if (count > 0) {
+      parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+      parts->iov_len -= left;
+    }
+  }
+}
+
+void RiffWriter::Patch(uint64_t offset, const void* data, size_t size) {
+  if (failed) return;
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t put = pwrite(fd, bytes, size, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed = true;
+      return;
+    }
+    bytes += put, offset += static_cast<uint64_t>(put), size -= static_cast<size_t>(put);
+  }
+}
+
+bool RiffWriter::Truncate(uint64_t offset) {
+  if (ftruncate(fd, static_cast<off_t>(offset)) != 0 ||
+      lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+    return false;
+  position = offset;
+  failed = false;
+  return true;
+}
+
+}  // namespace winport
