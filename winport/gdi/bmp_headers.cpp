@@ -66,22 +66,28 @@ bool IsKnownHeaderSize(DWORD size) {
          size == kV3HeaderBytes || size == kV4HeaderBytes || size == kV5HeaderBytes;
 }
 
+bool PlanUncompressed(WORD bits, SectionPlan& plan) {
+  if (bits == 1 || bits == 4) plan.conversion = PixelConversion::ExpandIndices;
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool PlanBitfields(const InfoHeaderMasks& masks, WORD bits, SectionPlan& plan) {
+  if ((bits != 16 && bits != 32) || !AreMasksUsable(masks, bits)) return false;
+  if (bits == 32) {
+    plan.conversion = PixelConversion::Masks32ToBgrx;
+  } else {
+    plan.conversion = Is555(masks) ? PixelConversion::Copy : PixelConversion::Masks16To24;
+  }
+  return true;
+}
+
 bool PlanConversion(const DeclaredBitmap& declared, SectionPlan& plan) {
   WORD bits = declared.bitCount;
   switch (declared.compression) {
-    case BI_RGB:
-      if (bits == 1 || bits == 4) return plan.conversion = PixelConversion::ExpandIndices, true;
-      return bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    case BI_RLE8: return bits == 8 && (plan.conversion = PixelConversion::Rle8, true);
-    case BI_RLE4: return bits == 4 && (plan.conversion = PixelConversion::Rle4, true);
-    case BI_BITFIELDS:
-      if (!AreMasksUsable(declared.masks, bits)) return false;
-      if (bits == 16) {
-        plan.conversion = Is555(declared.masks) ? PixelConversion::Copy
-                                                : PixelConversion::Masks16To24;
-        return true;
-      }
-      return bits == 32 && (plan.conversion = PixelConversion::Masks32ToBgrx, true);
+    case BI_RGB: return PlanUncompressed(bits, plan);
+    case BI_BITFIELDS: return PlanBitfields(declared.masks, bits, plan);
+    case BI_RLE8: plan.conversion = PixelConversion::Rle8; return bits == 8;
+    case BI_RLE4: plan.conversion = PixelConversion::Rle4; return bits == 4;
     default: return false;  // BI_JPEG and BI_PNG are for printers, not for frames
   }
 }
