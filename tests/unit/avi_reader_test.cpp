@@ -161,6 +161,9 @@ TEST_P(OurMovieRoutes, EveryFrameComesBack) {
   if (c.dropSuperIndex) Rename(b, "indx", "JUNK");
   if (c.dropIdx1) Rename(b, "idx1", "JUNK");
   WriteAll(path, b);
+  if (const char* corpus = std::getenv("AVI_CORPUS_DIR")) {
+    WriteAll(std::string(corpus) + "/route_" + c.name + ".avi", b);
+  }
 
   winport::AviReader reader;
   ASSERT_TRUE(reader.Open(path.c_str()));
@@ -284,7 +287,7 @@ TEST_P(MalformedAvi, OpenFailsCleanly) {
   ASSERT_EQ(FourCcAt(b, kIndx), "indx");
   ASSERT_EQ(FourCcAt(b, kFirstFrame), "00db");
   GetParam().damage(b);
-  // The fuzz target's replay runs over these.
+  // The fuzz target's replay runs over these and the routes' movies.
   if (const char* corpus = std::getenv("AVI_CORPUS_DIR")) {
     WriteAll(std::string(corpus) + "/" + GetParam().name + ".avi", b);
     WriteAll(std::string(corpus) + "/valid.avi", ReadAll(path));

@@ -279,15 +279,28 @@ TEST(AviFileOpen, UnopenableNamesFailWithNullHandle) {
   EXPECT_EQ(ReadAll(dir.Path("plain.txt")), (Bytes{1, 2, 3}));
 }
 
+// In a child, which as root first becomes nobody, since permissions do not bind root.
 TEST(AviFileOpen, ReadOnlyFolderFailsWithNullHandle) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   ScratchDir dir;
-  std::filesystem::create_directory(dir.Path("locked"));
-  std::filesystem::permissions(dir.Path("locked"), std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_exec);
-  PAVIFILE file = reinterpret_cast<PAVIFILE>(1);
-  EXPECT_NE(AVIFileOpenA(&file, dir.Path("locked/movie.avi").c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
-  EXPECT_EQ(file, nullptr);
+  std::string locked = dir.Path("locked");
+  std::filesystem::create_directory(locked);
+  namespace fs = std::filesystem;
+  fs::permissions(dir.Path(""), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    PAVIFILE file = reinterpret_cast<PAVIFILE>(1);
+    HRESULT result = AVIFileOpenA(&file, (locked + "/movie.avi").c_str(), OF_WRITE | OF_CREATE, nullptr);
+    _exit(result == AVIERR_OK ? 1 : file != nullptr ? 2 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: handle not null, 3: could not drop root";
+  EXPECT_FALSE(fs::exists(locked + "/movie.avi"));
 }
 
 TEST(AviFileOpen, ExistingFileIsEmptiedAndReplaced) {

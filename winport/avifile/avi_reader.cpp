@@ -265,6 +265,7 @@ bool AviReader::ReadColourTable(const Chunk& strf) {
   // Some writers leave the table out; the frames then use whatever colours the player has.
   uint64_t present = (strf.size - format.biSize) / sizeof(RGBQUAD);
   colours.resize(static_cast<size_t>(std::min(wanted, present)));
+  if (colours.empty()) return true;
   return ReadAt(strf.data + format.biSize, colours.data(), colours.size() * sizeof(RGBQUAD));
 }
 
@@ -283,6 +284,7 @@ bool AviReader::LoadFrames() {
 }
 
 bool AviReader::AddFrame(uint64_t data, uint64_t size) {
+  if (frames.size() >= kMaxAviFrames) return false;
   if (data > fileSize || size > fileSize - data) return false;
   // The frame must lie in a movi list; the lists are in file order.
   auto after = std::upper_bound(movieLists.begin(), movieLists.end(), data,

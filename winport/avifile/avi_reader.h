@@ -17,6 +17,8 @@ namespace winport {
 constexpr LONG kMaxAviDimension = 1 << 16;
 // One frame's pixel bytes, which must also lie within the file.
 constexpr uint64_t kMaxAviFrameBytes = uint64_t{1} << 31;
+// Over 150 hours at 30 frames per second; the frame list then takes at most 256 MiB.
+constexpr size_t kMaxAviFrames = size_t{1} << 24;
 
 class ByteSource;
 
