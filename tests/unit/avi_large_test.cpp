@@ -39,7 +39,9 @@ TEST(LargeMovie, FullHdMoviePastOneGibibyteReadsBackWhole) {
   for (int i = 0; i < frames; ++i) {
     Stamp(pixels, static_cast<uint32_t>(i));
     ASSERT_EQ(AVIStreamWrite(compressed, i, 1, pixels.data(), static_cast<LONG>(pixels.size()),
-                             AVIIF_KEYFRAME, nullptr, nullptr), AVIERR_OK) << "frame " << i;
+                             AVIIF_KEYFRAME, nullptr, nullptr),
+              AVIERR_OK)
+        << "frame " << i;
   }
   AVIStreamRelease(plain);
   AVIStreamRelease(compressed);

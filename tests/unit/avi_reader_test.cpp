@@ -18,7 +18,9 @@ size_t FindId(const Bytes& b, const char* id, size_t from = 0) {
   return 0;
 }
 
-void Rename(Bytes& b, const char* from, const char* to) { std::memcpy(b.data() + FindId(b, from), to, 4); }
+void Rename(Bytes& b, const char* from, const char* to) {
+  std::memcpy(b.data() + FindId(b, from), to, 4);
+}
 
 // Every frame through the reader, as ffmpeg would decode it to bgr24.
 Bytes DecodedByReader(const winport::AviReader& reader) {
@@ -68,7 +70,10 @@ void MakeIdx1Absolute(Bytes& b) {
   size_t movi = FindId(b, "movi");
   size_t idx1 = 0;
   for (size_t at = b.size() - 8; at > 12; --at) {
-    if (std::memcmp(b.data() + at, "idx1", 4) == 0) { idx1 = at; break; }
+    if (std::memcmp(b.data() + at, "idx1", 4) == 0) {
+      idx1 = at;
+      break;
+    }
   }
   ASSERT_NE(idx1, 0u);
   for (size_t entry = idx1 + 8; entry + 16 <= idx1 + 8 + U32At(b, idx1 + 4); entry += 16) {
@@ -84,8 +89,9 @@ TEST_P(FfmpegFiles, ReaderGivesTheFramesFfmpegDecodes) {
   std::string path = dir.Path("ffmpeg.avi");
   int status = 0;
   RunCommand(std::string("ffmpeg -v error -y -f lavfi -i testsrc=size=") + v.file.size +
-          ":rate=10 -frames:v 4 -c:v rawvideo -pix_fmt " + v.file.pixelFormat + " " +
-          v.file.options + " '" + path + "'", &status);
+                 ":rate=10 -frames:v 4 -c:v rawvideo -pix_fmt " + v.file.pixelFormat + " " +
+                 v.file.options + " '" + path + "'",
+             &status);
   ASSERT_EQ(status, 0);
   Bytes expected = DecodeMovie(path, "bgr24");
   Bytes b = ReadAll(path);
@@ -115,7 +121,8 @@ const FfmpegCase kFfmpegFiles[] = {
 std::vector<FfmpegVariant> FfmpegVariants() {
   std::vector<FfmpegVariant> all;
   for (const FfmpegCase& file : kFfmpegFiles) {
-    for (IndexVariant index : {IndexVariant::kAsWritten, IndexVariant::kNoIdx1, IndexVariant::kAbsoluteIdx1}) {
+    for (IndexVariant index :
+         {IndexVariant::kAsWritten, IndexVariant::kNoIdx1, IndexVariant::kAbsoluteIdx1}) {
       all.push_back({file, index});
     }
   }
@@ -179,10 +186,8 @@ TEST_P(OurMovieRoutes, EveryFrameComesBack) {
 }
 
 const RouteCase kRoutes[] = {
-    {"super_index", 0, false, false},
-    {"idx1", 0, true, false},
-    {"scan_one_riff", 0, true, true},
-    {"super_index_across_avix", 2048, false, false},
+    {"super_index", 0, false, false},        {"idx1", 0, true, false},
+    {"scan_one_riff", 0, true, true},        {"super_index_across_avix", 2048, false, false},
     {"scan_across_avix", 2048, true, false},
 };
 
@@ -213,7 +218,8 @@ TEST(AviReaderFrames, MissingFileFails) {
   EXPECT_EQ(reader.FrameCount(), 0);
 }
 
-// ---- malformed files -----------------------------------------------------------------------------
+// ---- malformed files
+// -----------------------------------------------------------------------------
 
 // Our 3-frame 4x2 movie: strf data at 172 (biWidth 176, biHeight 180, biBitCount 186,
 // biCompression 188), indx at 212, movi list at 16896, frames at 16908, 16940, 16972.
@@ -233,7 +239,11 @@ const Malformed kMalformed[] = {
     {"empty_file", [](Bytes& b) { b.clear(); }},
     {"not_riff", [](Bytes& b) { b[0] = 'X'; }},
     {"not_avi_form", [](Bytes& b) { b[8] = 'W'; }},
-    {"riff_only_header", [](Bytes& b) { b.resize(12); PutU32(b, 4, 4); }},
+    {"riff_only_header",
+     [](Bytes& b) {
+       b.resize(12);
+       PutU32(b, 4, 4);
+     }},
     {"truncated_mid_frame", [](Bytes& b) { b.resize(kFirstFrame + 40); }},
     {"riff_size_past_end", [](Bytes& b) { PutU32(b, 4, static_cast<uint32_t>(b.size())); }},
     {"hdrl_size_past_riff", [](Bytes& b) { PutU32(b, 16, 0x7FFFFFF0); }},
@@ -249,7 +259,11 @@ const Malformed kMalformed[] = {
     {"huge_width", [](Bytes& b) { PutU32(b, kStrf + 12, 0x7FFFFFFF); }},
     {"huge_height", [](Bytes& b) { PutU32(b, kStrf + 16, 0x7FFFFFFF); }},
     {"int_min_height", [](Bytes& b) { PutU32(b, kStrf + 16, 0x80000000); }},
-    {"frame_larger_than_file", [](Bytes& b) { PutU32(b, kStrf + 12, 4096); PutU32(b, kStrf + 16, 4096); }},
+    {"frame_larger_than_file",
+     [](Bytes& b) {
+       PutU32(b, kStrf + 12, 4096);
+       PutU32(b, kStrf + 16, 4096);
+     }},
     {"bit_count_7", [](Bytes& b) { b[kStrf + 22] = 7; }},
     {"compressed_frames", [](Bytes& b) { std::memcpy(b.data() + kStrf + 24, "MJPG", 4); }},
     {"super_index_count_huge", [](Bytes& b) { PutU32(b, kIndx + 12, 0x10000000); }},
@@ -257,20 +271,43 @@ const Malformed kMalformed[] = {
     {"super_index_at_a_frame", [](Bytes& b) { PutU32(b, kIndx + 32, kFirstFrame); }},
     {"super_index_at_itself", [](Bytes& b) { PutU32(b, kIndx + 32, kIndx); }},
     {"std_index_count_huge", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 12, 0x0FFFFFFF); }},
-    {"std_index_entry_outside_movi", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 32, 0xFFFFFF00); }},
+    {"std_index_entry_outside_movi",
+     [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 32, 0xFFFFFF00); }},
     {"std_index_base_past_end", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 24, 0xFFFFFFFF); }},
     {"std_index_size_past_end", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 36, 0x7FFFFFFF); }},
-    {"idx1_offset_outside", [](Bytes& b) { Rename(b, "indx", "JUNK"); PutU32(b, FindId(b, "idx1") + 16, 0x7FFFFFF0); }},
-    {"idx1_size_past_end", [](Bytes& b) { Rename(b, "indx", "JUNK"); PutU32(b, FindId(b, "idx1") + 20, 0x7FFFFFF0); }},
-    {"idx1_later_entry_past_movi", [](Bytes& b) {
+    {"idx1_offset_outside",
+     [](Bytes& b) {
+       Rename(b, "indx", "JUNK");
+       PutU32(b, FindId(b, "idx1") + 16, 0x7FFFFFF0);
+     }},
+    {"idx1_size_past_end",
+     [](Bytes& b) {
+       Rename(b, "indx", "JUNK");
+       PutU32(b, FindId(b, "idx1") + 20, 0x7FFFFFF0);
+     }},
+    {"idx1_later_entry_past_movi",
+     [](Bytes& b) {
        Rename(b, "indx", "JUNK");
        size_t idx1 = FindId(b, "idx1");
        PutU32(b, idx1 + 32, static_cast<uint32_t>(idx1 + 8 - 16904));  // at idx1's own entries
      }},
-    {"idx1_size_past_riff", [](Bytes& b) { Rename(b, "indx", "JUNK"); PutU32(b, FindId(b, "idx1") + 4, 0x7FFFFFF0); }},
-    {"movi_chunk_past_end", [](Bytes& b) { DropIndexes(b); PutU32(b, kFirstFrame + 4, 0x7FFFFFF0); }},
-    {"movi_size_past_riff", [](Bytes& b) { DropIndexes(b); PutU32(b, 16900, 0x7FFFFFF0); }},
-    {"avix_size_past_end", [](Bytes& b) {
+    {"idx1_size_past_riff",
+     [](Bytes& b) {
+       Rename(b, "indx", "JUNK");
+       PutU32(b, FindId(b, "idx1") + 4, 0x7FFFFFF0);
+     }},
+    {"movi_chunk_past_end",
+     [](Bytes& b) {
+       DropIndexes(b);
+       PutU32(b, kFirstFrame + 4, 0x7FFFFFF0);
+     }},
+    {"movi_size_past_riff",
+     [](Bytes& b) {
+       DropIndexes(b);
+       PutU32(b, 16900, 0x7FFFFFF0);
+     }},
+    {"avix_size_past_end",
+     [](Bytes& b) {
        Bytes avix = {'R', 'I', 'F', 'F', 0, 0, 0, 0x40, 'A', 'V', 'I', 'X'};
        b.insert(b.end(), avix.begin(), avix.end());
      }},

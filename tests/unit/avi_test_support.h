@@ -48,7 +48,8 @@ inline Bytes ReadAll(const std::string& path) {
 
 inline void WriteAll(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline uint32_t U32At(const Bytes& bytes, size_t at) {
@@ -57,7 +58,9 @@ inline uint32_t U32At(const Bytes& bytes, size_t at) {
   return value;
 }
 
-inline void PutU32(Bytes& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+inline void PutU32(Bytes& bytes, size_t at, uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, 4);
+}
 
 inline std::string FourCcAt(const Bytes& bytes, size_t at) {
   return std::string(reinterpret_cast<const char*>(bytes.data() + at), 4);
@@ -95,11 +98,14 @@ inline std::string ProbeField(const std::string& text, const std::string& key) {
 }
 
 inline Probe ProbeMovie(const std::string& path) {
-  std::string text = "\n" + RunCommand("ffprobe -v error -count_frames -show_entries "
+  std::string text = "\n" + RunCommand(
+                                "ffprobe -v error -count_frames -show_entries "
                                 "stream=codec_type,codec_name,width,height,r_frame_rate,"
-                                "nb_read_frames,pix_fmt -of default=nw=1 '" + path + "'");
+                                "nb_read_frames,pix_fmt -of default=nw=1 '" +
+                                path + "'");
   Probe probe;
-  for (size_t at = 0; (at = text.find("\ncodec_type=", at)) != std::string::npos; ++at) ++probe.streams;
+  for (size_t at = 0; (at = text.find("\ncodec_type=", at)) != std::string::npos; ++at)
+    ++probe.streams;
   probe.codec = ProbeField(text, "codec_name");
   probe.width = static_cast<int>(std::strtol(ProbeField(text, "width").c_str(), nullptr, 10));
   probe.height = static_cast<int>(std::strtol(ProbeField(text, "height").c_str(), nullptr, 10));
@@ -112,7 +118,8 @@ inline Probe ProbeMovie(const std::string& path) {
 
 // Every frame decoded by ffmpeg to packed top-down rows of pixelFormat.
 inline Bytes DecodeMovie(const std::string& path, const std::string& pixelFormat) {
-  std::string raw = RunCommand("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt " + pixelFormat + " -");
+  std::string raw =
+      RunCommand("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt " + pixelFormat + " -");
   return Bytes(raw.begin(), raw.end());
 }
 
@@ -137,7 +144,8 @@ inline BITMAPINFOHEADER HeaderOf(LONG width, LONG height, WORD bits, DWORD colou
 // as a DIB section has it.
 inline Bytes PatternFrame(const BITMAPINFOHEADER& header, int frame) {
   uint32_t stride = StrideOf(header.biWidth, header.biBitCount);
-  uint32_t rowBytes = static_cast<uint32_t>((static_cast<uint64_t>(header.biWidth) * header.biBitCount + 7) / 8);
+  uint32_t rowBytes =
+      static_cast<uint32_t>((static_cast<uint64_t>(header.biWidth) * header.biBitCount + 7) / 8);
   Bytes pixels(header.biSizeImage, 0);
   for (uint32_t at = 0; at < pixels.size(); ++at) {
     if (at % stride < rowBytes) pixels[at] = static_cast<uint8_t>(at * 7 + frame * 31 + (at >> 8));
@@ -161,7 +169,8 @@ inline Bytes FormatOf(const EngineMovie& movie) {
   Bytes format(sizeof movie.header + movie.palette.size() * sizeof(RGBQUAD));
   std::memcpy(format.data(), &movie.header, sizeof movie.header);
   if (!movie.palette.empty())
-    std::memcpy(format.data() + sizeof movie.header, movie.palette.data(), movie.palette.size() * sizeof(RGBQUAD));
+    std::memcpy(format.data() + sizeof movie.header, movie.palette.data(),
+                movie.palette.size() * sizeof(RGBQUAD));
   return format;
 }
 
@@ -185,12 +194,14 @@ inline void WriteEngineMovie(const std::string& path, const EngineMovie& movie) 
   options.dwFlags = AVICOMPRESSF_VALID;
   ASSERT_EQ(AVIMakeCompressedStream(&compressed, plain, &options, nullptr), AVIERR_OK);
   Bytes format = FormatOf(movie);
-  ASSERT_EQ(AVIStreamSetFormat(compressed, 0, format.data(), static_cast<LONG>(format.size())), AVIERR_OK);
+  ASSERT_EQ(AVIStreamSetFormat(compressed, 0, format.data(), static_cast<LONG>(format.size())),
+            AVIERR_OK);
   for (size_t i = 0; i < movie.frames.size(); ++i) {
     Bytes pixels = movie.frames[i];
     ASSERT_EQ(AVIStreamWrite(compressed, static_cast<LONG>(i), 1, pixels.data(),
                              static_cast<LONG>(pixels.size()), AVIIF_KEYFRAME, nullptr, nullptr),
-              AVIERR_OK) << "frame " << i;
+              AVIERR_OK)
+        << "frame " << i;
   }
   AVIStreamRelease(plain);
   AVIStreamRelease(compressed);

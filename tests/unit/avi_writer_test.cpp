@@ -111,12 +111,16 @@ TEST(MovieLayout, SmallMovieChunksSizesAndIndexesAreAsWorkedOutByHand) {
   Bytes b = ReadAll(path);
   ASSERT_EQ(b.size(), 17020u);
 
-  struct Expected { size_t at; const char* id; uint32_t size; };
-  const Expected chunks[] = {
-      {0, "RIFF", 17012}, {12, "LIST", 16876}, {24, "avih", 56},   {88, "LIST", 16532},
-      {100, "strh", 56},  {164, "strf", 40},   {212, "indx", 16408}, {16628, "LIST", 260},
-      {16640, "dmlh", 248}, {16896, "LIST", 76}, {16908, "00db", 4}, {16920, "00db", 3},
-      {16932, "ix00", 40}, {16980, "idx1", 32}};
+  struct Expected {
+    size_t at;
+    const char* id;
+    uint32_t size;
+  };
+  const Expected chunks[] = {{0, "RIFF", 17012},   {12, "LIST", 16876},  {24, "avih", 56},
+                             {88, "LIST", 16532},  {100, "strh", 56},    {164, "strf", 40},
+                             {212, "indx", 16408}, {16628, "LIST", 260}, {16640, "dmlh", 248},
+                             {16896, "LIST", 76},  {16908, "00db", 4},   {16920, "00db", 3},
+                             {16932, "ix00", 40},  {16980, "idx1", 32}};
   for (const Expected& e : chunks) {
     EXPECT_EQ(FourCcAt(b, e.at), e.id) << "at " << e.at;
     EXPECT_EQ(U32At(b, e.at + 4), e.size) << e.id << " at " << e.at;
@@ -131,14 +135,17 @@ TEST(MovieLayout, SmallMovieChunksSizesAndIndexesAreAsWorkedOutByHand) {
   // avih: 40000 us per frame, 4*25 bytes per second, AVIF_HASINDEX, 2 frames, 1 stream,
   // buffer 4, 1x1.
   const uint32_t avih[] = {40000, 100, 0, 0x10, 2, 0, 1, 4, 1, 1};
-  for (size_t i = 0; i < std::size(avih); ++i) EXPECT_EQ(U32At(b, 32 + 4 * i), avih[i]) << "avih " << i;
+  for (size_t i = 0; i < std::size(avih); ++i)
+    EXPECT_EQ(U32At(b, 32 + 4 * i), avih[i]) << "avih " << i;
   // strh: vids, 'DIB ', flags, priority+language, initial, scale 1, rate 25, start, length 2,
   // buffer 4, quality, sample size, then rcFrame 0,0,1,1 as 16-bit values.
   EXPECT_EQ(FourCcAt(b, 108), "vids");
   EXPECT_EQ(FourCcAt(b, 112), "DIB ");
   const uint32_t strh[] = {0, 0, 0, 1, 25, 0, 2, 4, 0, 0, 0, 0x00010001};
-  for (size_t i = 0; i < std::size(strh); ++i) EXPECT_EQ(U32At(b, 116 + 4 * i), strh[i]) << "strh " << i;
-  EXPECT_TRUE(std::equal(b.begin() + 172, b.begin() + 212, reinterpret_cast<const uint8_t*>(&movie.header)));
+  for (size_t i = 0; i < std::size(strh); ++i)
+    EXPECT_EQ(U32At(b, 116 + 4 * i), strh[i]) << "strh " << i;
+  EXPECT_TRUE(std::equal(b.begin() + 172, b.begin() + 212,
+                         reinterpret_cast<const uint8_t*>(&movie.header)));
 
   // indx: 4 longs per entry, index of indexes, 1 entry, '00db'; the entry: ix00 at 16932,
   // 48 bytes with its header, 2 frames.
@@ -162,12 +169,15 @@ TEST(MovieLayout, SmallMovieChunksSizesAndIndexesAreAsWorkedOutByHand) {
   EXPECT_EQ(U32At(b, 16952), 16896u);
   EXPECT_EQ(U32At(b, 16956), 0u);
   const uint32_t ix00[] = {20, 4, 32, 3};
-  for (size_t i = 0; i < std::size(ix00); ++i) EXPECT_EQ(U32At(b, 16964 + 4 * i), ix00[i]) << "ix00 " << i;
+  for (size_t i = 0; i < std::size(ix00); ++i)
+    EXPECT_EQ(U32At(b, 16964 + 4 * i), ix00[i]) << "ix00 " << i;
   // idx1: offsets from the 'movi' code at 16904, each a key frame.
   const uint32_t idx1[] = {0, 0x10, 4, 4, 0, 0x10, 16, 3};
   for (size_t i = 0; i < std::size(idx1); ++i) {
-    if (i % 4 == 0) EXPECT_EQ(FourCcAt(b, 16988 + 4 * i), "00db");
-    else EXPECT_EQ(U32At(b, 16988 + 4 * i), idx1[i]) << "idx1 " << i;
+    if (i % 4 == 0)
+      EXPECT_EQ(FourCcAt(b, 16988 + 4 * i), "00db");
+    else
+      EXPECT_EQ(U32At(b, 16988 + 4 * i), idx1[i]) << "idx1 " << i;
   }
 }
 
@@ -227,7 +237,8 @@ TEST_P(OpenDmlSplit, EveryFrameReadableAndEveryRiffWithinTheSplit) {
   EXPECT_EQ(U32At(b, indx + 12), riffs.size());
   EXPECT_EQ(U32At(b, 100 + 8 + 32), static_cast<uint32_t>(c.frames)) << "strh dwLength";
   size_t idx1 = 12;
-  while (idx1 + 8 < riffs[0].second + 8 && FourCcAt(b, idx1) != "idx1") idx1 += 8 + U32At(b, idx1 + 4);
+  while (idx1 + 8 < riffs[0].second + 8 && FourCcAt(b, idx1) != "idx1")
+    idx1 += 8 + U32At(b, idx1 + 4);
   ASSERT_EQ(FourCcAt(b, idx1), "idx1");
   EXPECT_EQ(U32At(b, 32 + 16), U32At(b, idx1 + 4) / 16) << "avih dwTotalFrames";
   EXPECT_LT(U32At(b, 32 + 16), static_cast<uint32_t>(c.frames));
@@ -285,7 +296,8 @@ TEST(AviFileOpen, ReadOnlyFolderFailsWithNullHandle) {
   std::string locked = dir.Path("locked");
   std::filesystem::create_directory(locked);
   namespace fs = std::filesystem;
-  fs::permissions(dir.Path(""), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+  fs::permissions(dir.Path(""),
+                  fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                               fs::perms::others_exec);
   pid_t child = fork();
@@ -293,7 +305,8 @@ TEST(AviFileOpen, ReadOnlyFolderFailsWithNullHandle) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     PAVIFILE file = reinterpret_cast<PAVIFILE>(1);
-    HRESULT result = AVIFileOpenA(&file, (locked + "/movie.avi").c_str(), OF_WRITE | OF_CREATE, nullptr);
+    HRESULT result =
+        AVIFileOpenA(&file, (locked + "/movie.avi").c_str(), OF_WRITE | OF_CREATE, nullptr);
     _exit(result == AVIERR_OK ? 1 : file != nullptr ? 2 : 0);
   }
   int status = 0;
@@ -331,7 +344,8 @@ TEST(AviFileOpen, FileHeldByAnotherOpenFailsAndIsNotEmptied) {
   const std::string held[] = {path, dir.Path("other.avi")};
   for (const std::string& name : held) {
     PAVIFILE second = reinterpret_cast<PAVIFILE>(1);
-    EXPECT_NE(AVIFileOpenA(&second, name.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK) << name;
+    EXPECT_NE(AVIFileOpenA(&second, name.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK)
+        << name;
     EXPECT_EQ(second, nullptr);
   }
   EXPECT_EQ(ReadAll(dir.Path("other.avi")), (Bytes{5, 5}));
@@ -381,7 +395,13 @@ TEST(AviStreamWrite, BadArgumentsFailAndLeaveTheMovieValid) {
   OpenMovie movie(path);
   Bytes frame = PatternFrame(movie.header, 0);
   ASSERT_EQ(movie.Write(0, frame), AVIERR_OK);
-  struct Bad { const char* name; LONG start; LONG samples; void* buffer; LONG bytes; };
+  struct Bad {
+    const char* name;
+    LONG start;
+    LONG samples;
+    void* buffer;
+    LONG bytes;
+  };
   const Bad bad[] = {{"position_repeated", 0, 1, frame.data(), 24},
                      {"position_skips_ahead", 2, 1, frame.data(), 24},
                      {"position_negative", -1, 1, frame.data(), 24},
@@ -391,11 +411,15 @@ TEST(AviStreamWrite, BadArgumentsFailAndLeaveTheMovieValid) {
   for (const Bad& b : bad) {
     LONG samples = -5, bytes = -5;
     EXPECT_NE(AVIStreamWrite(movie.compressed, b.start, b.samples, b.buffer, b.bytes,
-                             AVIIF_KEYFRAME, &samples, &bytes), AVIERR_OK) << b.name;
+                             AVIIF_KEYFRAME, &samples, &bytes),
+              AVIERR_OK)
+        << b.name;
     EXPECT_EQ(samples, 0) << b.name;
   }
   LONG samples = 0, bytes = 0;
-  EXPECT_EQ(AVIStreamWrite(movie.compressed, 1, 1, frame.data(), 24, AVIIF_KEYFRAME, &samples, &bytes), AVIERR_OK);
+  EXPECT_EQ(
+      AVIStreamWrite(movie.compressed, 1, 1, frame.data(), 24, AVIIF_KEYFRAME, &samples, &bytes),
+      AVIERR_OK);
   EXPECT_EQ(samples, 1);
   EXPECT_EQ(bytes, 24);
   movie.Release();
@@ -408,7 +432,8 @@ TEST(AviStreamSetFormat, BadFormatsFail) {
   BITMAPINFOHEADER header = HeaderOf(4, 2, 24);
   EXPECT_NE(AVIStreamSetFormat(movie.compressed, 0, nullptr, 40), AVIERR_OK);
   EXPECT_NE(AVIStreamSetFormat(movie.compressed, 0, &header, 0), AVIERR_OK);
-  EXPECT_NE(AVIStreamSetFormat(movie.compressed, 0, &header, 12), AVIERR_OK) << "shorter than a header";
+  EXPECT_NE(AVIStreamSetFormat(movie.compressed, 0, &header, 12), AVIERR_OK)
+      << "shorter than a header";
   EXPECT_NE(AVIStreamSetFormat(movie.compressed, 1, &header, 40), AVIERR_OK) << "not at position 0";
   EXPECT_NE(AVIStreamSetFormat(nullptr, 0, &header, 40), AVIERR_OK);
   movie.Release();
@@ -417,7 +442,8 @@ TEST(AviStreamSetFormat, BadFormatsFail) {
 TEST(AviCreatingCalls, FailuresLeaveTheirHandleNull) {
   ScratchDir dir;
   PAVIFILE file = nullptr;
-  ASSERT_EQ(AVIFileOpenA(&file, dir.Path("movie.avi").c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+  ASSERT_EQ(AVIFileOpenA(&file, dir.Path("movie.avi").c_str(), OF_WRITE | OF_CREATE, nullptr),
+            AVIERR_OK);
   AVISTREAMINFOA info = {};
   info.fccType = mmioFOURCC('a', 'u', 'd', 's');
   PAVISTREAM stream = reinterpret_cast<PAVISTREAM>(1);
@@ -477,7 +503,8 @@ TEST(AviStreamWrite, FailedWriteOnAFullDeviceIsReported) {
   BITMAPINFOHEADER header = HeaderOf(4, 2, 24);
   ASSERT_EQ(AVIStreamSetFormat(plain, 0, &header, sizeof header), AVIERR_OK);
   Bytes frame = PatternFrame(header, 0);
-  EXPECT_NE(AVIStreamWrite(plain, 0, 1, frame.data(), 24, AVIIF_KEYFRAME, nullptr, nullptr), AVIERR_OK);
+  EXPECT_NE(AVIStreamWrite(plain, 0, 1, frame.data(), 24, AVIIF_KEYFRAME, nullptr, nullptr),
+            AVIERR_OK);
   AVIStreamRelease(plain);
   AVIFileRelease(file);
 }

@@ -44,7 +44,8 @@ class FileSource : public ByteSource {
 
 class MemorySource : public ByteSource {
  public:
-  MemorySource(const void* data, size_t size) : bytes(static_cast<const BYTE*>(data)), length(size) {}
+  MemorySource(const void* data, size_t size)
+      : bytes(static_cast<const BYTE*>(data)), length(size) {}
   bool ReadAt(uint64_t offset, void* buffer, size_t size) const override {
     if (offset > length || size > length - offset) return false;
     std::memcpy(buffer, bytes + offset, size);
@@ -137,8 +138,8 @@ bool AviReader::Parse() {
   rate = scale = frameBytes = 0;
   uint64_t end = 0;
   Chunk riff;
-  bool parsed = ReadRiff(0, kAvi, end, riff) && ParseFirstRiff(riff) &&
-                ParseExtensionRiffs(end) && videoFound && !movieLists.empty() && LoadFrames();
+  bool parsed = ReadRiff(0, kAvi, end, riff) && ParseFirstRiff(riff) && ParseExtensionRiffs(end) &&
+                videoFound && !movieLists.empty() && LoadFrames();
   if (!parsed) frames.clear();
   return parsed;
 }
@@ -150,7 +151,8 @@ bool AviReader::ReadRiff(uint64_t at, DWORD riffType, uint64_t& end, Chunk& riff
     DWORD formType;
   } head;
   if (!ReadAt(at, &head, sizeof head)) return false;
-  if (head.header.ckid != kRiff || head.formType != riffType || head.header.ckSize < 4) return false;
+  if (head.header.ckid != kRiff || head.formType != riffType || head.header.ckSize < 4)
+    return false;
   riff.ckid = head.formType;
   riff.data = at + sizeof(ChunkHeader);
   riff.size = head.header.ckSize;
@@ -165,8 +167,10 @@ bool AviReader::ParseFirstRiff(const Chunk& riff) {
   while (walker.Next(chunk)) {
     DWORD listType = 0;
     if (chunk.ckid == kList && (chunk.size < 4 || !ReadAt(chunk.data, &listType, 4))) return false;
-    if (chunk.ckid == kList && listType == kHdrl && !videoFound && !ParseHeaderList(chunk)) return false;
-    if (chunk.ckid == kList && listType == kMovi) movieLists.push_back({chunk.data + 4, chunk.data + chunk.size});
+    if (chunk.ckid == kList && listType == kHdrl && !videoFound && !ParseHeaderList(chunk))
+      return false;
+    if (chunk.ckid == kList && listType == kMovi)
+      movieLists.push_back({chunk.data + 4, chunk.data + chunk.size});
     if (chunk.ckid == kIdx1 && oldIndex.size == 0) oldIndex = chunk;
   }
   return !walker.Failed();
@@ -245,7 +249,8 @@ bool AviReader::ParseStreamFormat(const Chunk& strf) {
 
 bool AviReader::CheckFormat() {
   int64_t width = format.biWidth, height = std::abs(int64_t{format.biHeight});
-  if (width <= 0 || height == 0 || width > kMaxAviDimension || height > kMaxAviDimension) return false;
+  if (width <= 0 || height == 0 || width > kMaxAviDimension || height > kMaxAviDimension)
+    return false;
   WORD bits = format.biBitCount;
   bool known = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
   bool uncompressed = format.biCompression == BI_RGB ||
@@ -272,7 +277,8 @@ bool AviReader::ReadColourTable(const Chunk& strf) {
 bool AviReader::LoadFrames() {
   if (superIndex.ckid != 0) {
     AviSuperIndexHeader header = {};
-    if (superIndex.size < sizeof header || !ReadAt(superIndex.data, &header, sizeof header)) return false;
+    if (superIndex.size < sizeof header || !ReadAt(superIndex.data, &header, sizeof header))
+      return false;
     if (header.nEntriesInUse != 0) return LoadSuperIndex();
   }
   // idx1 covers the first RIFF only, so a file that goes on past it is walked instead.
@@ -308,7 +314,8 @@ bool AviReader::LoadSuperIndex() {
   uint64_t previousEnd = 0;
   for (uint64_t i = 0; i < count; ++i) {
     AviSuperIndexEntry entry;
-    if (!ReadAt(superIndex.data + sizeof header + i * sizeof entry, &entry, sizeof entry)) return false;
+    if (!ReadAt(superIndex.data + sizeof header + i * sizeof entry, &entry, sizeof entry))
+      return false;
     // In file order and apart, so no frame is listed twice and the list stays as long as the file.
     if (entry.qwOffset < previousEnd) return false;
     ChunkHeader chunkHeader;
@@ -390,7 +397,8 @@ bool AviReader::ScanMovieList(const Range& movi) {
   Chunk chunk;
   while (walker.Next(chunk)) {
     DWORD listType = 0;
-    if (chunk.ckid == kList && chunk.size >= 4 && ReadAt(chunk.data, &listType, 4) && listType == kRec) {
+    if (chunk.ckid == kList && chunk.size >= 4 && ReadAt(chunk.data, &listType, 4) &&
+        listType == kRec) {
       ChunkWalker inner(*this, chunk.data + 4, chunk.data + chunk.size);
       Chunk record;
       while (inner.Next(record)) {

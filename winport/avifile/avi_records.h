@@ -11,7 +11,8 @@ namespace winport {
 
 constexpr DWORD FourCc(char a, char b, char c, char d) {
   return static_cast<DWORD>(static_cast<BYTE>(a)) | static_cast<DWORD>(static_cast<BYTE>(b)) << 8 |
-         static_cast<DWORD>(static_cast<BYTE>(c)) << 16 | static_cast<DWORD>(static_cast<BYTE>(d)) << 24;
+         static_cast<DWORD>(static_cast<BYTE>(c)) << 16 |
+         static_cast<DWORD>(static_cast<BYTE>(d)) << 24;
 }
 
 constexpr DWORD kRiff = FourCc('R', 'I', 'F', 'F');

@@ -162,8 +162,8 @@ void AviWriter::BeginRiff(DWORD riffType) {
 bool AviWriter::NeedsNewRiff(LONG bytes) const {
   if (riffFrames.empty()) return false;
   uint64_t frames = riffFrames.size() + 1;
-  uint64_t indexes = sizeof(ChunkHeader) + sizeof(AviStdIndexHeader) +
-                     frames * sizeof(AviStdIndexEntry);
+  uint64_t indexes =
+      sizeof(ChunkHeader) + sizeof(AviStdIndexHeader) + frames * sizeof(AviStdIndexEntry);
   if (inFirstRiff) indexes += sizeof(ChunkHeader) + frames * sizeof(AviOldIndexEntry);
   uint64_t chunk = sizeof(ChunkHeader) + static_cast<uint64_t>(bytes) + (bytes & 1);
   uint64_t projected = riff.Position() - riffStart + chunk + indexes;
@@ -205,7 +205,8 @@ void AviWriter::WriteOldIndex() {
   entries.reserve(riffFrames.size());
   for (const FrameEntry& frame : riffFrames) {
     DWORD flags = frame.keyFrame ? AVIIF_KEYFRAME_FLAG : 0;
-    entries.push_back({kFrameChunk, flags, static_cast<DWORD>(frame.chunkOffset - base), frame.size});
+    entries.push_back(
+        {kFrameChunk, flags, static_cast<DWORD>(frame.chunkOffset - base), frame.size});
   }
   riff.Write(entries.data(), entries.size() * sizeof(AviOldIndexEntry));
   riff.EndChunk(start);
@@ -267,8 +268,8 @@ void AviWriter::PatchSuperIndex() {
   if (superIndex.empty()) return;  // no frames: the room stays JUNK
   DWORD room = sizeof(AviSuperIndexHeader) + kMaxSuperIndexEntries * sizeof(AviSuperIndexEntry);
   ChunkHeader chunk = {kIndx, room};
-  AviSuperIndexHeader header = {4, 0, AVI_INDEX_OF_INDEXES,
-                                static_cast<DWORD>(superIndex.size()), kFrameChunk, {}};
+  AviSuperIndexHeader header = {
+      4, 0, AVI_INDEX_OF_INDEXES, static_cast<DWORD>(superIndex.size()), kFrameChunk, {}};
   std::vector<BYTE> bytes(sizeof chunk + sizeof header);
   std::memcpy(bytes.data(), &chunk, sizeof chunk);
   std::memcpy(bytes.data() + sizeof chunk, &header, sizeof header);

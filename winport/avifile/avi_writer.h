@@ -70,9 +70,9 @@ class AviWriter {
   bool headersWritten = false;
 
   // Offsets patched at close.
-  uint64_t mainHeaderOffset = 0;    // avih's record
-  uint64_t streamHeaderOffset = 0;  // strh's record
-  uint64_t superIndexOffset = 0;    // the JUNK chunk that becomes indx
+  uint64_t mainHeaderOffset = 0;      // avih's record
+  uint64_t streamHeaderOffset = 0;    // strh's record
+  uint64_t superIndexOffset = 0;      // the JUNK chunk that becomes indx
   uint64_t extendedHeaderOffset = 0;  // dmlh's record
   // The RIFF being written and its movi list.
   uint64_t riffStart = 0;

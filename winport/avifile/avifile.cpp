@@ -109,8 +109,8 @@ STDAPI AVIStreamSetFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG cbFo
   return writer->SetFormat(lpFormat, cbFormat);
 }
 
-STDAPI AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer,
-                      LONG cbBuffer, DWORD dwFlags, LONG* plSampWritten, LONG* plBytesWritten) {
+STDAPI AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer,
+                      DWORD dwFlags, LONG* plSampWritten, LONG* plBytesWritten) {
   if (plSampWritten != nullptr) *plSampWritten = 0;
   if (plBytesWritten != nullptr) *plBytesWritten = 0;
   AviWriter* writer = WriterOf(pavi);

@@ -44,7 +44,8 @@ void RiffWriter::WriteChunk(DWORD ckid, const void* data, size_t size) {
   }
   ChunkHeader header = {ckid, static_cast<DWORD>(size)};
   static const char pad = 0;
-  iovec parts[3] = {{&header, sizeof header}, {const_cast<void*>(data), size},
+  iovec parts[3] = {{&header, sizeof header},
+                    {const_cast<void*>(data), size},
                     {const_cast<char*>(&pad), size % 2}};
   WriteAll(parts, 3);
 }
