@@ -1,0 +1,176 @@
+#include "movie_engine.h"
+
+#include "../shared/frame_files.h"
+#include "../shared/frame_sequence.h"
+#include "../shared/messages.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+const char cantLoad[] = "Error reading input file:";
+
+static_assert(offsetof(FrameFormat, colours) == sizeof(BITMAPINFOHEADER),
+              "the colour table follows the header as in a stream format");
+
+int Fail(const char* text) {
+  ShowMessage(text, MB_ICONWARNING);
+  return 0;
+}
+
+// The platform gives a section's colour table through a device context holding the bitmap.
+UINT ReadColourTable(HBITMAP bitmap, WORD bitCount, RGBQUAD* colours) {
+  if (bitCount > 8) return 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return 0;
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  UINT count = GetDIBColorTable(dc, 0, 1u << bitCount, colours);
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  return count;
+}
+
+// A frame's pixel bytes: the loader's count, or the rows' when it leaves the count out, as it
+// may for uncompressed bitmaps.
+DWORD FrameBytes(const BITMAPINFOHEADER& header) {
+  if (header.biSizeImage != 0) return header.biSizeImage;
+  DWORD stride = (static_cast<DWORD>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+  return stride * static_cast<DWORD>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
+}
+
+// The stream format describes the first frame alone: a later frame of another size, depth or
+// colour table would be written as data that nothing describes.
+int FitsMovie(const FrameFormat& frame, const FrameFormat& first, const char* name) {
+  const BITMAPINFOHEADER& header = frame.header;
+  bool fits = header.biWidth == first.header.biWidth &&
+              header.biHeight == first.header.biHeight &&
+              header.biBitCount == first.header.biBitCount &&
+              frame.colourCount == first.colourCount &&
+              std::memcmp(frame.colours, first.colours, first.colourCount * sizeof(RGBQUAD)) == 0;
+  if (!fits) ReportFileProblem(cantLoad, name);
+  return fits;
+}
+
+// Opens the movie for the first frame, unless the output is one of the frames: creating it
+// would empty that frame before it is read.
+int StartMovie(const FrameSequence& sequence, int frameCount, const char* outputName, int rate,
+               const FrameFormat& first, MovieHandles& movie) {
+  if (std::strlen(outputName) > static_cast<size_t>(maxFrameName) ||
+      OutputIsAFrame(sequence, frameCount, outputName)) {
+    AVIFileInit();
+    return Fail("AVIFileOpen failed.");
+  }
+  return OpenMovie(outputName, rate, first, movie);
+}
+
+int WriteFrame(const MovieHandles& movie, int index, const CurrentFrame& frame) {
+  HRESULT result = AVIStreamWrite(movie.compressed, index, 1, frame.pixels,
+                                  static_cast<LONG>(FrameBytes(frame.format.header)),
+                                  AVIIF_KEYFRAME, nullptr, nullptr);
+  return result == 0 ? 1 : Fail("AVIStreamWrite failed.");
+}
+
+void DeleteFrame(CurrentFrame& frame) {
+  if (frame.bitmap != nullptr) DeleteObject(frame.bitmap);
+  frame.bitmap = nullptr;
+  frame.pixels = nullptr;
+}
+
+// Loads and writes frame after frame; one bitmap at a time, deleted once written.
+int WriteFrames(const FrameSequence& sequence, const char* outputName, int frameCount, int rate,
+                MovieHandles& movie, bool& libraryUsed) {
+  CurrentFrame frame;
+  FrameFormat first;
+  char name[frameNameBuffer];
+  for (int index = 0; index < frameCount; ++index) {
+    BuildFrameName(sequence, index, name);
+    if (!LoadFrame(name, frame)) return 0;
+    if (index == 0) {
+      first = frame.format;
+      libraryUsed = true;  // StartMovie initialises the library whatever comes of it
+    }
+    int written = (index == 0
+                       ? StartMovie(sequence, frameCount, outputName, rate, first, movie)
+                       : FitsMovie(frame.format, first, name)) &&
+                  WriteFrame(movie, index, frame);
+    DeleteFrame(frame);
+    if (!written) return 0;
+  }
+  return 1;
+}
+
+void ReleaseMovie(MovieHandles& movie) {
+  if (movie.plain != nullptr) AVIStreamRelease(movie.plain);
+  if (movie.compressed != nullptr) AVIStreamRelease(movie.compressed);
+  if (movie.file != nullptr) AVIFileRelease(movie.file);
+  movie = MovieHandles{};
+}
+
+}  // namespace
+
+int LoadFrame(const char* name, CurrentFrame& frame) {
+  frame.bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0,
+                                                 LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  if (frame.bitmap == nullptr) {
+    ReportFileProblem(cantLoad, name);
+    return 0;
+  }
+  DIBSECTION section;
+  std::memset(&section, 0, sizeof section);
+  GetObjectA(frame.bitmap, sizeof section, &section);
+  frame.format.header = section.dsBmih;
+  frame.pixels = section.dsBm.bmBits;
+  frame.format.colourCount =
+      ReadColourTable(frame.bitmap, section.dsBmih.biBitCount, frame.format.colours);
+  return 1;
+}
+
+int OpenMovie(const char* outputName, int rate, const FrameFormat& first, MovieHandles& movie) {
+  AVIFileInit();
+  if (AVIFileOpenA(&movie.file, outputName, OF_WRITE | OF_CREATE, nullptr) != 0) {
+    return Fail("AVIFileOpen failed.");
+  }
+  AVISTREAMINFOA info;
+  std::memset(&info, 0, sizeof info);
+  info.fccType = streamtypeVIDEO;
+  info.dwScale = 1;
+  info.dwRate = static_cast<DWORD>(rate);
+  info.dwSuggestedBufferSize = first.header.biSizeImage;
+  SetRect(&info.rcFrame, 0, 0, first.header.biWidth, first.header.biHeight);
+  if (AVIFileCreateStreamA(movie.file, &movie.plain, &info) != 0) {
+    return Fail("AVIFileCreateStream failed.");
+  }
+  AVICOMPRESSOPTIONS options;
+  std::memset(&options, 0, sizeof options);
+  options.fccHandler = comptypeDIB;
+  options.dwFlags = AVICOMPRESSF_VALID;
+  if (AVIMakeCompressedStream(&movie.compressed, movie.plain, &options, nullptr) != 0) {
+    return Fail("AVIMakeCompressedStream failed.");
+  }
+  // The colour table goes behind the header: without it a palettized movie plays in whatever
+  // colours the player has at hand.
+  FrameFormat format = first;
+  format.header.biClrUsed = first.colourCount;
+  LONG formatSize = static_cast<LONG>(sizeof format.header + first.colourCount * sizeof(RGBQUAD));
+  if (AVIStreamSetFormat(movie.compressed, 0, &format, formatSize) != 0) {
+    return Fail("AVIStreamSetFormat failed.");
+  }
+  return 1;
+}
+
+int JoinMovie(const char* firstName, const char* outputName, int frameCount, int rate) {
+  FrameSequence sequence = ParseFrameSequence(firstName);
+  if (std::strlen(firstName) > static_cast<size_t>(maxFrameName)) {
+    ReportFileProblem(cantLoad, firstName);  // no frame name can be built from it
+    return 0;
+  }
+  MovieHandles movie;
+  bool libraryUsed = false;  // from the first frame's load on, the run has called AVIFileInit
+  int written = WriteFrames(sequence, outputName, frameCount, rate, movie, libraryUsed);
+  ReleaseMovie(movie);
+  if (libraryUsed) AVIFileExit();
+  if (!written) return 0;
+  ShowMessage("Done.", MB_OK);
+  return 1;
+}

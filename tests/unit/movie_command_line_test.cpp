@@ -1,0 +1,87 @@
+#include "../../movie_joiner/command_line.h"
+#include "test_support.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const RecordedBox syntax{nullptr, "Kinetro",
+                         "Syntax:\n KINETRO <frames> <fps> <infile> <outfile>", MB_ICONWARNING};
+const RecordedBox frameCount{nullptr, "Kinetro", "Invalid frame count (valid range: 2..999)",
+                             MB_ICONWARNING};
+const RecordedBox rate{nullptr, "Kinetro", "Invalid frame per second (must be >= 10)",
+                       MB_ICONWARNING};
+const RecordedBox done{nullptr, "Kinetro", "Done.", MB_OK};
+
+class MovieCommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (int number = 0; number < 100; ++number) {
+      WriteBytes(dir.Path("shot" + std::string(number < 10 ? "0" : "") + std::to_string(number) +
+                          ".bmp"),
+                 MakeBmp(BmpSpec{}));
+    }
+  }
+  std::vector<RecordedBox> Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "kinetro");
+    std::vector<char*> vector;
+    for (std::string& argument : arguments) vector.push_back(argument.data());
+    vector.push_back(nullptr);
+    __argc = static_cast<int>(arguments.size());
+    __argv = vector.data();
+    BoxRecorder recorder;
+    RunCommandLine();
+    return recorder.boxes;
+  }
+  std::string First() const { return dir.Path("shot00.bmp"); }
+  std::string Output() const { return dir.Path("movie.avi"); }
+  TempDir dir;
+};
+
+TEST_F(MovieCommandLine, AnyCountButFourArgumentsGivesTheSyntax) {
+  const std::vector<std::vector<std::string>> wrongCounts = {
+      {}, {"64"}, {"64", "30"}, {"64", First(), Output()}, {"64", "30", First(), Output(), "x"}};
+  for (const auto& arguments : wrongCounts) {
+    EXPECT_EQ(Run(arguments), std::vector<RecordedBox>{syntax}) << arguments.size();
+  }
+  EXPECT_FALSE(Exists(Output()));
+}
+
+TEST_F(MovieCommandLine, TheFrameCountIsCheckedBeforeTheRate) {
+  struct Case {
+    const char* frames;
+    const char* rate;
+    RecordedBox box;
+  } cases[] = {
+      {"1", "30", frameCount}, {"1000", "30", frameCount}, {"0", "30", frameCount},
+      {"-5", "30", frameCount}, {"abc", "30", frameCount}, {"1", "5", frameCount},
+      {"4294967298", "30", frameCount},
+      {"64", "9", rate}, {"64", "0", rate}, {"64", "-30", rate}, {"64", "abc", rate},
+      {"64", "9.5", rate}, {"64", "-2147483649", rate}, {"64", "", rate},
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(Run({row.frames, row.rate, First(), Output()}), std::vector<RecordedBox>{row.box})
+        << row.frames << " " << row.rate;
+  }
+  EXPECT_FALSE(Exists(Output()));
+}
+
+TEST_F(MovieCommandLine, NumbersAreReadLikeTheRuntimesAtoi) {
+  const std::vector<std::pair<const char*, const char*>> accepted = {
+      {"2", "10"}, {"64abc", "+30"}, {"+3", "29.97"}, {" 5", "100"}, {"4", "1000"}};
+  for (const auto& [frames, rate] : accepted) {
+    EXPECT_EQ(Run({frames, rate, First(), Output()}), std::vector<RecordedBox>{done})
+        << frames << " " << rate;
+  }
+  // 999 frames pass the checks; the engine then finds that frame 100 does not exist.
+  const RecordedBox missing{nullptr, "Kinetro",
+                           "Error reading input file:\n" + dir.Path("sho100.bmp"), MB_ICONWARNING};
+  EXPECT_EQ(Run({"999", "30", First(), Output()}), std::vector<RecordedBox>{missing});
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include "../../movie_joiner/movie_engine.h"
+#include "../cli/ffmpeg_oracle.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class MovieEngine : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are needed to read the movies";
+  }
+  BmpSpec SpecOf(int number, BmpSpec spec) const {
+    spec.seed = static_cast<uint8_t>(number * 16 + 1);
+    return spec;
+  }
+  void WriteFrames(int start, int count, const BmpSpec& spec) {
+    for (int number = start; number < start + count; ++number) {
+      WriteBytes(Frame(number), MakeBmp(SpecOf(number, spec)));
+    }
+  }
+  std::string Frame(int number) const {
+    char name[32];
+    snprintf(name, sizeof name, "shot%02d.bmp", number);
+    return dir.Path(name);
+  }
+  std::string Output() const { return dir.Path("movie.avi"); }
+  int Join(int count, int rate = 25) {
+    return JoinMovie(Frame(7).c_str(), Output().c_str(), count, rate);
+  }
+  Bytes ExpectedFrames(int start, int count, const BmpSpec& spec) const {
+    Bytes all;
+    for (int number = start; number < start + count; ++number) {
+      Bytes frame = ExpectedBgr24(SpecOf(number, spec));
+      all.insert(all.end(), frame.begin(), frame.end());
+    }
+    return all;
+  }
+  static RecordedBox Warning(const std::string& text) {
+    return {nullptr, "Kinetro", text, MB_ICONWARNING};
+  }
+  static RecordedBox Done() { return {nullptr, "Kinetro", "Done.", MB_OK}; }
+
+  TempDir dir;
+  BoxRecorder recorder;
+};
+
+TEST_F(MovieEngine, ThreeFramesBecomeThreeKeyFramesAtTheRate) {
+  BmpSpec odd{5, 3};  // rows of 15 bytes padded to 16
+  WriteFrames(7, 3, odd);
+  recorder.whileShown = [this](const RecordedBox&) {
+    // "Done." comes once the movie is complete and closed.
+    EXPECT_EQ(ProbeMovie(Output()).frames, 3);
+  };
+  EXPECT_EQ(Join(3, 25), 1);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
+  MovieProbe probe = ProbeMovie(Output());
+  EXPECT_EQ(probe.videoStreams, 1);
+  EXPECT_EQ(probe.codec, "rawvideo");
+  EXPECT_EQ(probe.width, 5);
+  EXPECT_EQ(probe.height, 3);
+  EXPECT_EQ(probe.rate, "25/1");
+  EXPECT_EQ(probe.frames, 3);
+  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 3, odd));
+}
+
+struct DepthCase {
+  const char* name;
+  BmpSpec spec;
+};
+
+void PrintTo(const DepthCase& row, std::ostream* out) { *out << row.name; }
+
+BmpSpec Palettized() {
+  BmpSpec spec{7, 4, 8};
+  for (uint32_t entry = 0; entry < 256; ++entry) {
+    spec.palette.push_back((entry * 0x9E3779B1u) & 0xFFFFFF);  // no gray ramp: order matters
+  }
+  return spec;
+}
+
+BmpSpec TopDown() { return BmpSpec{6, -3}; }
+
+class MovieDepths : public MovieEngine, public testing::WithParamInterface<DepthCase> {};
+
+TEST_P(MovieDepths, EveryFrameDecodesToTheColoursOfItsBitmap) {
+  const BmpSpec& spec = GetParam().spec;
+  WriteFrames(7, 3, spec);
+  ASSERT_EQ(Join(3, 30), 1);
+  EXPECT_EQ(ProbeMovie(Output()).frames, 3);
+  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 3, spec));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MovieDepths,
+    testing::Values(DepthCase{"rgb24_odd_width", BmpSpec{7, 5}},
+                    DepthCase{"rgb24_top_down", TopDown()},
+                    DepthCase{"pal8_with_its_colour_table", Palettized()},
+                    DepthCase{"rgb555", BmpSpec{3, 3, 16}},
+                    DepthCase{"rgb32", BmpSpec{3, 2, 32}},
+                    DepthCase{"rgb32_v5_bitfields",
+                              BmpSpec{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}}}),
+    [](const testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
+
+TEST_F(MovieEngine, AMissingFirstFrameTouchesNoMovie) {
+  WriteBytes(Output(), Bytes{'o', 'l', 'd'});
+  EXPECT_EQ(Join(3), 0);
+  EXPECT_EQ(recorder.boxes,
+            std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(7))});
+  EXPECT_EQ(ReadBytes(Output()), (Bytes{'o', 'l', 'd'}));
+}
+
+// Each row spoils one later frame of shot07..shot11; the movie keeps the frames before it.
+struct LaterFrameCase {
+  const char* defect;
+  int number;
+  Bytes bytes;  // empty: the file is missing
+};
+
+void PrintTo(const LaterFrameCase& row, std::ostream* out) { *out << row.defect; }
+
+class MovieLaterFrames : public MovieEngine,
+                         public testing::WithParamInterface<LaterFrameCase> {};
+
+TEST_P(MovieLaterFrames, StopWithTheFramesNameAndAValidMovieOfTheFramesBefore) {
+  const LaterFrameCase& row = GetParam();
+  BmpSpec spec = Palettized();
+  WriteFrames(7, 5, spec);
+  unlink(Frame(row.number).c_str());
+  if (!row.bytes.empty()) WriteBytes(Frame(row.number), row.bytes);
+  EXPECT_EQ(Join(5), 0);
+  EXPECT_EQ(recorder.boxes,
+            std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(row.number))});
+  int before = row.number - 7;
+  EXPECT_EQ(ProbeMovie(Output()).frames, before);
+  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, before, spec));
+}
+
+BmpSpec OtherColours() {
+  BmpSpec spec = Palettized();
+  spec.palette[200] ^= 0x808080;
+  return spec;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, MovieLaterFrames,
+    testing::Values(LaterFrameCase{"third_missing", 9, {}},
+                    LaterFrameCase{"not_a_bitmap", 8, Bytes(200, 'x')},
+                    LaterFrameCase{"larger", 10, MakeBmp(BmpSpec{8, 5, 8, BI_RGB, 40, {}, Palettized().palette})},
+                    LaterFrameCase{"other_depth", 9, MakeBmp(BmpSpec{7, 4, 24})},
+                    LaterFrameCase{"other_colour_table", 11, MakeBmp(OtherColours())}),
+    [](const testing::TestParamInfo<LaterFrameCase>& info) { return info.param.defect; });
+
+TEST_F(MovieEngine, AFrameStoredTopDownAmongBottomUpOnesPlaysUpright) {
+  BmpSpec bottomUp{5, 4};
+  BmpSpec topDown{5, -4};
+  WriteFrames(7, 3, bottomUp);
+  WriteFrames(8, 1, topDown);
+  ASSERT_EQ(Join(3), 1);
+  Bytes expected = ExpectedFrames(7, 1, bottomUp);
+  for (const Bytes& frame : {ExpectedFrames(8, 1, topDown), ExpectedFrames(9, 1, bottomUp)}) {
+    expected.insert(expected.end(), frame.begin(), frame.end());
+  }
+  EXPECT_EQ(DecodeToBgr24(Output()), expected);
+}
+
+TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
+  WriteFrames(7, 3, BmpSpec{});
+  ASSERT_EQ(symlink("shot08.bmp", dir.Path("link.bmp").c_str()), 0);
+  const Bytes before = ReadBytes(Frame(8));
+  for (const std::string& output :
+       {dir.Path("missing/movie.avi"), Frame(7), dir.Root() + "/./shot08.bmp", dir.Path("link.bmp"),
+        dir.Root() + "/" + std::string(800, 'm') + ".avi"}) {
+    recorder.boxes.clear();
+    EXPECT_EQ(JoinMovie(Frame(7).c_str(), output.c_str(), 3, 25), 0);
+    EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("AVIFileOpen failed.")});
+    EXPECT_EQ(ReadBytes(Frame(8)), before);
+  }
+  EXPECT_FALSE(Exists(dir.Path("missing/movie.avi")));
+  EXPECT_EQ(ReadBytes(Frame(7)), MakeBmp(SpecOf(7, BmpSpec{})));
+}
+
+TEST_F(MovieEngine, AnExistingOutputIsReplacedAndRunsAreIndependent) {
+  WriteFrames(7, 4, BmpSpec{});
+  WriteBytes(Output(), Bytes(100000, 'z'));
+  EXPECT_EQ(Join(4, 10), 1);
+  EXPECT_EQ(Join(2, 1000), 1);
+  EXPECT_EQ(recorder.boxes, (std::vector<RecordedBox>{Done(), Done()}));
+  MovieProbe probe = ProbeMovie(Output());
+  EXPECT_EQ(probe.frames, 2);
+  EXPECT_EQ(probe.rate, "1000/1");
+  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 2, BmpSpec{}));
+}
+
+TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {
+  std::string deep = dir.Root();
+  for (int level = 0; level < 4; ++level) {
+    deep += "/" + std::string(200, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+  }
+  std::string first = deep + "/shot07.bmp";
+  WriteBytes(first, MakeBmp(BmpSpec{}));
+  WriteBytes(deep + "/shot08.bmp", MakeBmp(BmpSpec{}));
+  EXPECT_EQ(JoinMovie(first.c_str(), Output().c_str(), 2, 25), 0);
+  EXPECT_EQ(recorder.boxes,
+            std::vector<RecordedBox>{Warning("Error reading input file:\n" + first)});
+  EXPECT_FALSE(Exists(Output()));
+}
+
+}  // namespace
