@@ -213,3 +213,113 @@ TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each row makes one platform call fail in a run of three 24-bit frames; the trace is every
+// AVIFile call, load and delete the run made, which shows what it released.
+struct ReleaseCase {
+  const char* failure;
+  const char* failingCall;   // made to fail; empty: a frame file is missing instead
+  int missingFrame;          // 7 to 9, or 0
+  const char* message;
+  std::vector<std::string> calls;
+  bool movieOnDisk;
+};
+
+void PrintTo(const ReleaseCase& row, std::ostream* out) { *out << row.failure; }
+
+const std::vector<std::string> openingCalls = {
+    "LoadImageA", "AVIFileInit", "AVIFileOpenA", "AVIFileCreateStreamA",
+    "AVIMakeCompressedStream", "AVIStreamSetFormat"};
+
+std::vector<std::string> Calls(std::vector<std::string> head,
+                               std::initializer_list<const char*> tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+std::vector<std::string> Opening(size_t calls) {
+  return std::vector<std::string>(openingCalls.begin(), openingCalls.begin() + calls);
+}
+
+class MovieReleases : public MovieEngine, public testing::WithParamInterface<ReleaseCase> {
+ protected:
+  void TearDown() override {
+    winport::SetCallTrace(nullptr);
+    winport::SetFailingCall("");
+  }
+};
+
+TEST_P(MovieReleases, EachFailureReleasesExactlyWhatTheRunHolds) {
+  const ReleaseCase& row = GetParam();
+  WriteFrames(7, 3, BmpSpec{});
+  if (row.missingFrame != 0) unlink(Frame(row.missingFrame).c_str());
+  std::vector<std::string> calls;
+  winport::SetCallTrace(&calls);
+  winport::SetFailingCall(row.failingCall);
+  EXPECT_EQ(Join(3), 0);
+  winport::SetCallTrace(nullptr);
+  winport::SetFailingCall("");
+  std::string name = row.missingFrame != 0 ? "\n" + Frame(row.missingFrame) : "";
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning(row.message + name)});
+  EXPECT_EQ(calls, row.calls);
+  EXPECT_EQ(Exists(Output()), row.movieOnDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFailure, MovieReleases,
+    testing::Values(
+        ReleaseCase{"first_frame_missing", "", 7, "Error reading input file:", {"LoadImageA"},
+                    false},
+        ReleaseCase{"second_frame_missing", "", 8, "Error reading input file:",
+                    Calls(openingCalls, {"AVIStreamWrite", "DeleteObject", "LoadImageA",
+                                         "AVIStreamRelease", "AVIStreamRelease",
+                                         "AVIFileRelease", "AVIFileExit"}),
+                    true},
+        ReleaseCase{"file_open", "AVIFileOpenA", 0, "AVIFileOpen failed.",
+                    Calls(Opening(3), {"DeleteObject", "AVIFileExit"}), false},
+        ReleaseCase{"stream_create", "AVIFileCreateStreamA", 0, "AVIFileCreateStream failed.",
+                    Calls(Opening(4), {"DeleteObject", "AVIFileRelease", "AVIFileExit"}), true},
+        ReleaseCase{"compressed_stream", "AVIMakeCompressedStream", 0,
+                    "AVIMakeCompressedStream failed.",
+                    Calls(Opening(5),
+                          {"DeleteObject", "AVIStreamRelease", "AVIFileRelease", "AVIFileExit"}),
+                    true},
+        ReleaseCase{"set_format", "AVIStreamSetFormat", 0, "AVIStreamSetFormat failed.",
+                    Calls(Opening(6), {"DeleteObject", "AVIStreamRelease", "AVIStreamRelease",
+                                       "AVIFileRelease", "AVIFileExit"}),
+                    true},
+        ReleaseCase{"stream_write", "AVIStreamWrite", 0, "AVIStreamWrite failed.",
+                    Calls(openingCalls, {"AVIStreamWrite", "DeleteObject", "AVIStreamRelease",
+                                         "AVIStreamRelease", "AVIFileRelease", "AVIFileExit"}),
+                    true}),
+    [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.failure; });
+
+TEST_F(MovieEngine, ASuccessfulRunUsesTheLibraryOnceAndHoldsOneFrameAtATime) {
+  WriteFrames(7, 2, BmpSpec{});
+  std::vector<std::string> calls;
+  winport::SetCallTrace(&calls);
+  EXPECT_EQ(Join(2), 1);
+  EXPECT_EQ(Join(2), 1);
+  winport::SetCallTrace(nullptr);
+  std::vector<std::string> run =
+      Calls(openingCalls, {"AVIStreamWrite", "DeleteObject", "LoadImageA", "AVIStreamWrite",
+                           "DeleteObject", "AVIStreamRelease", "AVIStreamRelease",
+                           "AVIFileRelease", "AVIFileExit"});
+  std::vector<std::string> twoRuns = run;
+  twoRuns.insert(twoRuns.end(), run.begin(), run.end());
+  EXPECT_EQ(calls, twoRuns);  // the second run is like the first
+}
+
+TEST_F(MovieEngine, RefusingAnOutputThatIsAFrameStillEndsTheLibrarysUse) {
+  WriteFrames(7, 3, BmpSpec{});
+  std::vector<std::string> calls;
+  winport::SetCallTrace(&calls);
+  EXPECT_EQ(JoinMovie(Frame(7).c_str(), Frame(8).c_str(), 3, 25), 0);
+  winport::SetCallTrace(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"LoadImageA", "AVIFileInit", "DeleteObject",
+                                             "AVIFileExit"}));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // movie is finished and closed when the last reference goes, in whatever order that happens.
 #include "avi_writer.h"
 #include "avifile_seam.h"
+#include "../kernel/call_trace.h"
 
 #include <vfw.h>
 
@@ -41,18 +42,41 @@ void SetAviSplitSize(uint64_t bytes) {
   splitSizeForNewFiles = bytes != 0 ? bytes : kDefaultSplitSize;
 }
 
+// The releases a stream makes of what it holds are its own, not the caller's calls.
+ULONG ReleaseFile(IAVIFile* file) {
+  if (file == nullptr) return 0;
+  ULONG left = --file->references;
+  if (left == 0) {
+    file->writer.Close();  // the releases' results are not examined, so nothing to report to
+    delete file;
+  }
+  return left;
+}
+
+ULONG ReleaseStream(IAVIStream* stream) {
+  if (stream == nullptr) return 0;
+  ULONG left = --stream->references;
+  if (left == 0) {
+    if (stream->source != nullptr) ReleaseStream(stream->source);
+    if (stream->file != nullptr) ReleaseFile(stream->file);
+    delete stream;
+  }
+  return left;
+}
+
 }  // namespace winport
 
 using namespace winport;
 
 // The library keeps no state between runs, so starting and ending its use cost nothing.
-STDAPI_(void) AVIFileInit(void) {}
+STDAPI_(void) AVIFileInit(void) { TraceCall("AVIFileInit"); }
 
-STDAPI_(void) AVIFileExit(void) {}
+STDAPI_(void) AVIFileExit(void) { TraceCall("AVIFileExit"); }
 
 STDAPI AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID lpHandler) {
   if (ppfile == nullptr) return AVIERR_BADPARAM;
   *ppfile = nullptr;
+  if (!TraceCall("AVIFileOpenA")) return AVIERR_MEMORY;
   // Only creating a movie is provided; the preview reads movies through AviReader.
   if (!(uMode & OF_CREATE)) return AVIERR_UNSUPPORTED;
   if (lpHandler != nullptr) return AVIERR_UNSUPPORTED;
@@ -72,6 +96,7 @@ STDAPI AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID lpHandl
 STDAPI AVIFileCreateStreamA(PAVIFILE pfile, PAVISTREAM* ppavi, AVISTREAMINFOA* psi) {
   if (ppavi == nullptr) return AVIERR_BADPARAM;
   *ppavi = nullptr;
+  if (!TraceCall("AVIFileCreateStreamA")) return AVIERR_MEMORY;
   if (pfile == nullptr) return AVIERR_BADHANDLE;
   if (psi == nullptr) return AVIERR_BADPARAM;
   // One uncompressed video stream per movie is all the programs write.
@@ -89,6 +114,7 @@ STDAPI AVIMakeCompressedStream(PAVISTREAM* ppsCompressed, PAVISTREAM ppsSource,
                                AVICOMPRESSOPTIONS* lpOptions, CLSID* pclsidHandler) {
   if (ppsCompressed == nullptr) return AVIERR_BADPARAM;
   *ppsCompressed = nullptr;
+  if (!TraceCall("AVIMakeCompressedStream")) return AVIERR_MEMORY;
   if (ppsSource == nullptr) return AVIERR_BADHANDLE;
   if (lpOptions == nullptr) return AVIERR_BADPARAM;
   if (pclsidHandler != nullptr) return AVIERR_UNSUPPORTED;
@@ -103,6 +129,7 @@ STDAPI AVIMakeCompressedStream(PAVISTREAM* ppsCompressed, PAVISTREAM ppsSource,
 }
 
 STDAPI AVIStreamSetFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG cbFormat) {
+  if (!TraceCall("AVIStreamSetFormat")) return AVIERR_MEMORY;
   AviWriter* writer = WriterOf(pavi);
   if (writer == nullptr) return AVIERR_BADHANDLE;
   if (lPos != 0) return AVIERR_UNSUPPORTED;
@@ -113,6 +140,7 @@ STDAPI AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuff
                       DWORD dwFlags, LONG* plSampWritten, LONG* plBytesWritten) {
   if (plSampWritten != nullptr) *plSampWritten = 0;
   if (plBytesWritten != nullptr) *plBytesWritten = 0;
+  if (!TraceCall("AVIStreamWrite")) return AVIERR_FILEWRITE;
   AviWriter* writer = WriterOf(pavi);
   if (writer == nullptr) return AVIERR_BADHANDLE;
   // Frames go one chunk each, strictly in order.
@@ -126,22 +154,11 @@ STDAPI AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuff
 }
 
 STDAPI_(ULONG) AVIStreamRelease(PAVISTREAM pavi) {
-  if (pavi == nullptr) return 0;
-  ULONG left = --pavi->references;
-  if (left == 0) {
-    if (pavi->source != nullptr) AVIStreamRelease(pavi->source);
-    if (pavi->file != nullptr) AVIFileRelease(pavi->file);
-    delete pavi;
-  }
-  return left;
+  TraceCall("AVIStreamRelease");
+  return ReleaseStream(pavi);
 }
 
 STDAPI_(ULONG) AVIFileRelease(PAVIFILE pfile) {
-  if (pfile == nullptr) return 0;
-  ULONG left = --pfile->references;
-  if (left == 0) {
-    pfile->writer.Close();  // the releases' results are not examined, so nothing to report to
-    delete pfile;
-  }
-  return left;
+  TraceCall("AVIFileRelease");
+  return ReleaseFile(pfile);
 }

@@ -1,5 +1,6 @@
 // LoadImageA from a BMP file into a DIB section, and the section's GetObjectA and
 // DeleteObject.
+#include "../kernel/call_trace.h"
 #include "gdi_objects.h"
 
 #include <windows.h>
@@ -50,6 +51,7 @@ void FillBitfields(const BITMAPINFOHEADER& header, DWORD* masks) {
 }  // namespace
 
 HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
+  if (!TraceCall("LoadImageA")) return nullptr;
   if (!IsSupportedLoad(name, type, cx, cy, flags)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -83,6 +85,7 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ handle) {
+  TraceCall("DeleteObject");
   GdiBitmap* bitmap = BitmapOf(handle);
   return bitmap != nullptr && DeleteBitmap(bitmap) ? TRUE : FALSE;
 }

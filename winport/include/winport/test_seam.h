@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace winport {
 
@@ -12,5 +14,12 @@ namespace winport {
 using MessageBoxHandler = std::function<int(HWND owner, const char* text, const char* caption,
                                             UINT style)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Appends the name of every AVIFile call, LoadImageA and DeleteObject to record, in order,
+// until called with null.
+void SetCallTrace(std::vector<std::string>* record);
+
+// Makes the named call (one of those traced) fail from now on; an empty name ends it.
+void SetFailingCall(const std::string& name);
 
 }  // namespace winport

@@ -1,0 +1,25 @@
+#include "call_trace.h"
+
+#include <winport/test_seam.h>
+
+#include <string>
+#include <vector>
+
+namespace winport {
+namespace {
+
+std::vector<std::string>* trace = nullptr;
+std::string failingCall;
+
+}  // namespace
+
+void SetCallTrace(std::vector<std::string>* record) { trace = record; }
+
+void SetFailingCall(const std::string& name) { failingCall = name; }
+
+bool TraceCall(const char* name) {
+  if (trace != nullptr) trace->push_back(name);
+  return failingCall != name;
+}
+
+}  // namespace winport
