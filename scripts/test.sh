@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Linux programs and the 32-bit Windows programs, then runs every test.
+# Builds the Linux programs and the 32-bit Windows programs, then runs every test; then runs
+# them again built with AddressSanitizer and UBSan (the large movie only once).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
@@ -9,3 +10,6 @@ cmake --preset windows-i686 >/dev/null
 cmake --build --preset windows-i686
 ctest --preset windows-i686
 ctest --preset linux -j "$(nproc)"
+cmake --preset linux-asan >/dev/null
+cmake --build --preset linux-asan
+ctest --preset linux-asan -j "$(nproc)" --label-exclude large
