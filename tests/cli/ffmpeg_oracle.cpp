@@ -27,9 +27,9 @@ void AppendBgr(Bytes& out, uint32_t colour) {
   out.push_back(static_cast<uint8_t>(colour >> 16));
 }
 
-uint32_t PixelAt(const Bytes& row, int x, const BmpSpec& spec) {
-  switch (spec.bitCount) {
-    case 8: return spec.palette.at(row[x]);
+uint32_t PixelAt(const Bytes& row, int x, const BmpShape& shape) {
+  switch (shape.bitCount) {
+    case 8: return shape.palette.at(row[x]);
     case 16: {
       uint32_t value = row[2 * x] | row[2 * x + 1] << 8;
       auto scale = [](uint32_t five) { return (five << 3) | (five >> 2); };
@@ -63,16 +63,16 @@ Bytes DecodeToBgr24(const std::string& path) {
   return Bytes(result.standardOutput.begin(), result.standardOutput.end());
 }
 
-Bytes ExpectedBgr24(const BmpSpec& spec) {
-  Bytes file = MakeBmp(spec);
-  DWORD stride = StrideOf(spec.width, spec.bitCount);
-  LONG rows = spec.height < 0 ? -spec.height : spec.height;
+Bytes ExpectedBgr24(const BmpShape& shape) {
+  Bytes file = MakeBmp(shape);
+  DWORD stride = StrideOf(shape.width, shape.bitCount);
+  LONG rows = shape.height < 0 ? -shape.height : shape.height;
   Bytes out;
   for (LONG y = 0; y < rows; ++y) {
-    LONG stored = spec.height < 0 ? y : rows - 1 - y;
-    auto start = file.begin() + PixelOffset(spec) + stored * stride;
+    LONG stored = shape.height < 0 ? y : rows - 1 - y;
+    auto start = file.begin() + PixelOffset(shape) + stored * stride;
     Bytes row(start, start + stride);
-    for (LONG x = 0; x < spec.width; ++x) AppendBgr(out, PixelAt(row, x, spec));
+    for (LONG x = 0; x < shape.width; ++x) AppendBgr(out, PixelAt(row, x, shape));
   }
   return out;
 }

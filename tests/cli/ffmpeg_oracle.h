@@ -22,4 +22,4 @@ Bytes DecodeToBgr24(const std::string& path);
 
 // A frame made by MakeBmp as ffmpeg would give it: top row first, B, G, R, no row padding.
 // Works for 8 bits (through the colour table), 16 bits (5-5-5), 24 and 32 bits.
-Bytes ExpectedBgr24(const BmpSpec& spec);
+Bytes ExpectedBgr24(const BmpShape& shape);

@@ -14,9 +14,9 @@ class KinetroProcess : public testing::Test {
  protected:
   void SetUp() override {
     for (int number = 0; number < 4; ++number) {
-      BmpSpec spec{6, 4};
-      spec.seed = static_cast<uint8_t>(number * 40);
-      WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(spec));
+      BmpShape shape{6, 4};
+      shape.seed = static_cast<uint8_t>(number * 40);
+      WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(shape));
     }
   }
   ProcessResult Run(const std::vector<std::string>& arguments,

@@ -13,9 +13,9 @@ class StackleProcess : public testing::Test {
  protected:
   void SetUp() override {
     for (int number = 7; number <= 9; ++number) {
-      BmpSpec spec;
-      spec.seed = static_cast<uint8_t>(number);
-      WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(spec));
+      BmpShape shape;
+      shape.seed = static_cast<uint8_t>(number);
+      WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(shape));
     }
   }
   ProcessResult Run(const std::vector<std::string>& arguments,

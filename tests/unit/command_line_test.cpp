@@ -20,24 +20,15 @@ class StripCommandLine : public testing::Test {
  protected:
   void SetUp() override {
     for (int number = 0; number < 99; ++number) {
-      BmpSpec spec;
-      spec.seed = static_cast<uint8_t>(number);
+      BmpShape shape;
+      shape.seed = static_cast<uint8_t>(number);
       WriteBytes(dir.Path("shot" + std::string(number < 10 ? "0" : "") + std::to_string(number) +
                           ".bmp"),
-                 MakeBmp(spec));
+                 MakeBmp(shape));
     }
   }
-  // Runs with the program's name and the given arguments; file arguments are in dir.
-  std::vector<RecordedBox> Run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "stackle");
-    std::vector<char*> vector;
-    for (std::string& argument : arguments) vector.push_back(argument.data());
-    vector.push_back(nullptr);
-    __argc = static_cast<int>(arguments.size());
-    __argv = vector.data();
-    BoxRecorder recorder;
-    RunCommandLine();
-    return recorder.boxes;
+  std::vector<RecordedBox> Run(const std::vector<std::string>& arguments) {
+    return RunWithArguments("stackle", arguments, RunCommandLine);
   }
   TempDir dir;
 };
@@ -74,8 +65,8 @@ TEST_F(StripCommandLine, CountsAreReadLikeTheRuntimesAtoi) {
 }
 
 TEST_F(StripCommandLine, NamesWithBlanksArriveWhole) {
-  WriteBytes(dir.Path("my shot07.bmp"), MakeBmp(BmpSpec{}));
-  WriteBytes(dir.Path("my shot08.bmp"), MakeBmp(BmpSpec{}));
+  WriteBytes(dir.Path("my shot07.bmp"), MakeBmp(BmpShape{}));
+  WriteBytes(dir.Path("my shot08.bmp"), MakeBmp(BmpShape{}));
   EXPECT_EQ(Run({"2", dir.Path("my shot07.bmp"), dir.Path("my strip.bmp")}),
             std::vector<RecordedBox>{done});
   EXPECT_EQ(ReadBytes(dir.Path("my strip.bmp")).size(), 54u + 48);

@@ -24,19 +24,11 @@ class MovieCommandLine : public testing::Test {
     for (int number = 0; number < 100; ++number) {
       WriteBytes(dir.Path("shot" + std::string(number < 10 ? "0" : "") + std::to_string(number) +
                           ".bmp"),
-                 MakeBmp(BmpSpec{}));
+                 MakeBmp(BmpShape{}));
     }
   }
-  std::vector<RecordedBox> Run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "kinetro");
-    std::vector<char*> vector;
-    for (std::string& argument : arguments) vector.push_back(argument.data());
-    vector.push_back(nullptr);
-    __argc = static_cast<int>(arguments.size());
-    __argv = vector.data();
-    BoxRecorder recorder;
-    RunCommandLine();
-    return recorder.boxes;
+  std::vector<RecordedBox> Run(const std::vector<std::string>& arguments) {
+    return RunWithArguments("kinetro", arguments, RunCommandLine);
   }
   std::string First() const { return dir.Path("shot00.bmp"); }
   std::string Output() const { return dir.Path("movie.avi"); }

@@ -15,13 +15,13 @@ class MovieEngine : public testing::Test {
   void SetUp() override {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are needed to read the movies";
   }
-  BmpSpec SpecOf(int number, BmpSpec spec) const {
-    spec.seed = static_cast<uint8_t>(number * 16 + 1);
-    return spec;
+  BmpShape SpecOf(int number, BmpShape shape) const {
+    shape.seed = static_cast<uint8_t>(number * 16 + 1);
+    return shape;
   }
-  void WriteFrames(int start, int count, const BmpSpec& spec) {
+  void WriteFrames(int start, int count, const BmpShape& shape) {
     for (int number = start; number < start + count; ++number) {
-      WriteBytes(Frame(number), MakeBmp(SpecOf(number, spec)));
+      WriteBytes(Frame(number), MakeBmp(SpecOf(number, shape)));
     }
   }
   std::string Frame(int number) const {
@@ -33,10 +33,10 @@ class MovieEngine : public testing::Test {
   int Join(int count, int rate = 25) {
     return JoinMovie(Frame(7).c_str(), Output().c_str(), count, rate);
   }
-  Bytes ExpectedFrames(int start, int count, const BmpSpec& spec) const {
+  Bytes ExpectedFrames(int start, int count, const BmpShape& shape) const {
     Bytes all;
     for (int number = start; number < start + count; ++number) {
-      Bytes frame = ExpectedBgr24(SpecOf(number, spec));
+      Bytes frame = ExpectedBgr24(SpecOf(number, shape));
       all.insert(all.end(), frame.begin(), frame.end());
     }
     return all;
@@ -51,7 +51,7 @@ class MovieEngine : public testing::Test {
 };
 
 TEST_F(MovieEngine, ThreeFramesBecomeThreeKeyFramesAtTheRate) {
-  BmpSpec odd{5, 3};  // rows of 15 bytes padded to 16
+  BmpShape odd{5, 3};  // rows of 15 bytes padded to 16
   WriteFrames(7, 3, odd);
   recorder.whileShown = [this](const RecordedBox&) {
     // "Done." comes once the movie is complete and closed.
@@ -71,40 +71,40 @@ TEST_F(MovieEngine, ThreeFramesBecomeThreeKeyFramesAtTheRate) {
 
 struct DepthCase {
   const char* name;
-  BmpSpec spec;
+  BmpShape shape;
 };
 
 void PrintTo(const DepthCase& row, std::ostream* out) { *out << row.name; }
 
-BmpSpec Palettized() {
-  BmpSpec spec{7, 4, 8};
+BmpShape Palettized() {
+  BmpShape shape{7, 4, 8};
   for (uint32_t entry = 0; entry < 256; ++entry) {
-    spec.palette.push_back((entry * 0x9E3779B1u) & 0xFFFFFF);  // no gray ramp: order matters
+    shape.palette.push_back((entry * 0x9E3779B1u) & 0xFFFFFF);  // no gray ramp: order matters
   }
-  return spec;
+  return shape;
 }
 
-BmpSpec TopDown() { return BmpSpec{6, -3}; }
+BmpShape TopDown() { return BmpShape{6, -3}; }
 
 class MovieDepths : public MovieEngine, public testing::WithParamInterface<DepthCase> {};
 
 TEST_P(MovieDepths, EveryFrameDecodesToTheColoursOfItsBitmap) {
-  const BmpSpec& spec = GetParam().spec;
-  WriteFrames(7, 3, spec);
+  const BmpShape& shape = GetParam().shape;
+  WriteFrames(7, 3, shape);
   ASSERT_EQ(Join(3, 30), 1);
   EXPECT_EQ(ProbeMovie(Output()).frames, 3);
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 3, spec));
+  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 3, shape));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MovieDepths,
-    testing::Values(DepthCase{"rgb24_odd_width", BmpSpec{7, 5}},
+    testing::Values(DepthCase{"rgb24_odd_width", BmpShape{7, 5}},
                     DepthCase{"rgb24_top_down", TopDown()},
                     DepthCase{"pal8_with_its_colour_table", Palettized()},
-                    DepthCase{"rgb555", BmpSpec{3, 3, 16}},
-                    DepthCase{"rgb32", BmpSpec{3, 2, 32}},
+                    DepthCase{"rgb555", BmpShape{3, 3, 16}},
+                    DepthCase{"rgb32", BmpShape{3, 2, 32}},
                     DepthCase{"rgb32_v5_bitfields",
-                              BmpSpec{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}}}),
+                              BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}}}),
     [](const testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
 
 TEST_F(MovieEngine, AMissingFirstFrameTouchesNoMovie) {
@@ -129,8 +129,8 @@ class MovieLaterFrames : public MovieEngine,
 
 TEST_P(MovieLaterFrames, StopWithTheFramesNameAndAValidMovieOfTheFramesBefore) {
   const LaterFrameCase& row = GetParam();
-  BmpSpec spec = Palettized();
-  WriteFrames(7, 5, spec);
+  BmpShape shape = Palettized();
+  WriteFrames(7, 5, shape);
   unlink(Frame(row.number).c_str());
   if (!row.bytes.empty()) WriteBytes(Frame(row.number), row.bytes);
   EXPECT_EQ(Join(5), 0);
@@ -138,27 +138,27 @@ TEST_P(MovieLaterFrames, StopWithTheFramesNameAndAValidMovieOfTheFramesBefore) {
             std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(row.number))});
   int before = row.number - 7;
   EXPECT_EQ(ProbeMovie(Output()).frames, before);
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, before, spec));
+  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, before, shape));
 }
 
-BmpSpec OtherColours() {
-  BmpSpec spec = Palettized();
-  spec.palette[200] ^= 0x808080;
-  return spec;
+BmpShape OtherColours() {
+  BmpShape shape = Palettized();
+  shape.palette[200] ^= 0x808080;
+  return shape;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, MovieLaterFrames,
     testing::Values(LaterFrameCase{"third_missing", 9, {}},
                     LaterFrameCase{"not_a_bitmap", 8, Bytes(200, 'x')},
-                    LaterFrameCase{"larger", 10, MakeBmp(BmpSpec{8, 5, 8, BI_RGB, 40, {}, Palettized().palette})},
-                    LaterFrameCase{"other_depth", 9, MakeBmp(BmpSpec{7, 4, 24})},
+                    LaterFrameCase{"larger", 10, MakeBmp(BmpShape{8, 5, 8, BI_RGB, 40, {}, Palettized().palette})},
+                    LaterFrameCase{"other_depth", 9, MakeBmp(BmpShape{7, 4, 24})},
                     LaterFrameCase{"other_colour_table", 11, MakeBmp(OtherColours())}),
     [](const testing::TestParamInfo<LaterFrameCase>& info) { return info.param.defect; });
 
 TEST_F(MovieEngine, AFrameStoredTopDownAmongBottomUpOnesPlaysUpright) {
-  BmpSpec bottomUp{5, 4};
-  BmpSpec topDown{5, -4};
+  BmpShape bottomUp{5, 4};
+  BmpShape topDown{5, -4};
   WriteFrames(7, 3, bottomUp);
   WriteFrames(8, 1, topDown);
   ASSERT_EQ(Join(3), 1);
@@ -170,7 +170,7 @@ TEST_F(MovieEngine, AFrameStoredTopDownAmongBottomUpOnesPlaysUpright) {
 }
 
 TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
-  WriteFrames(7, 3, BmpSpec{});
+  WriteFrames(7, 3, BmpShape{});
   ASSERT_EQ(symlink("shot08.bmp", dir.Path("link.bmp").c_str()), 0);
   const Bytes before = ReadBytes(Frame(8));
   for (const std::string& output :
@@ -182,11 +182,11 @@ TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
     EXPECT_EQ(ReadBytes(Frame(8)), before);
   }
   EXPECT_FALSE(Exists(dir.Path("missing/movie.avi")));
-  EXPECT_EQ(ReadBytes(Frame(7)), MakeBmp(SpecOf(7, BmpSpec{})));
+  EXPECT_EQ(ReadBytes(Frame(7)), MakeBmp(SpecOf(7, BmpShape{})));
 }
 
 TEST_F(MovieEngine, AnExistingOutputIsReplacedAndRunsAreIndependent) {
-  WriteFrames(7, 4, BmpSpec{});
+  WriteFrames(7, 4, BmpShape{});
   WriteBytes(Output(), Bytes(100000, 'z'));
   EXPECT_EQ(Join(4, 10), 1);
   EXPECT_EQ(Join(2, 1000), 1);
@@ -194,7 +194,7 @@ TEST_F(MovieEngine, AnExistingOutputIsReplacedAndRunsAreIndependent) {
   MovieProbe probe = ProbeMovie(Output());
   EXPECT_EQ(probe.frames, 2);
   EXPECT_EQ(probe.rate, "1000/1");
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 2, BmpSpec{}));
+  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 2, BmpShape{}));
 }
 
 TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {
@@ -204,8 +204,8 @@ TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {
     ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
   }
   std::string first = deep + "/shot07.bmp";
-  WriteBytes(first, MakeBmp(BmpSpec{}));
-  WriteBytes(deep + "/shot08.bmp", MakeBmp(BmpSpec{}));
+  WriteBytes(first, MakeBmp(BmpShape{}));
+  WriteBytes(deep + "/shot08.bmp", MakeBmp(BmpShape{}));
   EXPECT_EQ(JoinMovie(first.c_str(), Output().c_str(), 2, 25), 0);
   EXPECT_EQ(recorder.boxes,
             std::vector<RecordedBox>{Warning("Error reading input file:\n" + first)});
@@ -253,7 +253,7 @@ class MovieReleases : public MovieEngine, public testing::WithParamInterface<Rel
 
 TEST_P(MovieReleases, EachFailureReleasesExactlyWhatTheRunHolds) {
   const ReleaseCase& row = GetParam();
-  WriteFrames(7, 3, BmpSpec{});
+  WriteFrames(7, 3, BmpShape{});
   if (row.missingFrame != 0) unlink(Frame(row.missingFrame).c_str());
   std::vector<std::string> calls;
   winport::SetCallTrace(&calls);
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.failure; });
 
 TEST_F(MovieEngine, ASuccessfulRunUsesTheLibraryOnceAndHoldsOneFrameAtATime) {
-  WriteFrames(7, 2, BmpSpec{});
+  WriteFrames(7, 2, BmpShape{});
   std::vector<std::string> calls;
   winport::SetCallTrace(&calls);
   EXPECT_EQ(Join(2), 1);
@@ -313,7 +313,7 @@ TEST_F(MovieEngine, ASuccessfulRunUsesTheLibraryOnceAndHoldsOneFrameAtATime) {
 }
 
 TEST_F(MovieEngine, RefusingAnOutputThatIsAFrameStillEndsTheLibrarysUse) {
-  WriteFrames(7, 3, BmpSpec{});
+  WriteFrames(7, 3, BmpShape{});
   std::vector<std::string> calls;
   winport::SetCallTrace(&calls);
   EXPECT_EQ(JoinMovie(Frame(7).c_str(), Frame(8).c_str(), 3, 25), 0);

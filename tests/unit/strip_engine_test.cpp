@@ -13,11 +13,11 @@ namespace {
 
 class StripEngine : public testing::Test {
  protected:
-  // Writes frames shotSS.bmp ... numbered from start, each from spec with its own seed.
-  void WriteFrames(int start, int count, BmpSpec spec) {
+  // Writes frames shotSS.bmp ... numbered from start, each from shape with its own seed.
+  void WriteFrames(int start, int count, BmpShape shape) {
     for (int number = start; number < start + count; ++number) {
-      spec.seed = static_cast<uint8_t>(number * 16);
-      WriteBytes(Frame(number), MakeBmp(spec));
+      shape.seed = static_cast<uint8_t>(number * 16);
+      WriteBytes(Frame(number), MakeBmp(shape));
     }
   }
   std::string Frame(int number) const {
@@ -33,11 +33,11 @@ class StripEngine : public testing::Test {
     return {nullptr, "Stackle", text + "\n" + name, MB_ICONWARNING};
   }
   static RecordedBox Done() { return {nullptr, "Stackle", "Done.", MB_OK}; }
-  // The pixel bytes MakeBmp gives frame number with spec.
-  static Bytes PixelsOf(int number, BmpSpec spec) {
-    spec.seed = static_cast<uint8_t>(number * 16);
-    Bytes file = MakeBmp(spec);
-    return Bytes(file.begin() + PixelOffset(spec), file.end() - spec.trailing);
+  // The pixel bytes MakeBmp gives frame number with shape.
+  static Bytes PixelsOf(int number, BmpShape shape) {
+    shape.seed = static_cast<uint8_t>(number * 16);
+    Bytes file = MakeBmp(shape);
+    return Bytes(file.begin() + PixelOffset(shape), file.end() - shape.trailing);
   }
 
   TempDir dir;
@@ -51,7 +51,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 }
 
 TEST_F(StripEngine, StacksThreeFramesLastFirstIntoTheHeaderOfTheFirst) {
-  WriteFrames(7, 3, BmpSpec{});  // 4 x 2 at 24 bits: rows of 12 bytes, P = 24
+  WriteFrames(7, 3, BmpShape{});  // 4 x 2 at 24 bits: rows of 12 bytes, P = 24
   recorder.whileShown = [this](const RecordedBox&) {
     // "Done." comes while the strip is still held: nobody can open it yet.
     EXPECT_EQ(CreateFileA(Output().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
@@ -69,8 +69,8 @@ TEST_F(StripEngine, StacksThreeFramesLastFirstIntoTheHeaderOfTheFirst) {
 }
 
 TEST_F(StripEngine, ALaterFrameOfAnotherSizeStopsAfterTheFramesBeforeIt) {
-  WriteFrames(7, 3, BmpSpec{});
-  WriteFrames(8, 1, BmpSpec{8, 4});
+  WriteFrames(7, 3, BmpShape{});
+  WriteFrames(8, 1, BmpShape{8, 4});
   EXPECT_EQ(Join(3), 0);
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid image size", Frame(8))});
   Bytes strip = ReadBytes(Output());
@@ -105,7 +105,7 @@ Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
 
 TEST_P(StripFailures, ReportTheFileOnceAndLeaveTheOutputAsFarAsWritten) {
   const FailureCase& row = GetParam();
-  WriteFrames(7, 3, BmpSpec{});
+  WriteFrames(7, 3, BmpShape{});
   if (row.brokenFrame != 0) {
     unlink(Frame(row.brokenFrame).c_str());
     if (!row.brokenBytes.empty()) WriteBytes(Frame(row.brokenFrame), row.brokenBytes);
@@ -121,7 +121,7 @@ TEST_P(StripFailures, ReportTheFileOnceAndLeaveTheOutputAsFarAsWritten) {
   }
 }
 
-const Bytes goodFrame = MakeBmp(BmpSpec{});
+const Bytes goodFrame = MakeBmp(BmpShape{});
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFailure, StripFailures,
@@ -138,18 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
                     false, 78},
         FailureCase{"middle_frame_not_bm", 8, WithByte(goodFrame, 1, 'X'), "Invalid file header",
                     false, 78},
-        FailureCase{"later_frame_upside_down", 8, MakeBmp(BmpSpec{4, -2}), "Invalid image size",
+        FailureCase{"later_frame_upside_down", 8, MakeBmp(BmpShape{4, -2}), "Invalid image size",
                     false, 78}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.defect; });
 
 TEST_F(StripEngine, AHeaderThatCannotBeWrittenIsReportedWithTheOutput) {
-  WriteFrames(7, 2, BmpSpec{});
+  WriteFrames(7, 2, BmpShape{});
   EXPECT_EQ(JoinStrip(Frame(7).c_str(), "/dev/full", 2), 0);
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error writing header", "/dev/full")});
 }
 
 TEST_F(StripEngine, FramesThatCannotBeWrittenAreReportedWithTheOutput) {
-  WriteFrames(7, 2, BmpSpec{});
+  WriteFrames(7, 2, BmpShape{});
   struct rlimit saved;
   getrlimit(RLIMIT_FSIZE, &saved);
   struct rlimit small = saved;
@@ -164,7 +164,7 @@ TEST_F(StripEngine, FramesThatCannotBeWrittenAreReportedWithTheOutput) {
 }
 
 TEST_F(StripEngine, AnOutputThatIsOneOfTheFramesIsRefusedBeforeAnythingIsTouched) {
-  WriteFrames(7, 3, BmpSpec{});
+  WriteFrames(7, 3, BmpShape{});
   ASSERT_EQ(link(Frame(9).c_str(), dir.Path("hardlink.bmp").c_str()), 0);
   ASSERT_EQ(symlink("shot08.bmp", dir.Path("symlink.bmp").c_str()), 0);
   const Bytes before[3] = {ReadBytes(Frame(7)), ReadBytes(Frame(8)), ReadBytes(Frame(9))};
@@ -184,32 +184,32 @@ TEST_F(StripEngine, AnOutputThatIsOneOfTheFramesIsRefusedBeforeAnythingIsTouched
 }
 
 TEST_F(StripEngine, LongerHeadersAndColourTablesTravelWithTheStrip) {
-  BmpSpec palettized{5, 3, 8};
+  BmpShape palettized{5, 3, 8};
   for (uint32_t entry = 0; entry < 256; ++entry) palettized.palette.push_back(entry * 0x010101);
-  BmpSpec v5{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
-  BmpSpec gapped{4, 2, 24};
+  BmpShape v5{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
+  BmpShape gapped{4, 2, 24};
   gapped.gap = 6;
-  BmpSpec masksAfter{2, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}};
-  for (const BmpSpec& spec : {palettized, v5, gapped, masksAfter}) {
+  BmpShape masksAfter{2, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}};
+  for (const BmpShape& shape : {palettized, v5, gapped, masksAfter}) {
     recorder.boxes.clear();
-    WriteFrames(7, 3, spec);
+    WriteFrames(7, 3, shape);
     ASSERT_EQ(Join(3), 1);
-    Bytes first = MakeBmp([&] { BmpSpec s = spec; s.seed = 7 * 16; return s; }());
-    DWORD offBits = PixelOffset(spec);
+    Bytes first = MakeBmp([&] { BmpShape s = shape; s.seed = 7 * 16; return s; }());
+    DWORD offBits = PixelOffset(shape);
     Bytes strip = ReadBytes(Output());
-    DWORD pixelBytes = StrideOf(spec.width, spec.bitCount) * spec.height;
+    DWORD pixelBytes = StrideOf(shape.width, shape.bitCount) * shape.height;
     ASSERT_EQ(strip.size(), offBits + 3 * pixelBytes);
     EXPECT_EQ(strip[2] | strip[3] << 8 | strip[4] << 16, static_cast<int>(strip.size()));
-    EXPECT_EQ(strip[22], 3 * spec.height);                // biHeight
+    EXPECT_EQ(strip[22], 3 * shape.height);                // biHeight
     EXPECT_EQ(Bytes(strip.begin() + 38, strip.begin() + offBits),
               Bytes(first.begin() + 38, first.begin() + offBits));  // all after biSizeImage
     EXPECT_EQ(Bytes(strip.begin() + offBits, strip.end()),
-              Concat({PixelsOf(9, spec), PixelsOf(8, spec), PixelsOf(7, spec)}));
+              Concat({PixelsOf(9, shape), PixelsOf(8, shape), PixelsOf(7, shape)}));
   }
 }
 
 TEST_F(StripEngine, TopDownFramesStackFirstToLastSoTheFirstStaysOnTop) {
-  BmpSpec topDown{4, -2};
+  BmpShape topDown{4, -2};
   WriteFrames(7, 3, topDown);
   ASSERT_EQ(Join(3), 1);
   Bytes strip = ReadBytes(Output());
@@ -220,20 +220,20 @@ TEST_F(StripEngine, TopDownFramesStackFirstToLastSoTheFirstStaysOnTop) {
 }
 
 TEST_F(StripEngine, FramesWithOtherPixelsOfTheSameSizeAreRefused) {
-  BmpSpec gray{4, 2, 8};
+  BmpShape gray{4, 2, 8};
   for (uint32_t entry = 0; entry < 16; ++entry) gray.palette.push_back(entry * 0x111111);
-  BmpSpec otherColours = gray;
+  BmpShape otherColours = gray;
   otherColours.palette[3] = 0xFF0000;
-  BmpSpec masks565{4, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}};
-  BmpSpec masks555 = masks565;
+  BmpShape masks565{4, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}};
+  BmpShape masks555 = masks565;
   masks555.masks = {0x7C00, 0x03E0, 0x001F};
   struct Case {
-    BmpSpec first, later;
+    BmpShape first, later;
   } cases[] = {
-      {BmpSpec{}, BmpSpec{4, 2, 32}},   // same size, other depth
+      {BmpShape{}, BmpShape{4, 2, 32}},   // same size, other depth
       {gray, otherColours},             // same depth, other colour table
       {masks565, masks555},             // same depth, other masks
-      {BmpSpec{4, 2, 16}, masks555},    // BI_RGB against bit fields
+      {BmpShape{4, 2, 16}, masks555},    // BI_RGB against bit fields
   };
   for (const Case& row : cases) {
     recorder.boxes.clear();
@@ -245,16 +245,16 @@ TEST_F(StripEngine, FramesWithOtherPixelsOfTheSameSizeAreRefused) {
 }
 
 TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
-  BmpSpec rle8{4, 2, 8, BI_RLE8};
+  BmpShape rle8{4, 2, 8, BI_RLE8};
   rle8.palette = {0, 0xFFFFFF};
-  BmpSpec core{4, 2, 24};
+  BmpShape core{4, 2, 24};
   core.infoSize = 12;  // OS/2 1.x: 16-bit sizes a 40-byte reading gets wrong
-  BmpSpec offBitsPastSize{};
+  BmpShape offBitsPastSize{};
   offBitsPastSize.bfSizeDelta = -30;  // bfOffBits 54 beyond bfSize 48: P would wrap
-  BmpSpec depth7{4, 2, 7};
-  for (const BmpSpec& spec : {rle8, core, offBitsPastSize, depth7}) {
+  BmpShape depth7{4, 2, 7};
+  for (const BmpShape& shape : {rle8, core, offBitsPastSize, depth7}) {
     recorder.boxes.clear();
-    WriteFrames(7, 2, spec);
+    WriteFrames(7, 2, shape);
     EXPECT_EQ(Join(2), 0);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid file header", Frame(7))});
     EXPECT_EQ(ReadBytes(Output()).size(), 0u);
@@ -263,29 +263,29 @@ TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
 
 TEST_F(StripEngine, SizesBeyondTheHeaderFieldsStopBeforeAnyPixel) {
   struct Case {
-    BmpSpec spec;
+    BmpShape shape;
     DWORD claimedSize;  // bfSize as the file claims it; the file itself stays small
     int count;
     const char* message;
   } cases[] = {
-      {BmpSpec{4, 2}, 54 + 23, 3, "Invalid image size"},                 // P short of the rows
-      {BmpSpec{1, 30000000}, 54 + 120000000, 99, "Invalid image size"},  // strip height > 2^31
-      {BmpSpec{10000, 2000, 32}, 54 + 80000000, 99, "Invalid image size"},  // bfSize > 2^32
-      {BmpSpec{10000, 10000}, 54 + 300000000, 2, "Error reading file"},  // claims 300 MB
-      {BmpSpec{0, 2}, 54, 2, "Invalid image size"},
-      {BmpSpec{4, 0}, 54, 2, "Invalid image size"},
-      {BmpSpec{-4, 2}, 54 + 24, 2, "Invalid image size"},
+      {BmpShape{4, 2}, 54 + 23, 3, "Invalid image size"},                 // P short of the rows
+      {BmpShape{1, 30000000}, 54 + 120000000, 99, "Invalid image size"},  // strip height > 2^31
+      {BmpShape{10000, 2000, 32}, 54 + 80000000, 99, "Invalid image size"},  // bfSize > 2^32
+      {BmpShape{10000, 10000}, 54 + 300000000, 2, "Error reading file"},  // claims 300 MB
+      {BmpShape{0, 2}, 54, 2, "Invalid image size"},
+      {BmpShape{4, 0}, 54, 2, "Invalid image size"},
+      {BmpShape{-4, 2}, 54 + 24, 2, "Invalid image size"},
   };
   for (const Case& row : cases) {
     recorder.boxes.clear();
-    Bytes frame = Cut(MakeBmp(BmpSpec{}), 54);
+    Bytes frame = Cut(MakeBmp(BmpShape{}), 54);
     auto put32 = [&](size_t at, uint32_t value) {
       for (int byte = 0; byte < 4; ++byte) frame[at + byte] = static_cast<uint8_t>(value >> 8 * byte);
     };
     put32(2, row.claimedSize);
-    put32(18, static_cast<uint32_t>(row.spec.width));
-    put32(22, static_cast<uint32_t>(row.spec.height));
-    frame[28] = static_cast<uint8_t>(row.spec.bitCount);
+    put32(18, static_cast<uint32_t>(row.shape.width));
+    put32(22, static_cast<uint32_t>(row.shape.height));
+    frame[28] = static_cast<uint8_t>(row.shape.bitCount);
     frame.resize(54 + 64, 0);
     WriteBytes(Frame(7), frame);
     EXPECT_EQ(Join(row.count), 0);
@@ -295,24 +295,24 @@ TEST_F(StripEngine, SizesBeyondTheHeaderFieldsStopBeforeAnyPixel) {
 }
 
 TEST_F(StripEngine, EachFrameGivesItsRowsAndNothingAfterThem) {
-  BmpSpec padded{};
+  BmpShape padded{};
   padded.trailing = 2;  // some writers pad the file; the padding is no part of the picture
   WriteFrames(7, 2, padded);
-  WriteFrames(8, 1, BmpSpec{});
+  WriteFrames(8, 1, BmpShape{});
   ASSERT_EQ(Join(2), 1);
   Bytes strip = ReadBytes(Output());
   EXPECT_EQ(strip.size(), 54u + 2 * 24);
   EXPECT_EQ(strip[2], 54 + 2 * 24);
   EXPECT_EQ(Bytes(strip.begin() + 54, strip.end()),
-            Concat({PixelsOf(8, BmpSpec{}), PixelsOf(7, padded)}));
+            Concat({PixelsOf(8, BmpShape{}), PixelsOf(7, padded)}));
 }
 
 TEST_F(StripEngine, AFirstNameWithoutDigitsTakesTheHeaderFromItAndTheFramesFromTheCount) {
-  WriteBytes(dir.Path("shot.bmp"), MakeBmp(BmpSpec{}));
+  WriteBytes(dir.Path("shot.bmp"), MakeBmp(BmpShape{}));
   for (int number = 0; number < 3; ++number) {
-    BmpSpec spec{};
-    spec.seed = static_cast<uint8_t>(100 + number);
-    WriteBytes(dir.Path("sho" + std::to_string(number) + ".bmp"), MakeBmp(spec));
+    BmpShape shape{};
+    shape.seed = static_cast<uint8_t>(100 + number);
+    WriteBytes(dir.Path("sho" + std::to_string(number) + ".bmp"), MakeBmp(shape));
   }
   ASSERT_EQ(JoinStrip(dir.Path("shot.bmp").c_str(), Output().c_str(), 3), 1);
   Bytes strip = ReadBytes(Output());
@@ -330,9 +330,9 @@ TEST_F(StripEngine, NamesLongerThanAFrameNameFailLikeFilesThatCannotBeOpened) {
   }
   std::string longFirst = deep + "/shot07.bmp";
   std::string longOutput = deep + "/strip.bmp";
-  WriteBytes(longFirst, MakeBmp(BmpSpec{}));
-  WriteBytes(deep + "/shot08.bmp", MakeBmp(BmpSpec{}));
-  WriteFrames(7, 2, BmpSpec{});
+  WriteBytes(longFirst, MakeBmp(BmpShape{}));
+  WriteBytes(deep + "/shot08.bmp", MakeBmp(BmpShape{}));
+  WriteFrames(7, 2, BmpShape{});
   ASSERT_GT(longFirst.size(), 767u);
   EXPECT_EQ(JoinStrip(longFirst.c_str(), Output().c_str(), 2), 0);
   EXPECT_EQ(JoinStrip(Frame(7).c_str(), longOutput.c_str(), 2), 0);
@@ -343,7 +343,7 @@ TEST_F(StripEngine, NamesLongerThanAFrameNameFailLikeFilesThatCannotBeOpened) {
 }
 
 TEST_F(StripEngine, TwoFramesOpenTheFirstTwiceAndTheSecondOnce) {
-  WriteFrames(7, 2, BmpSpec{});
+  WriteFrames(7, 2, BmpShape{});
   ASSERT_EQ(Join(2), 1);
   EXPECT_EQ(ReadBytes(Output()).size(), 54u + 48);
 }

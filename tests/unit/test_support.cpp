@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <cstdlib>
+#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,23 @@ BoxRecorder::BoxRecorder() {
 
 BoxRecorder::~BoxRecorder() { winport::SetMessageBoxHandler(nullptr); }
 
+std::vector<RecordedBox> RunWithArguments(const char* program,
+                                          const std::vector<std::string>& arguments,
+                                          void (*run)()) {
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> vector;
+  for (std::string& argument : all) vector.push_back(argument.data());
+  vector.push_back(nullptr);
+  __argc = static_cast<int>(all.size());
+  __argv = vector.data();
+  BoxRecorder recorder;
+  run();
+  __argv = nullptr;  // the vector ends here
+  __argc = 0;
+  return recorder.boxes;
+}
+
 namespace {
 
 void Put16(Bytes& bytes, uint32_t value) {
@@ -57,7 +75,7 @@ void Put32(Bytes& bytes, uint32_t value) {
   Put16(bytes, value >> 16);
 }
 
-bool MasksInsideHeader(const BmpSpec& spec) { return spec.infoSize >= 52; }
+bool MasksInsideHeader(const BmpShape& shape) { return shape.infoSize >= 52; }
 
 }  // namespace
 
@@ -65,42 +83,42 @@ DWORD StrideOf(LONG width, WORD bitCount) {
   return static_cast<DWORD>((uint64_t(width) * bitCount + 31) / 32 * 4);
 }
 
-DWORD PixelOffset(const BmpSpec& spec) {
-  DWORD masks = MasksInsideHeader(spec) ? 0 : static_cast<DWORD>(spec.masks.size() * 4);
-  return 14 + spec.infoSize + masks + static_cast<DWORD>(spec.palette.size() * 4) + spec.gap;
+DWORD PixelOffset(const BmpShape& shape) {
+  DWORD masks = MasksInsideHeader(shape) ? 0 : static_cast<DWORD>(shape.masks.size() * 4);
+  return 14 + shape.infoSize + masks + static_cast<DWORD>(shape.palette.size() * 4) + shape.gap;
 }
 
-Bytes MakeBmp(const BmpSpec& spec) {
-  DWORD rows = spec.height < 0 ? -spec.height : spec.height;
-  DWORD pixelBytes = StrideOf(spec.width, spec.bitCount) * rows;
-  DWORD offBits = PixelOffset(spec);
+Bytes MakeBmp(const BmpShape& shape) {
+  DWORD rows = shape.height < 0 ? -shape.height : shape.height;
+  DWORD pixelBytes = StrideOf(shape.width, shape.bitCount) * rows;
+  DWORD offBits = PixelOffset(shape);
   Bytes bytes;
   Put16(bytes, 0x4D42);
-  Put32(bytes, offBits + pixelBytes + spec.trailing + spec.bfSizeDelta);
+  Put32(bytes, offBits + pixelBytes + shape.trailing + shape.bfSizeDelta);
   Put32(bytes, 0);
   Put32(bytes, offBits);
-  Put32(bytes, spec.infoSize);
-  Put32(bytes, static_cast<uint32_t>(spec.width));
-  Put32(bytes, static_cast<uint32_t>(spec.height));
+  Put32(bytes, shape.infoSize);
+  Put32(bytes, static_cast<uint32_t>(shape.width));
+  Put32(bytes, static_cast<uint32_t>(shape.height));
   Put16(bytes, 1);
-  Put16(bytes, spec.bitCount);
-  Put32(bytes, spec.compression);
+  Put16(bytes, shape.bitCount);
+  Put32(bytes, shape.compression);
   Put32(bytes, pixelBytes);
   Put32(bytes, 2835);
   Put32(bytes, 2835);
-  Put32(bytes, static_cast<uint32_t>(spec.palette.size()));
+  Put32(bytes, static_cast<uint32_t>(shape.palette.size()));
   Put32(bytes, 0);
-  size_t headerEnd = 14 + spec.infoSize;
-  if (MasksInsideHeader(spec)) {
-    for (uint32_t mask : spec.masks) Put32(bytes, mask);
+  size_t headerEnd = 14 + shape.infoSize;
+  if (MasksInsideHeader(shape)) {
+    for (uint32_t mask : shape.masks) Put32(bytes, mask);
     while (bytes.size() < headerEnd) bytes.push_back(0x5A);  // colour space fields
   } else {
-    for (uint32_t mask : spec.masks) Put32(bytes, mask);
+    for (uint32_t mask : shape.masks) Put32(bytes, mask);
   }
-  for (uint32_t colour : spec.palette) Put32(bytes, colour);
-  bytes.resize(bytes.size() + spec.gap, 0xEE);
-  for (DWORD at = 0; at < pixelBytes + spec.trailing; ++at) {
-    bytes.push_back(static_cast<uint8_t>(spec.seed + at));
+  for (uint32_t colour : shape.palette) Put32(bytes, colour);
+  bytes.resize(bytes.size() + shape.gap, 0xEE);
+  for (DWORD at = 0; at < pixelBytes + shape.trailing; ++at) {
+    bytes.push_back(static_cast<uint8_t>(shape.seed + at));
   }
   return bytes;
 }

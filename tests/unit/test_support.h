@@ -51,8 +51,14 @@ class BoxRecorder {
   std::function<void(const RecordedBox&)> whileShown;
 };
 
+// Runs run with __argc and __argv set to the program's name and the arguments, as the start-up
+// sets them, and gives the boxes it showed.
+std::vector<RecordedBox> RunWithArguments(const char* program,
+                                          const std::vector<std::string>& arguments,
+                                          void (*run)());
+
 // A BMP file as a writer would lay it out.
-struct BmpSpec {
+struct BmpShape {
   LONG width = 4;
   LONG height = 2;
   WORD bitCount = 24;
@@ -65,6 +71,6 @@ struct BmpSpec {
   LONG bfSizeDelta = 0;                // added to the true bfSize
   DWORD trailing = 0;                  // bytes after the pixels, counted in bfSize
 };
-Bytes MakeBmp(const BmpSpec& spec);
+Bytes MakeBmp(const BmpShape& shape);
 DWORD StrideOf(LONG width, WORD bitCount);
-DWORD PixelOffset(const BmpSpec& spec);
+DWORD PixelOffset(const BmpShape& shape);
