@@ -10,11 +10,6 @@ namespace {
 
 const char moduleName[] = "libwinport_qt.so";
 
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && value[0] != '\0';
-}
-
 // The module lives beside the executable.
 std::string ModulePath() {
   char path[4096];
@@ -34,10 +29,6 @@ void* Module() {
 }
 
 }  // namespace
-
-bool HasDisplay() {
-  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
-}
 
 void* QtSymbol(const char* name) {
   void* module = Module();

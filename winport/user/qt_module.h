@@ -4,8 +4,8 @@
 
 namespace winport {
 
-// True when a window can be shown: an X11 or Wayland display, or a Qt platform chosen
-// explicitly (the offscreen platform of the GUI tests).
+// True when a window can be shown: an X11 or Wayland display that answers, or a Qt platform
+// chosen explicitly (the offscreen platform of the GUI tests).
 bool HasDisplay();
 
 // The named function of the Qt backend, loading the module on first use; null when the
