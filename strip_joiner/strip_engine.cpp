@@ -118,9 +118,8 @@ int PlanStrip(const FrameHeaders& headers, HANDLE first, const char* name, int f
   DWORD sizeHigh = 0;
   DWORD sizeLow = GetFileSize(first, &sizeHigh);
   uint64_t fileSize = (uint64_t{sizeHigh} << 32) | sizeLow;
-  // The frame is copied in full later on; a file that lacks its pixels fails now, before a
-  // buffer of the size it merely claims is allocated.
-  if (fileSize < fileHeader.bfOffBits + pixelBytes) return Fail("Error reading file", name);
+  // The one buffer is as large as a frame claims to be; no file that small can justify it.
+  if (pixelBytes > fileSize) return Fail("Error reading file", name);
   plan.pixelBytes = static_cast<DWORD>(pixelBytes);
   plan.stripHeight = static_cast<LONG>(stripHeight) * (info.biHeight < 0 ? -1 : 1);
   plan.stripSize = static_cast<DWORD>(stripSize);

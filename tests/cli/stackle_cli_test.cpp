@@ -54,7 +54,8 @@ TEST_F(StackleProcess, EveryOutcomeIsOneBoxOnStandardErrorAndStatusZero) {
 TEST_F(StackleProcess, ADisplayThatDoesNotAnswerCountsAsNone) {
   // Qt would end the process on a display it cannot connect to; the box goes to standard error.
   for (const char* display : {"DISPLAY=:987", "DISPLAY=localhost:987", "DISPLAY=nonsense",
-                              "WAYLAND_DISPLAY=wayland-987"}) {
+                              "WAYLAND_DISPLAY=wayland-987", "QT_QPA_PLATFORM=xcb",
+                              "QT_QPA_PLATFORM=wayland"}) {
     ProcessResult result = Run({"3", "shot07.bmp", "strip.bmp"}, {display});
     EXPECT_EQ(result.exitStatus, 0) << display;
     EXPECT_EQ(result.standardError, "Stackle: Done.\n") << display;

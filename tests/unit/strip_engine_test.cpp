@@ -71,6 +71,13 @@ TEST_F(StripEngine, StacksThreeFramesLastFirstIntoTheHeaderOfTheFirst) {
 TEST_F(StripEngine, ALaterFrameOfAnotherSizeStopsAfterTheFramesBeforeIt) {
   WriteFrames(7, 3, BmpShape{});
   WriteFrames(8, 1, BmpShape{8, 4});
+  recorder.whileShown = [this](const RecordedBox&) {
+    // While its box is up the frame is still held, as is the strip.
+    for (const std::string& held : {Frame(8), Output()}) {
+      EXPECT_EQ(CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+                INVALID_HANDLE_VALUE) << held;
+    }
+  };
   EXPECT_EQ(Join(3), 0);
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid image size", Frame(8))});
   Bytes strip = ReadBytes(Output());
@@ -136,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                     false, 54},
         FailureCase{"middle_frame_cut_in_its_pixels", 8, Cut(goodFrame, 77), "Error reading file",
                     false, 78},
+        // The first frame is copied last: a short one is found after the others are written.
+        FailureCase{"first_frame_cut_in_its_pixels", 7, Cut(goodFrame, 70), "Error reading file",
+                    false, 102},
         FailureCase{"middle_frame_not_bm", 8, WithByte(goodFrame, 1, 'X'), "Invalid file header",
                     false, 78},
         FailureCase{"later_frame_upside_down", 8, MakeBmp(BmpShape{4, -2}), "Invalid image size",

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <netdb.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -13,8 +14,6 @@
 
 namespace winport {
 namespace {
-
-const int x11BasePort = 6000;
 
 const char* Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -29,43 +28,51 @@ bool Connects(int family, const sockaddr* address, socklen_t length) {
   return connected;
 }
 
-// A local socket by path; abstract when the path starts with '@', as X servers also listen.
+// A local socket by path.
 bool ConnectsToLocal(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.c_str(), path.size());
-  if (path[0] == '@') address.sun_path[0] = '\0';
   socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
   return Connects(AF_UNIX, reinterpret_cast<sockaddr*>(&address), length);
 }
 
-bool ConnectsToHost(const std::string& host, int port) {
-  addrinfo hints{};
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
-  bool connected = false;
-  for (addrinfo* at = found; at != nullptr && !connected; at = at->ai_next) {
-    connected = Connects(at->ai_family, at->ai_addr, at->ai_addrlen);
+// The X library writes a refusing server's reason to standard error, which belongs to the boxes.
+template <typename Call>
+auto WithoutStandardError(Call call) {
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  auto result = call();
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
   }
-  freeaddrinfo(found);
-  return connected;
+  if (null >= 0) close(null);
+  return result;
 }
 
-// DISPLAY is [host]:number[.screen]; no host (or "unix") means the server's local socket.
-bool CanReachX11(const std::string& display) {
-  size_t colon = display.rfind(':');
-  if (colon == std::string::npos || colon + 1 >= display.size()) return false;
-  char* end = nullptr;
-  long number = std::strtol(display.c_str() + colon + 1, &end, 10);
-  if (end == display.c_str() + colon + 1 || number < 0 || number > 65535 - x11BasePort) return false;
-  std::string host = display.substr(0, colon);
-  if (host.empty() || host == "unix") {
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    return ConnectsToLocal(socket) || ConnectsToLocal("@" + socket);
+using XcbConnect = void* (*)(const char* display, int* screen);
+using XcbHasError = int (*)(void* connection);
+using XcbDisconnect = void (*)(void* connection);
+
+// A real client connection through the library Qt's X11 platform uses itself, so that a server
+// that refuses us (no authority, wrong cookie) counts as no display, as does a missing library.
+bool CanReachX11(const char* display) {
+  void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (xcb == nullptr) return false;
+  auto connect = reinterpret_cast<XcbConnect>(dlsym(xcb, "xcb_connect"));
+  auto hasError = reinterpret_cast<XcbHasError>(dlsym(xcb, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<XcbDisconnect>(dlsym(xcb, "xcb_disconnect"));
+  bool reached = false;
+  if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
+    void* connection = WithoutStandardError([&] { return connect(display, nullptr); });
+    reached = connection != nullptr && hasError(connection) == 0;
+    if (connection != nullptr) disconnect(connection);
   }
-  return ConnectsToHost(host, x11BasePort + static_cast<int>(number));
+  dlclose(xcb);
+  return reached;
 }
 
 bool CanReachWayland(const std::string& name) {
@@ -76,11 +83,18 @@ bool CanReachWayland(const std::string& name) {
 
 }  // namespace
 
+// Qt's choice of platform, when set, decides which display must answer; "offscreen" needs none
+// (the GUI tests run on it).
 bool HasDisplay() {
-  if (Variable("QT_QPA_PLATFORM") != nullptr) return true;  // chosen on purpose, as the tests do
+  std::string platform = Variable("QT_QPA_PLATFORM") != nullptr ? Variable("QT_QPA_PLATFORM") : "";
+  if (platform.rfind("offscreen", 0) == 0) return true;
   const char* wayland = Variable("WAYLAND_DISPLAY");
   const char* x11 = Variable("DISPLAY");
-  return (wayland != nullptr && CanReachWayland(wayland)) || (x11 != nullptr && CanReachX11(x11));
+  bool waylandAnswers = wayland != nullptr && CanReachWayland(wayland);
+  if (platform.rfind("wayland", 0) == 0) return waylandAnswers;
+  bool x11Answers = x11 != nullptr && CanReachX11(x11);
+  if (platform.rfind("xcb", 0) == 0) return x11Answers;
+  return waylandAnswers || x11Answers;
 }
 
 }  // namespace winport
