@@ -29,7 +29,7 @@ make_frames() {
 }
 
 report_memory() {
-  local rss frame
+  local rss
   rss=$(/usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}')
   echo "peak RSS: ${rss} KiB"
 }

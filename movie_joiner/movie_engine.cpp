@@ -11,8 +11,8 @@ namespace {
 
 const char cantLoad[] = "Error reading input file:";
 
-static_assert(offsetof(FrameFormat, colours) == sizeof(BITMAPINFOHEADER),
-              "the colour table follows the header as in a stream format");
+// The largest stream format: the header and a full colour table.
+const size_t maxFormatBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
 
 int Fail(const char* text) {
   ShowMessage(text, MB_ICONWARNING);
@@ -46,6 +46,8 @@ int FitsMovie(const FrameFormat& frame, const FrameFormat& first, const char* na
   bool fits = header.biWidth == first.header.biWidth &&
               header.biHeight == first.header.biHeight &&
               header.biBitCount == first.header.biBitCount &&
+              header.biCompression == first.header.biCompression &&
+              std::memcmp(frame.masks, first.masks, sizeof frame.masks) == 0 &&
               frame.colourCount == first.colourCount &&
               std::memcmp(frame.colours, first.colours, first.colourCount * sizeof(RGBQUAD)) == 0;
   if (!fits) ReportFileProblem(cantLoad, name);
@@ -56,8 +58,7 @@ int FitsMovie(const FrameFormat& frame, const FrameFormat& first, const char* na
 // would empty that frame before it is read.
 int StartMovie(const FrameSequence& sequence, int frameCount, const char* outputName, int rate,
                const FrameFormat& first, MovieHandles& movie) {
-  if (std::strlen(outputName) > static_cast<size_t>(maxFrameName) ||
-      OutputIsAFrame(sequence, frameCount, outputName)) {
+  if (!FitsFrameName(outputName) || OutputIsAFrame(sequence, frameCount, outputName)) {
     AVIFileInit();
     return Fail("AVIFileOpen failed.");
   }
@@ -100,6 +101,24 @@ int WriteFrames(const FrameSequence& sequence, const char* outputName, int frame
   return 1;
 }
 
+// The header and what must follow it for a player to read the pixels: without its colour table
+// a palettized movie plays in whatever colours the player has at hand, and bit fields mean
+// nothing without their masks.
+LONG BuildStreamFormat(const FrameFormat& first, BYTE* format) {
+  BITMAPINFOHEADER header = first.header;
+  header.biClrUsed = first.colourCount;
+  std::memcpy(format, &header, sizeof header);
+  size_t size = sizeof header;
+  if (header.biCompression == BI_BITFIELDS) {
+    std::memcpy(format + size, first.masks, sizeof first.masks);
+    size += sizeof first.masks;
+  } else {
+    std::memcpy(format + size, first.colours, first.colourCount * sizeof(RGBQUAD));
+    size += first.colourCount * sizeof(RGBQUAD);
+  }
+  return static_cast<LONG>(size);
+}
+
 void ReleaseMovie(MovieHandles& movie) {
   if (movie.plain != nullptr) AVIStreamRelease(movie.plain);
   if (movie.compressed != nullptr) AVIStreamRelease(movie.compressed);
@@ -120,6 +139,10 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
   std::memset(&section, 0, sizeof section);
   GetObjectA(frame.bitmap, sizeof section, &section);
   frame.format.header = section.dsBmih;
+  std::memcpy(frame.format.masks, section.dsBitfields, sizeof frame.format.masks);
+  if (section.dsBmih.biCompression != BI_BITFIELDS) {
+    std::memset(frame.format.masks, 0, sizeof frame.format.masks);  // they mean nothing then
+  }
   frame.pixels = section.dsBm.bmBits;
   frame.format.colourCount =
       ReadColourTable(frame.bitmap, section.dsBmih.biBitCount, frame.format.colours);
@@ -148,12 +171,9 @@ int OpenMovie(const char* outputName, int rate, const FrameFormat& first, MovieH
   if (AVIMakeCompressedStream(&movie.compressed, movie.plain, &options, nullptr) != 0) {
     return Fail("AVIMakeCompressedStream failed.");
   }
-  // The colour table goes behind the header: without it a palettized movie plays in whatever
-  // colours the player has at hand.
-  FrameFormat format = first;
-  format.header.biClrUsed = first.colourCount;
-  LONG formatSize = static_cast<LONG>(sizeof format.header + first.colourCount * sizeof(RGBQUAD));
-  if (AVIStreamSetFormat(movie.compressed, 0, &format, formatSize) != 0) {
+  BYTE format[maxFormatBytes];
+  LONG formatSize = BuildStreamFormat(first, format);
+  if (AVIStreamSetFormat(movie.compressed, 0, format, formatSize) != 0) {
     return Fail("AVIStreamSetFormat failed.");
   }
   return 1;
@@ -161,7 +181,7 @@ int OpenMovie(const char* outputName, int rate, const FrameFormat& first, MovieH
 
 int JoinMovie(const char* firstName, const char* outputName, int frameCount, int rate) {
   FrameSequence sequence = ParseFrameSequence(firstName);
-  if (std::strlen(firstName) > static_cast<size_t>(maxFrameName)) {
+  if (!FitsFrameName(firstName)) {
     ReportFileProblem(cantLoad, firstName);  // no frame name can be built from it
     return 0;
   }

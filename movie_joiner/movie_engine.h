@@ -5,11 +5,13 @@
 #include <windows.h>
 #include <vfw.h>
 
-// A frame's header as the loader describes the bitmap, with the colour table right behind it
-// as the movie's stream format carries them.
+// A frame's header as the loader describes the bitmap, and what a stream format carries
+// behind it: the colour masks of a bit-field bitmap, or the colour table of one of 8 bits and
+// fewer.
 struct FrameFormat {
   BITMAPINFOHEADER header;
-  RGBQUAD colours[256];  // for 8 bits and fewer
+  DWORD masks[3];
+  RGBQUAD colours[256];
   UINT colourCount = 0;
 };
 

@@ -24,6 +24,10 @@ std::string CountedField(const char* field, int width, int offset) {
 
 }  // namespace
 
+bool FitsFrameName(const char* name) {
+  return std::strlen(name) <= static_cast<size_t>(maxFrameName);
+}
+
 FrameSequence ParseFrameSequence(const char* firstName) {
   FrameSequence sequence{firstName, 0, 0, 0};
   size_t length = std::strlen(firstName);

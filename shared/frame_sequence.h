@@ -13,6 +13,10 @@ struct FrameSequence {
   int startNumber;        // their value; INT32_MAX for a field beyond 32 bits
 };
 
+// True when the name fits a frame name buffer; a longer one is treated as a file that cannot be
+// opened or created.
+bool FitsFrameName(const char* name);
+
 FrameSequence ParseFrameSequence(const char* firstName);
 
 // Fills name (frameNameBuffer bytes) with the name of the frame at the given offset (0 or

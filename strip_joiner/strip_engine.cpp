@@ -139,14 +139,15 @@ bool WriteStripHeader(HANDLE output, FrameHeaders headers, const StripPlan& plan
 }
 
 HANDLE OpenFrame(const char* name) {
-  if (std::strlen(name) > static_cast<size_t>(maxFrameName)) return INVALID_HANDLE_VALUE;
+  if (!FitsFrameName(name)) return INVALID_HANDLE_VALUE;
   return CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
 }
 
 HANDLE CreateOutput(const char* name, const FrameSequence& sequence, int frameCount) {
-  if (std::strlen(name) > static_cast<size_t>(maxFrameName)) return INVALID_HANDLE_VALUE;
-  if (OutputIsAFrame(sequence, frameCount, name)) return INVALID_HANDLE_VALUE;
+  if (!FitsFrameName(name) || OutputIsAFrame(sequence, frameCount, name)) {
+    return INVALID_HANDLE_VALUE;
+  }
   return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
 }

@@ -20,18 +20,24 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   bool modal = false;
   int buttons = 0;
+  Qt::TextFormat format = Qt::AutoText;
 };
 
 // Looks at the box once it is up, then presses its OK button as a user would.
+void DismissWhenShown(SeenBox& seen) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (box == nullptr) {
+    QTimer::singleShot(10, [&seen] { DismissWhenShown(seen); });
+    return;
+  }
+  seen = {box->windowTitle(), box->text(), box->icon(), box->isModal(),
+          static_cast<int>(box->buttons().size()), box->textFormat()};
+  box->buttons().front()->click();
+}
+
 SeenBox ShowAndDismiss(const char* text, UINT style) {
   SeenBox seen;
-  QTimer::singleShot(0, [&seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    seen = {box->windowTitle(), box->text(), box->icon(), box->isModal(),
-            static_cast<int>(box->buttons().size())};
-    box->buttons().front()->click();
-  });
+  QTimer::singleShot(0, [&seen] { DismissWhenShown(seen); });
   EXPECT_EQ(ShowMessage(text, style), IDOK);
   return seen;
 }
@@ -60,6 +66,7 @@ TEST(QtMessageBox, ShowsCaptionTextAndIconAndWaitsForTheUser) {
 TEST(QtMessageBox, FileNamesAreShownAsTypedNeverAsMarkup) {
   SeenBox seen = ShowAndDismiss("Error reading file\n<b>100%</b> &amp;.bmp", MB_ICONWARNING);
   EXPECT_EQ(seen.text, "Error reading file\n<b>100%</b> &amp;.bmp");
+  EXPECT_EQ(seen.format, Qt::PlainText);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "../../movie_joiner/command_line.h"
+#include "../cli/ffmpeg_oracle.h"
 #include "test_support.h"
 
 #include <stdlib.h>
@@ -64,11 +65,21 @@ TEST_F(MovieCommandLine, TheFrameCountIsCheckedBeforeTheRate) {
 }
 
 TEST_F(MovieCommandLine, NumbersAreReadLikeTheRuntimesAtoi) {
-  const std::vector<std::pair<const char*, const char*>> accepted = {
-      {"2", "10"}, {"64abc", "+30"}, {"+3", "29.97"}, {" 5", "100"}, {"4", "1000"}};
-  for (const auto& [frames, rate] : accepted) {
-    EXPECT_EQ(Run({frames, rate, First(), Output()}), std::vector<RecordedBox>{done})
-        << frames << " " << rate;
+  struct Case {
+    const char* frames;
+    const char* rate;
+    int frameCount;
+    std::string movieRate;
+  } cases[] = {{"2", "10", 2, "10/1"},      {"64abc", "+30", 64, "30/1"},
+               {"+3", "29.97", 3, "29/1"},  {" 5", "100", 5, "100/1"},
+               {"4", "1000", 4, "1000/1"}};
+  for (const Case& row : cases) {
+    EXPECT_EQ(Run({row.frames, row.rate, First(), Output()}), std::vector<RecordedBox>{done})
+        << row.frames << " " << row.rate;
+    if (!HaveFfmpeg()) continue;
+    MovieProbe probe = ProbeMovie(Output());
+    EXPECT_EQ(probe.frames, row.frameCount) << row.frames;
+    EXPECT_EQ(probe.rate, row.movieRate) << row.rate;
   }
   // 999 frames pass the checks; the engine then finds that frame 100 does not exist.
   const RecordedBox missing{nullptr, "Kinetro",

@@ -15,13 +15,13 @@ class MovieEngine : public testing::Test {
   void SetUp() override {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are needed to read the movies";
   }
-  BmpShape SpecOf(int number, BmpShape shape) const {
+  BmpShape ShapeOf(int number, BmpShape shape) const {
     shape.seed = static_cast<uint8_t>(number * 16 + 1);
     return shape;
   }
   void WriteFrames(int start, int count, const BmpShape& shape) {
     for (int number = start; number < start + count; ++number) {
-      WriteBytes(Frame(number), MakeBmp(SpecOf(number, shape)));
+      WriteBytes(Frame(number), MakeBmp(ShapeOf(number, shape)));
     }
   }
   std::string Frame(int number) const {
@@ -36,7 +36,7 @@ class MovieEngine : public testing::Test {
   Bytes ExpectedFrames(int start, int count, const BmpShape& shape) const {
     Bytes all;
     for (int number = start; number < start + count; ++number) {
-      Bytes frame = ExpectedBgr24(SpecOf(number, shape));
+      Bytes frame = ExpectedBgr24(ShapeOf(number, shape));
       all.insert(all.end(), frame.begin(), frame.end());
     }
     return all;
@@ -182,7 +182,7 @@ TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
     EXPECT_EQ(ReadBytes(Frame(8)), before);
   }
   EXPECT_FALSE(Exists(dir.Path("missing/movie.avi")));
-  EXPECT_EQ(ReadBytes(Frame(7)), MakeBmp(SpecOf(7, BmpShape{})));
+  EXPECT_EQ(ReadBytes(Frame(7)), MakeBmp(ShapeOf(7, BmpShape{})));
 }
 
 TEST_F(MovieEngine, AnExistingOutputIsReplacedAndRunsAreIndependent) {

@@ -352,10 +352,14 @@ TEST_F(StripEngine, NamesLongerThanAFrameNameFailLikeFilesThatCannotBeOpened) {
   EXPECT_FALSE(Exists(longOutput));
 }
 
-TEST_F(StripEngine, TwoFramesOpenTheFirstTwiceAndTheSecondOnce) {
+TEST_F(StripEngine, TwoFramesAreTheSmallestStrip) {
   WriteFrames(7, 2, BmpShape{});
   ASSERT_EQ(Join(2), 1);
-  EXPECT_EQ(ReadBytes(Output()).size(), 54u + 48);
+  Bytes strip = ReadBytes(Output());
+  ASSERT_EQ(strip.size(), 54u + 48);
+  EXPECT_EQ(strip[2], 102);  // bfSize
+  EXPECT_EQ(strip[22], 4);   // biHeight: two frames of 2 rows
+  EXPECT_EQ(Bytes(strip.begin() + 54, strip.end()), Concat({PixelsOf(8, {}), PixelsOf(7, {})}));
 }
 
 }  // namespace
