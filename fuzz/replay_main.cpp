@@ -1,4 +1,5 @@
-// Runs a fuzz target over files, and over every file of the folders, named as arguments.
+// Runs a fuzz target over files, and over every file of the folders, named as arguments. It
+// passes when it replayed at least one input without a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,5 +33,5 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("replayed %zu inputs\n", count);
-  return 0;
+  return count > 0 ? 0 : 1;  // a replay over nothing passes for nothing
 }

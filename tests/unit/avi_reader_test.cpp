@@ -339,4 +339,61 @@ TEST_P(MalformedAvi, OpenFailsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, MalformedAvi, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a reader opened again
+// -----------------------------------------------------------------------------
+
+// A reader that held a movie and then fails to open another must hold nothing: the old frame
+// list once outlived its source, and ReadFrame went through a null source.
+struct Reopen {
+  const char* name;
+  std::function<bool(winport::AviReader&, const std::string& folder, Bytes& kept)> openAgain;
+};
+
+const Reopen kReopens[] = {
+    {"missing_path",
+     [](winport::AviReader& r, const std::string& folder, Bytes&) {
+       return r.Open((folder + "/no_such_movie.avi").c_str());
+     }},
+    {"folder", [](winport::AviReader& r, const std::string& folder,
+                  Bytes&) { return r.Open(folder.c_str()); }},
+    {"file_with_movi_size_past_riff",
+     [](winport::AviReader& r, const std::string& folder, Bytes&) {
+       Bytes b = ReadAll(folder + "/movie.avi");
+       DropIndexes(b);
+       PutU32(b, 16900, 0x7FFFFFF0);
+       WriteAll(folder + "/movi_size_past_riff.avi", b);
+       return r.Open((folder + "/movi_size_past_riff.avi").c_str());
+     }},
+    {"memory_cut_after_headers",
+     [](winport::AviReader& r, const std::string& folder, Bytes& kept) {
+       kept = ReadAll(folder + "/movie.avi");
+       kept.resize(kFirstFrame);
+       return r.OpenMemory(kept.data(), kept.size());
+     }},
+};
+
+class ReusedReader : public ::testing::TestWithParam<Reopen> {};
+
+TEST_P(ReusedReader, FailedOpenLeavesNoFramesOfTheLastMovie) {
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  WriteEngineMovie(path, SmallMovie(3));
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  ASSERT_EQ(reader.FrameCount(), 3);
+  Bytes kept;
+  std::string folder = path.substr(0, path.rfind('/'));
+  EXPECT_FALSE(GetParam().openAgain(reader, folder, kept));
+  EXPECT_EQ(reader.FrameCount(), 0);
+  EXPECT_EQ(reader.FrameBytes(), 0u);
+  std::vector<BYTE> pixels;
+  EXPECT_FALSE(reader.ReadFrame(0, pixels));
+  ASSERT_TRUE(reader.Open(path.c_str())) << "the reader still opens a good movie afterwards";
+  EXPECT_EQ(reader.FrameCount(), 3);
+  EXPECT_TRUE(reader.ReadFrame(2, pixels));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ReusedReader, ::testing::ValuesIn(kReopens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

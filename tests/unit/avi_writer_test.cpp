@@ -540,4 +540,94 @@ TEST(AviStreamWrite, DiskFullPartWayKeepsTheFramesBefore) {
   EXPECT_EQ(ProbeMovie(path).frames, 5);
 }
 
+// ---- an ending that does not fit ----------------------------------------------------------
+
+// The disk fills while the indexes are written at close, which no call can report: the movie is
+// cut back to its last frame and its sizes and headers are patched in place, so it stays a whole
+// AVI without indexes that players read by walking the movi lists.
+struct EndingCase {
+  const char* name;
+  uint64_t splitSize;  // 0: one RIFF
+  uint64_t room;       // bytes the file may take past the last frame
+};
+
+const EndingCase kEndings[] = {
+    {"no_room_for_ix00", 0, 0},
+    {"ix00_cut", 0, 40},
+    {"idx1_cut", 0, 72 + 8 + 20},
+    {"avix_ix00_cut", 20000, 40},
+    {"avix_no_room", 20000, 0},
+};
+
+class EndingOnAFullDisk : public ::testing::TestWithParam<EndingCase> {
+ protected:
+  void TearDown() override { winport::SetAviSplitSize(0); }
+};
+
+constexpr int kEndingFrames = 7;
+
+// Writes every frame in a child under a file size limit; true if every frame call succeeded.
+bool WriteUnderLimit(const std::string& path, const BITMAPINFOHEADER& header, rlim_t limit) {
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit rl = {limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    OpenMovie movie(path, header);
+    int failed = 0;
+    for (int i = 0; i < kEndingFrames; ++i) {
+      failed += movie.Write(i, PatternFrame(header, i)) != AVIERR_OK;
+    }
+    movie.Release();
+    _exit(failed);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_P(EndingOnAFullDisk, MovieStaysWholeWithEveryFrame) {
+  ScratchDir dir;
+  winport::SetAviSplitSize(GetParam().splitSize);
+  BITMAPINFOHEADER header = HeaderOf(40, 25, 24);  // 3000-byte frames
+  std::string full = dir.Path("full.avi"), cut = dir.Path("cut.avi");
+  ASSERT_TRUE(WriteUnderLimit(full, header, RLIM_INFINITY));
+  Bytes whole = ReadAll(full);
+  std::string text(whole.begin(), whole.end());
+  size_t moviEnd = text.rfind("ix00");  // the last RIFF's index follows its last frame
+  ASSERT_NE(moviEnd, std::string::npos);
+  ASSERT_TRUE(WriteUnderLimit(cut, header, moviEnd + GetParam().room));
+
+  Bytes b = ReadAll(cut);
+  ASSERT_EQ(b.size(), moviEnd) << "nothing past the last frame";
+  size_t lastRiff = text.rfind("RIFF", moviEnd);
+  if (GetParam().splitSize != 0) {
+    ASSERT_GT(lastRiff, 0u) << "the movie goes on in AVIX RIFFs";
+  }
+  EXPECT_EQ(U32At(b, lastRiff + 4) + 8, b.size() - lastRiff) << "the last RIFF ends the file";
+  EXPECT_EQ(U32At(b, 44) & 0x10u, 0u) << "avih no longer claims an index";
+  EXPECT_EQ(FourCcAt(b, 212), "JUNK") << "no super index points at what is gone";
+  EXPECT_EQ(std::string(b.begin(), b.end()).find("idx1"), std::string::npos)
+      << "no idx1 that covers only some of the frames";
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(cut.c_str()));
+  ASSERT_EQ(reader.FrameCount(), kEndingFrames);
+  for (int i = 0; i < kEndingFrames; ++i) {
+    std::vector<BYTE> pixels;
+    ASSERT_TRUE(reader.ReadFrame(i, pixels)) << "frame " << i;
+    EXPECT_EQ(Bytes(pixels.begin(), pixels.end()), PatternFrame(header, i)) << "frame " << i;
+  }
+  EXPECT_EQ(ProbeMovie(cut).frames, kEndingFrames);
+  Bytes expected;
+  for (int i = 0; i < kEndingFrames; ++i) {
+    Bytes frame = AsDecoded(PatternFrame(header, i), header, {});
+    expected.insert(expected.end(), frame.begin(), frame.end());
+  }
+  EXPECT_EQ(DecodeMovie(cut, "bgr24"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, EndingOnAFullDisk, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -166,8 +166,7 @@ void ExpectSoundSection(HBITMAP bitmap) {
   EXPECT_EQ(h.biSizeImage, DWORD(section.dsBm.bmWidthBytes) * DWORD(h.biHeight));
   EXPECT_EQ(section.dsBm.bmWidthBytes % 4, 0);
   EXPECT_LE(h.biClrUsed, 256u);
-  const volatile uint8_t* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
-  EXPECT_GE(bits[0] + bits[h.biSizeImage - 1], 0);  // ASan checks the section's extent
+  EXPECT_EQ(NonzeroPaddingBytes(section), 0);
 }
 
 void CheckCase(const CorpusCase& c) {

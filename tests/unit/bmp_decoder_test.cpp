@@ -58,7 +58,7 @@ std::vector<LayoutCase> LayoutCases() {
        WithPalette(Fixture(2, -2, 8, BI_RGB, {1, 0, 0, 0, 0, 1, 0, 0}), kTwoColours),
        8, {0, 1, 0, 0, 1, 0, 0, 0}, kTwoColours},
       {"rgb16_555_stays", Fixture(1, 1, 16, BI_RGB, {0x1F, 0x7C, 0, 0}), 16, {0x1F, 0x7C, 0, 0}, {}},
-      {"bitfields16_555_to_rgb",
+      {"bitfields16_555_stays",
        WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {0xE0, 0x03, 0, 0}), {0x7C00, 0x03E0, 0x001F}),
        16, {0xE0, 0x03, 0, 0}, {}},
       {"bitfields16_565_to_24",
@@ -70,8 +70,13 @@ std::vector<LayoutCase> LayoutCases() {
        24, {0xFF, 0, 0, 0}, {}},
       {"rgb24_padding_cleared", Fixture(1, 2, 24, BI_RGB, {1, 2, 3, 0xAA, 4, 5, 6, 0xBB}),
        24, {1, 2, 3, 0, 4, 5, 6, 0}, {}},
-      {"rgb32_keeps_its_bytes", Fixture(1, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x40}),
-       32, {0x10, 0x20, 0x30, 0x40}, {}},
+      // The fourth byte is unused: left as the file has it (usually 0), 32-bit movies read as
+      // B,G,R,A would come out transparent.
+      {"rgb32_unused_byte_to_opaque", Fixture(2, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x40, 1, 2, 3, 0}),
+       32, {0x10, 0x20, 0x30, 0xFF, 1, 2, 3, 0xFF}, {}},
+      {"rgb32_in_v5_header_unused_byte_to_opaque",
+       WithHeader(Fixture(1, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x00}), 124),
+       32, {0x10, 0x20, 0x30, 0xFF}, {}},
       {"bitfields32_xbgr_in_v5_header",
        WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x11, 0x22, 0x33, 0x44}),
                  {0x000000FF, 0x0000FF00, 0x00FF0000}, 124),
@@ -151,6 +156,12 @@ BmpFixture Rle8(LONG width, LONG height, Bytes codes) {
   return WithPalette(Fixture(width, height, 8, BI_RLE8, std::move(codes)), kTwoColours);
 }
 
+Bytes EndOfBitmapPaddedTo(size_t bytes) {
+  Bytes codes(bytes, 0);
+  codes[1] = 1;
+  return codes;
+}
+
 BmpFixture Rle4(LONG width, LONG height, Bytes codes) {
   return WithPalette(Fixture(width, height, 4, BI_RLE4, std::move(codes)), kTwoColours);
 }
@@ -216,6 +227,11 @@ std::vector<MalformedCase> MalformedCases() {
       {"rle4_run_past_row", BuildBmp(Rle4(3, 1, {4, 0x12, 0, 1}))},
       {"rle4_absolute_past_row", BuildBmp(Rle4(3, 1, {0, 4, 0x12, 0x34, 0, 1}))},
       {"rle8_huge_image_from_tiny_file", BuildBmp(Rle8(30000, 30000, {0, 1}))},
+      // The bytes after the end-of-bitmap decode nothing; they once paid for a 1 GiB section.
+      {"rle8_end_of_bitmap_then_1mib_of_padding",
+       BuildBmp(Rle8(32768, 32768, EndOfBitmapPaddedTo(1 << 20)))},
+      {"rle8_blank_64mib_frame_with_padding",
+       BuildBmp(Rle8(8192, 8192, EndOfBitmapPaddedTo(1 << 20)))},
   };
 }
 
@@ -254,6 +270,26 @@ TEST(RleLimits, BlankFrameWithinTheFreeLimitDecodes) {
   EXPECT_EQ(out.header.biSizeImage, 4000u * 4000u);
   const uint8_t* pixels = out.pixels.get();
   EXPECT_TRUE(std::all_of(pixels, pixels + out.header.biSizeImage, [](uint8_t b) { return b == 0; }));
+}
+
+// Past the free limit a frame decodes when its codes pay for it: rows of 255-pixel runs.
+TEST(RleLimits, LargeFrameDrawnWithRunsDecodes) {
+  const LONG width = 8192, height = 4096;  // 32 MiB, twice the free limit
+  Bytes row;
+  for (LONG x = 0; x < width; x += 255) {
+    row.push_back(static_cast<uint8_t>(std::min<LONG>(255, width - x)));
+    row.push_back(1);
+  }
+  row.insert(row.end(), {0, 0});
+  Bytes codes;
+  for (LONG y = 0; y < height; ++y) codes.insert(codes.end(), row.begin(), row.end());
+  codes.insert(codes.end(), {0, 1});
+  Bytes file = BuildBmp(Rle8(width, height, codes));
+  DecodedBitmap out;
+  ASSERT_TRUE(DecodeBmpFromMemory(file.data(), file.size(), out));
+  ASSERT_EQ(out.header.biSizeImage, uint32_t(width) * uint32_t(height));
+  const uint8_t* pixels = out.pixels.get();
+  EXPECT_TRUE(std::all_of(pixels, pixels + out.header.biSizeImage, [](uint8_t b) { return b == 1; }));
 }
 
 }  // namespace

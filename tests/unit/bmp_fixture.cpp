@@ -139,3 +139,17 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+int NonzeroPaddingBytes(const DIBSECTION& section) {
+  const BITMAPINFOHEADER& h = section.dsBmih;
+  const uint8_t* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+  uint64_t stride = uint64_t(section.dsBm.bmWidthBytes);
+  uint64_t rowBytes = (uint64_t(h.biWidth) * h.biBitCount + 7) / 8;
+  int nonzero = 0;
+  for (uint64_t row = 0; row < uint64_t(h.biHeight); ++row) {
+    for (uint64_t at = rowBytes; at < stride; ++at) nonzero += bits[row * stride + at] != 0;
+  }
+  volatile uint8_t last = bits[h.biSizeImage - 1];
+  (void)last;
+  return nonzero;
+}

@@ -42,4 +42,7 @@ constexpr size_t kInfoAt = 14;
 QImage ImageOfSection(const winport::DecodedBitmap& section);
 QImage ImageOfBitmap(HBITMAP bitmap);  // through GetObjectA and GetDIBColorTable
 std::string TempPath(const std::string& name);  // unique to this process
+// Bytes of the section's row padding that are not zero (the decoder clears them: padding is no
+// data). It reads up to the section's last byte, so ASan also checks the buffer's extent.
+int NonzeroPaddingBytes(const DIBSECTION& section);
 void WriteFile(const std::string& path, const Bytes& bytes);

@@ -110,9 +110,7 @@ TEST_P(DibSectionFamily, ReportsTheDocumentedFields) {
             std::vector<DWORD>(c.bitfields, c.bitfields + 3));
   EXPECT_EQ(section.dshSection, nullptr);
   EXPECT_EQ(section.dsOffset, 0u);
-  // The whole of biSizeImage is the section's: ASan flags a short buffer here.
-  const volatile uint8_t* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
-  EXPECT_GE(bits[h.biSizeImage - 1] + bits[0], 0);
+  EXPECT_EQ(NonzeroPaddingBytes(section), 0);
   std::vector<RGBQUAD> table = ColourTableOf(bitmap);
   ASSERT_EQ(table.size(), c.colours);
   for (size_t at = 0; at < table.size(); ++at) {

@@ -11,10 +11,9 @@
 
 namespace winport {
 
-// Where the reader's bytes come from: a file or a block of memory.
-class ByteSource {
+class AviReader::Source {
  public:
-  virtual ~ByteSource() = default;
+  virtual ~Source() = default;
   virtual bool ReadAt(uint64_t offset, void* buffer, size_t size) const = 0;
 };
 
@@ -23,10 +22,10 @@ namespace {
 // Index entries are read in blocks of this many, so memory follows the frames, not the index.
 constexpr size_t kIndexBlock = 4096;
 
-class FileSource : public ByteSource {
+class AviFileSource : public AviReader::Source {
  public:
-  explicit FileSource(int descriptor) : fd(descriptor) {}
-  ~FileSource() override { close(fd); }
+  explicit AviFileSource(int descriptor) : fd(descriptor) {}
+  ~AviFileSource() override { close(fd); }
   bool ReadAt(uint64_t offset, void* buffer, size_t size) const override {
     char* bytes = static_cast<char*>(buffer);
     while (size > 0) {
@@ -42,9 +41,9 @@ class FileSource : public ByteSource {
   int fd;
 };
 
-class MemorySource : public ByteSource {
+class AviMemorySource : public AviReader::Source {
  public:
-  MemorySource(const void* data, size_t size)
+  AviMemorySource(const void* data, size_t size)
       : bytes(static_cast<const BYTE*>(data)), length(size) {}
   bool ReadAt(uint64_t offset, void* buffer, size_t size) const override {
     if (offset > length || size > length - offset) return false;
@@ -103,8 +102,23 @@ AviReader::AviReader() = default;
 
 AviReader::~AviReader() = default;
 
-bool AviReader::Open(const char* path) {
+// Whatever an earlier Open found goes first, so that a reader reused after a failure holds no
+// frames of the last movie and no source to read them through.
+void AviReader::Reset() {
   source.reset();
+  fileSize = 0;
+  videoFound = false;
+  frameIds[0] = frameIds[1] = 0;
+  superIndex = oldIndex = Chunk();
+  movieLists.clear();
+  format = BITMAPINFOHEADER();
+  colours.clear();
+  frames.clear();
+  rate = scale = frameBytes = 0;
+}
+
+bool AviReader::Open(const char* path) {
+  Reset();
   int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat status;
@@ -112,35 +126,29 @@ bool AviReader::Open(const char* path) {
     close(fd);
     return false;
   }
-  source = std::make_unique<FileSource>(fd);
+  source = std::make_unique<AviFileSource>(fd);
   fileSize = static_cast<uint64_t>(status.st_size);
   return Parse();
 }
 
 bool AviReader::OpenMemory(const void* data, size_t size) {
-  source = std::make_unique<MemorySource>(data, size);
+  Reset();
+  source = std::make_unique<AviMemorySource>(data, size);
   fileSize = size;
   return Parse();
 }
 
 bool AviReader::ReadAt(uint64_t offset, void* buffer, size_t size) const {
-  if (offset > fileSize || size > fileSize - offset) return false;
+  if (source == nullptr || offset > fileSize || size > fileSize - offset) return false;
   return source->ReadAt(offset, buffer, size);
 }
 
 bool AviReader::Parse() {
-  videoFound = false;
-  superIndex = oldIndex = Chunk();
-  movieLists.clear();
-  format = BITMAPINFOHEADER();
-  colours.clear();
-  frames.clear();
-  rate = scale = frameBytes = 0;
   uint64_t end = 0;
   Chunk riff;
   bool parsed = ReadRiff(0, kAvi, end, riff) && ParseFirstRiff(riff) && ParseExtensionRiffs(end) &&
                 videoFound && !movieLists.empty() && LoadFrames();
-  if (!parsed) frames.clear();
+  if (!parsed) Reset();
   return parsed;
 }
 
@@ -337,6 +345,7 @@ bool AviReader::LoadStandardIndex(const Chunk& index) {
     return false;
   uint64_t count = header.nEntriesInUse;
   if (count > (index.size - sizeof header) / sizeof(AviStdIndexEntry)) return false;
+  if (header.qwBaseOffset > fileSize) return false;
   std::vector<AviStdIndexEntry> block;
   for (uint64_t done = 0; done < count; done += block.size()) {
     block.resize(static_cast<size_t>(std::min<uint64_t>(kIndexBlock, count - done)));
@@ -344,7 +353,6 @@ bool AviReader::LoadStandardIndex(const Chunk& index) {
     if (!ReadAt(at, block.data(), block.size() * sizeof(AviStdIndexEntry))) return false;
     for (const AviStdIndexEntry& entry : block) {
       DWORD size = entry.dwSize & ~kStdIndexNotKeyFrame;
-      if (header.qwBaseOffset > fileSize) return false;
       if (!AddFrame(header.qwBaseOffset + entry.dwOffset, size)) return false;
     }
   }

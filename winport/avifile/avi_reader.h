@@ -20,8 +20,6 @@ constexpr uint64_t kMaxAviFrameBytes = uint64_t{1} << 31;
 // Over 150 hours at 30 frames per second; the frame list then takes at most 256 MiB.
 constexpr size_t kMaxAviFrames = size_t{1} << 24;
 
-class ByteSource;
-
 class AviReader {
  public:
   AviReader();
@@ -44,6 +42,10 @@ class AviReader {
 
   bool ReadFrame(int index, std::vector<BYTE>& pixels) const;
 
+  // Where the bytes come from (a file or memory). Its own name, apart from the BMP decoder's
+  // input, so that a program linking both holds two distinct classes.
+  class Source;
+
  private:
   // A chunk found in the file: its id and where its data lies.
   struct Chunk {
@@ -62,6 +64,7 @@ class AviReader {
   };
   class ChunkWalker;
 
+  void Reset();
   bool Parse();
   bool ReadRiff(uint64_t at, DWORD riffType, uint64_t& end, Chunk& riff);
   bool ParseFirstRiff(const Chunk& riff);
@@ -81,7 +84,7 @@ class AviReader {
   bool IsFrameChunk(DWORD ckid) const { return ckid == frameIds[0] || ckid == frameIds[1]; }
   bool ReadAt(uint64_t offset, void* buffer, size_t size) const;
 
-  std::unique_ptr<ByteSource> source;
+  std::unique_ptr<Source> source;
   uint64_t fileSize = 0;
   bool videoFound = false;
   DWORD frameIds[2] = {};  // NNdb and NNdc for the video stream's number NN

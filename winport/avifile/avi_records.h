@@ -37,7 +37,6 @@ constexpr DWORD kFrameChunk = FourCc('0', '0', 'd', 'b');
 constexpr DWORD kStdIndexChunk = FourCc('i', 'x', '0', '0');
 
 constexpr DWORD AVIF_HASINDEX = 0x00000010;
-constexpr DWORD AVIIF_KEYFRAME_FLAG = 0x00000010;
 constexpr BYTE AVI_INDEX_OF_INDEXES = 0x00;
 constexpr BYTE AVI_INDEX_OF_CHUNKS = 0x01;
 constexpr DWORD kStdIndexNotKeyFrame = 0x80000000u;  // bit 31 of an ix## entry's size

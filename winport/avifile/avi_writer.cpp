@@ -1,41 +1,12 @@
 #include "avi_writer.h"
 
+#include "../kernel/file_descriptors.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace winport {
 namespace {
-
-// Regular files, and character devices such as /dev/null, as Windows opens NUL.
-bool IsWritableKind(int fd) {
-  struct stat status;
-  return fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode));
-}
-
-bool IsRegular(int fd) {
-  struct stat status;
-  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// The exclusive hold comes before truncation, so a create that loses to a holder empties nothing.
-bool HoldAlone(int fd) {
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
-bool MakeEmpty(int fd) { return !IsRegular(fd) || ftruncate(fd, 0) == 0; }
-
-bool ClearNonBlocking(int fd) {
-  int status = fcntl(fd, F_GETFL);
-  return status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
-}
 
 DWORD Clamp32(uint64_t value) { return static_cast<DWORD>(std::min<uint64_t>(value, UINT32_MAX)); }
 
@@ -49,15 +20,12 @@ AviWriter::~AviWriter() {
   if (open) Close();
 }
 
+// The file layer holds the movie alone before it empties it, as for any file a program writes.
 HRESULT AviWriter::Create(const char* path) {
-  // O_NONBLOCK: a FIFO must not hang the open; it is refused below.
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return AVIERR_FILEOPEN;
-  if (!IsWritableKind(fd) || !HoldAlone(fd) || !MakeEmpty(fd) || !ClearNonBlocking(fd)) {
-    ::close(fd);
-    return AVIERR_FILEOPEN;
-  }
-  riff.Attach(fd);
+  file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+  if (file == INVALID_HANDLE_VALUE) return AVIERR_FILEOPEN;
+  riff.Attach(DescriptorOf(file));
   open = true;
   return AVIERR_OK;
 }
@@ -105,12 +73,35 @@ HRESULT AviWriter::WriteFrame(const void* data, LONG bytes, bool keyFrame) {
 HRESULT AviWriter::Close() {
   if (!open) return AVIERR_BADHANDLE;
   if (!headersWritten) WriteHeaders();
-  EndRiff();
-  PatchHeaders();
   bool written = !riff.Failed();
-  if (::close(riff.Descriptor()) != 0) written = false;
+  uint64_t moviEnd = riff.Position();
+  size_t lastRiffFrames = riffFrames.size();
+  EndRiff();
+  if (written && riff.Failed()) {
+    // AVIFileRelease cannot report this, so the movie must stay whole without its indexes.
+    EndWithoutIndexes(moviEnd, lastRiffFrames);
+    written = false;
+  }
+  PatchHeaders();
+  if (riff.Failed()) written = false;
+  CloseHandle(file);
+  file = INVALID_HANDLE_VALUE;
   open = false;
   return written ? AVIERR_OK : AVIERR_FILEWRITE;
+}
+
+// The indexes did not fit (a full disk): everything after the last frame goes, and only sizes
+// and headers already on disk are patched, which needs no new space. Readers then find the
+// frames by walking the movi lists.
+void AviWriter::EndWithoutIndexes(uint64_t moviEnd, size_t lastRiffFrames) {
+  if (!riff.Truncate(moviEnd)) return;
+  riff.EndChunk(moviStart);
+  riff.EndChunk(riffStart);
+  if (inFirstRiff) firstRiffFrames = static_cast<DWORD>(lastRiffFrames);
+  // An idx1 of a first RIFF ended earlier covers only that RIFF: without the super index it
+  // would hide the frames after it, so it becomes JUNK in place.
+  if (!inFirstRiff && oldIndexOffset != 0) riff.Patch(oldIndexOffset, &kJunk, sizeof kJunk);
+  indexed = false;
 }
 
 void AviWriter::WriteHeaders() {
@@ -199,12 +190,13 @@ void AviWriter::WriteStandardIndex() {
 
 void AviWriter::WriteOldIndex() {
   uint64_t start = riff.BeginChunk(kIdx1);
+  oldIndexOffset = start;
   // Offsets count from the movi list's type code, as AVI 1.0 readers expect.
   uint64_t base = moviStart + sizeof(ChunkHeader);
   std::vector<AviOldIndexEntry> entries;
   entries.reserve(riffFrames.size());
   for (const FrameEntry& frame : riffFrames) {
-    DWORD flags = frame.keyFrame ? AVIIF_KEYFRAME_FLAG : 0;
+    DWORD flags = frame.keyFrame ? DWORD{AVIIF_KEYFRAME} : 0;  // idx1 takes the call's flags
     entries.push_back(
         {kFrameChunk, flags, static_cast<DWORD>(frame.chunkOffset - base), frame.size});
   }
@@ -230,7 +222,7 @@ AviMainHeader AviWriter::MainHeader() const {
   uint64_t rate = stream.dwRate, scale = stream.dwScale;
   if (rate != 0) main.dwMicroSecPerFrame = Clamp32((1000000 * scale + rate / 2) / rate);
   if (scale != 0) main.dwMaxBytesPerSec = Clamp32(largestFrame * rate / scale);
-  main.dwFlags = AVIF_HASINDEX;
+  main.dwFlags = indexed ? AVIF_HASINDEX : 0;
   // OpenDML: the main header counts the first RIFF, the one idx1 covers; dmlh counts them all.
   main.dwTotalFrames = firstRiffFrames;
   main.dwStreams = hasStream ? 1 : 0;
@@ -265,7 +257,7 @@ AviStreamHeader AviWriter::StreamHeader() const {
 }
 
 void AviWriter::PatchSuperIndex() {
-  if (superIndex.empty()) return;  // no frames: the room stays JUNK
+  if (superIndex.empty() || !indexed) return;  // the room stays JUNK
   DWORD room = sizeof(AviSuperIndexHeader) + kMaxSuperIndexEntries * sizeof(AviSuperIndexEntry);
   ChunkHeader chunk = {kIndx, room};
   AviSuperIndexHeader header = {

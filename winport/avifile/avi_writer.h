@@ -57,12 +57,14 @@ class AviWriter {
   void EndRiff();
   void WriteStandardIndex();
   void WriteOldIndex();
+  void EndWithoutIndexes(uint64_t moviEnd, size_t lastRiffFrames);
   void PatchHeaders();
   AviMainHeader MainHeader() const;
   AviStreamHeader StreamHeader() const;
   void PatchSuperIndex();
 
   RiffWriter riff;
+  HANDLE file = INVALID_HANDLE_VALUE;
   bool open = false;
   bool hasStream = false;
   AVISTREAMINFOA stream = {};
@@ -74,10 +76,13 @@ class AviWriter {
   uint64_t streamHeaderOffset = 0;    // strh's record
   uint64_t superIndexOffset = 0;      // the JUNK chunk that becomes indx
   uint64_t extendedHeaderOffset = 0;  // dmlh's record
+  uint64_t oldIndexOffset = 0;        // idx1's chunk, once the first RIFF has ended
   // The RIFF being written and its movi list.
   uint64_t riffStart = 0;
   uint64_t moviStart = 0;
   bool inFirstRiff = true;
+  // False once the indexes failed to fit at close: avih then says the movie has none.
+  bool indexed = true;
 
   std::vector<FrameEntry> riffFrames;
   std::vector<AviSuperIndexEntry> superIndex;

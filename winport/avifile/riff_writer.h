@@ -14,7 +14,6 @@ namespace winport {
 class RiffWriter {
  public:
   void Attach(int descriptor) { fd = descriptor; }
-  int Descriptor() const { return fd; }
 
   // Both return the offset of the chunk's header, which EndChunk takes back.
   uint64_t BeginChunk(DWORD ckid);

@@ -4,6 +4,7 @@
 #include "byte_source.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace winport {
 
@@ -11,11 +12,6 @@ namespace {
 
 // A movie frame must fit one RIFF of the AVI with room to spare; larger is no frame of ours.
 constexpr uint64_t kMaxSectionBytes = uint64_t(1) << 30;
-// An RLE file may decode to this much whatever its size: an 8-bit 4K frame, blank or not.
-constexpr uint64_t kRleFreeBytes = uint64_t(16) << 20;
-// Beyond that, RLE must account for what it decodes: a 255-pixel run takes 2 bytes and an
-// end-of-line ends a blank row in 2, so real files stay well under this many bytes per byte.
-constexpr uint64_t kRleMaxExpansion = 1024;
 constexpr DWORD kMaxColourTableEntries = 256;
 
 uint64_t StrideOf(uint64_t width, WORD bitCount) { return (width * bitCount + 31) / 32 * 4; }
@@ -37,11 +33,14 @@ bool Is555(const InfoHeaderMasks& masks) {
   return masks.redMask == 0x7C00 && masks.greenMask == 0x03E0 && masks.blueMask == 0x001F;
 }
 
+// The core header's sizes are unsigned 16-bit: a core file is always bottom-up.
 void ReadCoreFields(const uint8_t* header, DeclaredBitmap& declared) {
-  declared.width = Get16(header + 4);
-  declared.height = Get16(header + 6);
-  declared.planes = Get16(header + 8);
-  declared.bitCount = Get16(header + 10);
+  CoreHeader core;
+  std::memcpy(&core, header, sizeof core);  // little-endian on disk, as on every host of ours
+  declared.width = core.bcWidth;
+  declared.height = core.bcHeight;
+  declared.planes = core.bcPlanes;
+  declared.bitCount = core.bcBitCount;
 }
 
 void ReadInfoFields(const uint8_t* header, DeclaredBitmap& declared) {
@@ -68,6 +67,7 @@ bool IsKnownHeaderSize(DWORD size) {
 
 bool PlanUncompressed(WORD bits, SectionPlan& plan) {
   if (bits == 1 || bits == 4) plan.conversion = PixelConversion::ExpandIndices;
+  if (bits == 32) plan.conversion = PixelConversion::Rgb32ToBgrx;
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
@@ -111,6 +111,8 @@ bool PixelDataFits(const DeclaredBitmap& declared, const SectionPlan& plan,
   if (declared.offBits < declared.tableOffset || declared.offBits >= fileLength) return false;
   uint64_t available = fileLength - declared.offBits;
   if (!IsCompressed(plan)) return plan.fileStride * uint64_t(plan.rows) <= available;
+  // Before allocating, the whole rest of the file is the most the codes can consume; the
+  // decoder checks again against what they did consume.
   return plan.sectionBytes <= std::max(kRleFreeBytes, available * kRleMaxExpansion);
 }
 

@@ -89,6 +89,12 @@ void Masks32ToBgrxRow(uint8_t* row, LONG width, const MaskScales& scales) {
   }
 }
 
+// The fourth byte of a BI_RGB pixel is unused, and writers leave it 0: made opaque as for
+// bit fields, so that 32-bit movies read as B,G,R,A are not transparent.
+void Rgb32ToBgrxRow(uint8_t* row, LONG width) {
+  for (LONG x = 0; x < width; ++x) row[4 * x + 3] = 0xFF;
+}
+
 // Rows go last to first: the section's row i starts at or after the file's row i, so a
 // widened row never reaches bytes of a row not yet converted.
 void ConvertRows(const SectionPlan& plan, uint8_t* pixels) {
@@ -98,6 +104,7 @@ void ConvertRows(const SectionPlan& plan, uint8_t* pixels) {
     const uint8_t* from = pixels + row * plan.fileStride;
     uint8_t* to = pixels + row * plan.sectionStride;
     if (plan.conversion == PixelConversion::Masks32ToBgrx) Masks32ToBgrxRow(to, plan.width, scales);
+    if (plan.conversion == PixelConversion::Rgb32ToBgrx) Rgb32ToBgrxRow(to, plan.width);
     if (plan.conversion == PixelConversion::Masks16To24) Masks16To24Row(from, to, plan.width, scales);
     if (plan.conversion == PixelConversion::ExpandIndices) {
       ExpandIndexRow(from, to, plan.width, plan.fileBitCount);

@@ -25,8 +25,11 @@ class RleInput {
   bool Next(uint8_t& byte) {
     if (at == end && !Refill()) return false;
     byte = buffer[at++];
+    ++consumed;
     return true;
   }
+  // The bytes the codes took, end-of-bitmap included: padding after it accounts for nothing.
+  uint64_t Consumed() const { return consumed; }
 
  private:
   bool Refill() {
@@ -40,15 +43,28 @@ class RleInput {
   uint8_t buffer[kRleChunkBytes];
   uint64_t at = 0;
   uint64_t end = 0;
+  uint64_t consumed = 0;
 };
 
+// Rows are zeroed only as the codes reach them, so a section that turns out to cost far more
+// than its data is freed before most of its pages were ever touched.
 struct RleCursor {
   const SectionPlan& plan;
   uint8_t* pixels;
   LONG x = 0;
   LONG y = 0;
+  LONG zeroedRows = 0;
   bool Fits(LONG count) const { return y < plan.rows && count <= plan.width - x; }
-  uint8_t* Here() const { return pixels + y * plan.sectionStride + x; }
+  void ZeroRowsBefore(LONG row) {
+    if (row <= zeroedRows) return;
+    std::memset(pixels + zeroedRows * plan.sectionStride, 0,
+                (row - zeroedRows) * plan.sectionStride);
+    zeroedRows = row;
+  }
+  uint8_t* Here() {
+    ZeroRowsBefore(y + 1);
+    return pixels + y * plan.sectionStride + x;
+  }
 };
 
 bool EncodedRun(RleCursor& cursor, uint8_t count, uint8_t value, bool nibbles) {
@@ -89,17 +105,29 @@ bool Delta(RleInput& input, RleCursor& cursor) {
   return true;
 }
 
+// Past the free allowance a section must be paid for by the bytes that decoded it.
+bool IsPaidFor(const SectionPlan& plan, uint64_t consumed) {
+  return plan.sectionBytes <= std::max(kRleFreeBytes, consumed * kRleMaxExpansion);
+}
+
+bool Finish(RleCursor& cursor, uint64_t consumed) {
+  if (!IsPaidFor(cursor.plan, consumed)) return false;
+  cursor.ZeroRowsBefore(cursor.plan.rows);
+  return true;
+}
+
 }  // namespace
 
 bool DecodeRlePixels(ByteSource& source, const SectionPlan& plan, uint8_t* pixels) {
-  std::memset(pixels, 0, plan.sectionBytes);
   bool nibbles = plan.conversion == PixelConversion::Rle4;
   auto input = std::make_unique<RleInput>(source);
   RleCursor cursor{plan, pixels};
   for (;;) {
     uint8_t first = 0, second = 0;
     // Data that ends without an end-of-bitmap is whole only once every row is done.
-    if (!input->Next(first) || !input->Next(second)) return cursor.y >= plan.rows;
+    if (!input->Next(first) || !input->Next(second)) {
+      return cursor.y >= plan.rows && Finish(cursor, input->Consumed());
+    }
     bool good = true;
     if (first != 0) {
       good = EncodedRun(cursor, first, second, nibbles);
@@ -107,7 +135,7 @@ bool DecodeRlePixels(ByteSource& source, const SectionPlan& plan, uint8_t* pixel
       cursor.x = 0;
       cursor.y = std::min(cursor.y + 1, plan.rows);
     } else if (second == kEndOfBitmap) {
-      return true;
+      return Finish(cursor, input->Consumed());
     } else if (second == kDelta) {
       good = Delta(*input, cursor);
     } else {

@@ -190,11 +190,6 @@ typedef struct tagRGBQUAD {
 
 static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD is 4 bytes on disk");
 
-typedef struct tagBITMAPINFO {
-  BITMAPINFOHEADER bmiHeader;
-  RGBQUAD bmiColors[1];
-} BITMAPINFO, *LPBITMAPINFO;
-
 typedef HANDLE HGDIOBJ;
 typedef struct HBITMAP__* HBITMAP;
 typedef struct HDC__* HDC;
@@ -208,7 +203,7 @@ typedef struct tagBITMAP {
   WORD bmPlanes;
   WORD bmBitsPixel;
   LPVOID bmBits;
-} BITMAP, *PBITMAP, *LPBITMAP;
+} BITMAP;
 
 typedef struct tagDIBSECTION {
   BITMAP dsBm;
@@ -216,12 +211,11 @@ typedef struct tagDIBSECTION {
   DWORD dsBitfields[3];
   HANDLE dshSection;
   DWORD dsOffset;
-} DIBSECTION, *LPDIBSECTION;
+} DIBSECTION;
 
 #define IMAGE_BITMAP 0
 #define LR_LOADFROMFILE 0x00000010u
 #define LR_CREATEDIBSECTION 0x00002000u
-#define DIB_RGB_COLORS 0
 
 HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
 int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv);

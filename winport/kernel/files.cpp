@@ -1,5 +1,7 @@
 // CreateFileA and friends over POSIX descriptors. A handle is the descriptor plus one, so that
 // no valid handle is null and INVALID_HANDLE_VALUE (-1) never decodes to a descriptor.
+#include "file_descriptors.h"
+
 #include <windows.h>
 
 #include <cerrno>
@@ -10,16 +12,17 @@
 #include <unistd.h>
 
 namespace winport {
-namespace {
-
-thread_local DWORD lastError = ERROR_SUCCESS;
-
-HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1); }
 
 int DescriptorOf(HANDLE handle) {
   intptr_t value = reinterpret_cast<intptr_t>(handle);
   return value > 0 && value <= INT32_MAX ? static_cast<int>(value - 1) : -1;
 }
+
+namespace {
+
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1); }
 
 DWORD ErrorOf(int error) {
   switch (error) {
