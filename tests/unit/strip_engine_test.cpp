@@ -68,6 +68,30 @@ TEST_F(StripEngine, StacksThreeFramesLastFirstIntoTheHeaderOfTheFirst) {
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
 }
 
+TEST_F(StripEngine, FilesAreOpenedReadWrittenAndClosedInTheWorkedOrder) {
+  WriteFrames(7, 3, BmpShape{});
+  std::vector<std::string> calls;
+  winport::SetFileTrace(&calls);
+  recorder.whileShown = [&calls](const RecordedBox& box) { calls.push_back("box " + box.text); };
+  EXPECT_EQ(Join(3), 1);
+  winport::SetFileTrace(nullptr);
+  std::vector<std::string> expected = {
+      "CreateFileA strip.bmp",   "CreateFileA shot07.bmp", "ReadFile shot07.bmp 14",
+      "ReadFile shot07.bmp 40",  "WriteFile strip.bmp 14", "WriteFile strip.bmp 40",
+      "CloseHandle shot07.bmp"};
+  for (const char* frame : {"shot09.bmp", "shot08.bmp", "shot07.bmp"}) {
+    for (const char* call : {"CreateFileA %s", "ReadFile %s 14", "ReadFile %s 40",
+                             "ReadFile %s 24", "WriteFile strip.bmp 24", "CloseHandle %s"}) {
+      char entry[64];
+      snprintf(entry, sizeof entry, call, frame);
+      expected.push_back(entry);
+    }
+  }
+  expected.push_back("box Done.");
+  expected.push_back("CloseHandle strip.bmp");  // the strip is held until "Done." is dismissed
+  EXPECT_EQ(calls, expected);
+}
+
 TEST_F(StripEngine, ALaterFrameOfAnotherSizeStopsAfterTheFramesBeforeIt) {
   WriteFrames(7, 3, BmpShape{});
   WriteFrames(8, 1, BmpShape{8, 4});

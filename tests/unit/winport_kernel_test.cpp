@@ -39,6 +39,16 @@ TEST(WinportFiles, ShareModeZeroHoldsTheFileAgainstEveryOtherOpen) {
   CloseHandle(again);
 }
 
+TEST(WinportFiles, DevicesTakeNoShareModes) {
+  // A lock on /dev/null would hold it against every process on the machine, not one file.
+  HANDLE first = CreateAlways("/dev/null");
+  HANDLE second = CreateAlways("/dev/null");
+  EXPECT_NE(first, INVALID_HANDLE_VALUE);
+  EXPECT_NE(second, INVALID_HANDLE_VALUE);
+  CloseHandle(first);
+  CloseHandle(second);
+}
+
 TEST(WinportFiles, CreateAlwaysEmptiesAnExistingFileAndCreatesAMissingOne) {
   TempDir dir;
   WriteBytes(dir.Path("old.bmp"), Bytes(100, 7));

@@ -9,11 +9,20 @@ namespace winport {
 namespace {
 
 std::vector<std::string>* trace = nullptr;
+std::vector<std::string>* fileTrace = nullptr;
 std::string failingCall;
 
 }  // namespace
 
 void SetCallTrace(std::vector<std::string>* record) { trace = record; }
+
+void SetFileTrace(std::vector<std::string>* record) { fileTrace = record; }
+
+bool IsTracingFiles() { return fileTrace != nullptr; }
+
+void TraceFileCall(const std::string& entry) {
+  if (fileTrace != nullptr) fileTrace->push_back(entry);
+}
 
 void SetFailingCall(const std::string& name) { failingCall = name; }
 

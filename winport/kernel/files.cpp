@@ -4,8 +4,12 @@
 
 #include <windows.h>
 
+#include "call_trace.h"
+
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,6 +40,24 @@ DWORD ErrorOf(int error) {
   }
 }
 
+std::map<int, std::string>& TracedNames() {
+  static std::map<int, std::string> names;
+  return names;
+}
+
+void NoteFileCall(const char* call, int fd, const std::string& detail = "") {
+  if (!IsTracingFiles()) return;
+  auto name = TracedNames().find(fd);
+  std::string entry = std::string(call) + " " + (name != TracedNames().end() ? name->second : "?");
+  TraceFileCall(detail.empty() ? entry : entry + " " + detail);
+}
+
+void RememberName(int fd, const char* path) {
+  if (!IsTracingFiles()) return;
+  const char* slash = std::strrchr(path, '/');
+  TracedNames()[fd] = slash != nullptr ? slash + 1 : path;
+}
+
 HANDLE Fail(int fd, int error) {
   if (fd >= 0) close(fd);
   lastError = ErrorOf(error);
@@ -48,8 +70,7 @@ int OpenFlags(DWORD access, DWORD disposition) {
   bool reads = access & GENERIC_READ, writes = access & GENERIC_WRITE;
   flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
   switch (disposition) {
-    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
-    case CREATE_ALWAYS: case OPEN_ALWAYS: return flags | O_CREAT;
+    case CREATE_ALWAYS: return flags | O_CREAT;
     default: return flags;
   }
 }
@@ -79,14 +100,18 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
   if (!IsOpenableKind(fd)) return Fail(fd, EACCES);
   if (access != 0) {
     // Share mode 0 holds the file alone; any other open shares with its like. The lock comes
-    // before truncation, so a create that loses to a holder empties nothing.
+    // before truncation, so a create that loses to a holder empties nothing. Devices (NUL) take
+    // no share modes: their lock would hold them against every process on the machine.
+    bool regular = IsRegular(fd);
     int lock = shareMode == 0 ? LOCK_EX : LOCK_SH;
-    while (flock(fd, lock | LOCK_NB) != 0) {
+    while (regular && flock(fd, lock | LOCK_NB) != 0) {
       if (errno != EINTR) return Fail(fd, errno);
     }
-    if (disposition == CREATE_ALWAYS && IsRegular(fd) && ftruncate(fd, 0) != 0) return Fail(fd, errno);
+    if (disposition == CREATE_ALWAYS && regular && ftruncate(fd, 0) != 0) return Fail(fd, errno);
     int status = fcntl(fd, F_GETFL);
     if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Fail(fd, errno);
+    RememberName(fd, name);
+    NoteFileCall("CreateFileA", fd);
   }
   lastError = ERROR_SUCCESS;
   return HandleOf(fd);
@@ -94,6 +119,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
   int fd = DescriptorOf(file);
+  NoteFileCall("ReadFile", fd, std::to_string(count));
   DWORD total = 0;
   BOOL result = TRUE;
   while (total < count) {
@@ -113,6 +139,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOV
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
   int fd = DescriptorOf(file);
+  NoteFileCall("WriteFile", fd, std::to_string(count));
   DWORD total = 0;
   BOOL result = TRUE;
   while (total < count) {
@@ -135,6 +162,8 @@ BOOL WINAPI CloseHandle(HANDLE file) {
     lastError = ERROR_INVALID_HANDLE;
     return FALSE;
   }
+  NoteFileCall("CloseHandle", fd);
+  TracedNames().erase(fd);
   close(fd);  // the descriptor is gone even when close reports EINTR
   return TRUE;
 }
@@ -147,6 +176,7 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
   }
   uint64_t size = static_cast<uint64_t>(status.st_size);
   if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(size >> 32);
+  lastError = ERROR_SUCCESS;  // a low part of 0xFFFFFFFF is then no failure
   return static_cast<DWORD>(size);
 }
 

@@ -19,6 +19,11 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 // until called with null.
 void SetCallTrace(std::vector<std::string>* record);
 
+// Appends every CreateFileA that reads or writes, and every ReadFile, WriteFile and CloseHandle
+// of such a file, as "ReadFile shot07.bmp 14" (the file's name without its folder, the byte
+// count asked for), until called with null.
+void SetFileTrace(std::vector<std::string>* record);
+
 // Makes the named call (one of those traced) fail from now on; an empty name ends it.
 void SetFailingCall(const std::string& name);
 
