@@ -9,16 +9,6 @@
 
 namespace {
 
-void Put16(Bytes& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(Bytes& out, uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
-
 void PutInfoHeader(Bytes& out, const BmpFixture& f) {
   Put32(out, f.headerSize);
   if (f.headerSize == 12) {

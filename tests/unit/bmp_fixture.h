@@ -2,6 +2,8 @@
 // the DIB section read back as a picture for comparison with an independent decoder.
 #pragma once
 
+#include "little_endian.h"
+
 #include <windows.h>
 
 #include <QImage>
@@ -13,8 +15,6 @@
 namespace winport {
 struct DecodedBitmap;
 }
-
-using Bytes = std::vector<uint8_t>;
 
 struct BmpFixture {
   DWORD headerSize = 40;          // 12 (core), 40, 52, 56, 108 or 124

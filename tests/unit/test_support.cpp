@@ -65,16 +65,6 @@ std::vector<RecordedBox> RunWithArguments(const char* program,
 
 namespace {
 
-void Put16(Bytes& bytes, uint32_t value) {
-  bytes.push_back(static_cast<uint8_t>(value));
-  bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(Bytes& bytes, uint32_t value) {
-  Put16(bytes, value & 0xFFFF);
-  Put16(bytes, value >> 16);
-}
-
 bool MasksInsideHeader(const BmpShape& shape) { return shape.infoSize >= 52; }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Temporary folders, file bytes, BMP fixtures and recorded message boxes for the unit tests.
 #pragma once
 
+#include "little_endian.h"
+
 #include <windows.h>
 #include <winport/test_seam.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
