@@ -1,0 +1,65 @@
+// The one interface between the Win32 calls of user/, comctl/ and comdlg/ and whatever shows
+// windows. The Qt module fills it when a display answers and the module loads; otherwise the
+// null backend answers, as a machine without a display would.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace winport {
+
+struct DialogTemplate;
+
+// What a file chooser is asked, taken out of an OPENFILENAMEA record by comdlg/.
+struct ChooserRequest {
+  bool save = false;
+  HWND owner = nullptr;
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> filters;  // (label, patterns "*.bmp;*.dib")
+  int filterIndex = 1;                                      // 1-based, as in the record
+  std::string initialName;                                  // from the buffer; may not exist
+  std::string defaultExtension;                             // without the dot; may be empty
+  DWORD flags = 0;
+};
+
+struct Backend {
+  int (*messageBox)(HWND owner, const char* text, const char* caption, UINT style);
+  // Runs the dialog modally; -1 when it cannot be created.
+  INT_PTR (*dialogBox)(const DialogTemplate& dialog, HWND owner, DLGPROC procedure,
+                       LPARAM parameter);
+  BOOL (*endDialog)(HWND dialog, INT_PTR result);
+  HWND (*getDlgItem)(HWND dialog, int id);
+  int (*getDlgCtrlID)(HWND window);
+  int (*getWindowText)(HWND window, LPSTR buffer, int size);
+  BOOL (*setWindowText)(HWND window, LPCSTR text);
+  LRESULT (*sendMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  HWND (*setFocus)(HWND window);
+  HWND (*getFocus)();
+  BOOL (*isWindow)(HWND window);
+  BOOL (*isWindowEnabled)(HWND window);
+  int (*getSystemMetrics)(int index);
+  BOOL (*getWindowRect)(HWND window, RECT* rect);
+  BOOL (*getClientRect)(HWND window, RECT* rect);
+  BOOL (*setWindowPos)(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+  void (*showWaitCursor)();
+  // A modal chooser; true with the chosen full name, false when nothing was chosen.
+  bool (*chooseFile)(const ChooserRequest& request, std::string& chosen);
+  // Paints what needs painting and answers the desktop, never handling input: for long runs
+  // inside a dialog's command.
+  void (*processPaintEvents)();
+};
+
+// The backend of this process: Qt when a display answers and its module loads, else the null
+// backend. Decided on the first call; a run without a display never loads Qt.
+const Backend& CurrentBackend();
+
+// The backend that answers without a display.
+const Backend& NullBackend();
+
+}  // namespace winport
+
+// Exported by the Qt module: fills the table, or returns false when Qt cannot start.
+extern "C" bool winport_ConnectQt(winport::Backend* backend);
