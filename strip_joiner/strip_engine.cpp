@@ -38,8 +38,21 @@ DWORD MaskBytes(const BITMAPINFOHEADER& info) {
   return info.biCompression == biAlphaBitfields || info.biSize >= 56 ? 16 : 12;
 }
 
+// The info headers writers use: Windows 3.x (40), the bit-field headers of Photoshop and
+// Adobe (52, 56), OS/2 2.x (64), V4 (108) and V5 (124). Any other size is no header a reader
+// knows, and the strip would carry it on.
+bool IsKnownInfoHeaderSize(DWORD size) {
+  return size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
+}
+
+// Where the colour table starts: after the header, and after the masks of a 40-byte one.
+uint64_t ColourTableOffset(const BITMAPINFOHEADER& info) {
+  return uint64_t{14} + info.biSize + (info.biSize == 40 ? MaskBytes(info) : 0);
+}
+
 // Frames whose rows can be stacked by copying bytes: uncompressed, of a depth Windows knows,
-// with their headers and colour table before bfOffBits. RLE rows cannot be cut at frame ends.
+// one plane, with their headers and the colour table they declare before bfOffBits. RLE rows
+// cannot be cut at frame ends.
 bool IsStackableKind(const FrameHeaders& headers) {
   const BITMAPINFOHEADER& info = headers.infoHeader;
   DWORD offBits = headers.fileHeader.bfOffBits;
@@ -48,9 +61,11 @@ bool IsStackableKind(const FrameHeaders& headers) {
                     bits == 24 || bits == 32;
   bool uncompressed = info.biCompression == BI_RGB ||
                       (IsBitFields(info.biCompression) && (bits == 16 || bits == 32));
-  uint64_t headerEnd = uint64_t{14} + info.biSize + (info.biSize == 40 ? MaskBytes(info) : 0);
-  return knownDepth && uncompressed && info.biSize >= 40 && offBits >= headerEnd &&
-         offBits >= headersSize + MaskBytes(info) && offBits - headersSize <= maxHeaderTail;
+  uint64_t tableOffset = ColourTableOffset(info);
+  bool tableFits = tableOffset + uint64_t{info.biClrUsed} * 4 <= offBits;
+  return knownDepth && uncompressed && info.biPlanes == 1 && IsKnownInfoHeaderSize(info.biSize) &&
+         offBits >= tableOffset && tableFits && offBits >= headersSize + MaskBytes(info) &&
+         offBits - headersSize <= maxHeaderTail;
 }
 
 PixelLayout LayoutOf(const FrameHeaders& headers) {
@@ -61,7 +76,7 @@ PixelLayout LayoutOf(const FrameHeaders& headers) {
   layout.compression = info.biCompression;
   layout.masks.assign(tail.begin(), tail.begin() + MaskBytes(info));
   if (info.biBitCount <= 8) {
-    size_t start = info.biSize - 40 + (info.biSize == 40 ? MaskBytes(info) : 0);
+    size_t start = static_cast<size_t>(ColourTableOffset(info) - headersSize);
     uint64_t entries = uint64_t{1} << info.biBitCount;
     if (info.biClrUsed != 0 && info.biClrUsed < entries) entries = info.biClrUsed;
     // Some writers leave out unused entries without saying so in biClrUsed.

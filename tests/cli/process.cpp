@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,12 +20,24 @@ bool IsDisplayVariable(const char* entry) {
   return false;
 }
 
-// Reads both pipes to their ends together, so that neither can fill up and stall the child.
-void Drain(int outFd, int errFd, ProcessResult& result) {
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Reads both pipes to their ends together, so that neither can fill up and stall the child;
+// false when the deadline came first.
+bool Drain(int& outFd, int& errFd, ProcessResult& result, Clock::time_point deadline) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  int* owners[2] = {&outFd, &errFd};
   std::string* sinks[2] = {&result.standardOutput, &result.standardError};
-  int open = 2;
-  while (open > 0 && poll(fds, 2, -1) > 0) {
+  int open = (outFd >= 0) + (errFd >= 0);
+  while (open > 0) {
+    int ready = poll(fds, 2, MillisecondsUntil(deadline));
+    if (ready == 0) return false;
+    if (ready < 0) continue;
     for (int at = 0; at < 2; ++at) {
       if (fds[at].fd < 0 || fds[at].revents == 0) continue;
       char buffer[4096];
@@ -32,11 +46,27 @@ void Drain(int outFd, int errFd, ProcessResult& result) {
         sinks[at]->append(buffer, static_cast<size_t>(got));
       } else {
         close(fds[at].fd);
-        fds[at].fd = -1;
+        fds[at].fd = *owners[at] = -1;
         --open;
       }
     }
   }
+  return true;
+}
+
+// Waits for the child until the deadline, then kills it.
+int WaitFor(pid_t child, Clock::time_point deadline, bool& timedOut) {
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (MillisecondsUntil(deadline) == 0) {
+      timedOut = true;
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    usleep(2000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -46,7 +76,8 @@ std::string ProgramPath(const std::string& program) {
 }
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, const std::vector<std::string>& environment) {
+                         const std::string& folder, const std::vector<std::string>& environment,
+                         const ProcessOptions& options) {
   std::string path = ProgramPath(program);
   std::vector<std::string> argv = {path};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -64,21 +95,39 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   int out[2], err[2];
   ProcessResult result;
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return result;
+  if (options.unreadStandardError) {
+    close(err[0]);
+    err[0] = -1;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  for (int fd : options.closedDescriptors) posix_spawn_file_actions_addclose(&actions, fd);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  // The child starts with SIGPIPE at its default, whatever the test runner does with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = -1;
-  int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argPointers.data(),
+  int spawned = posix_spawn(&child, path.c_str(), &actions, &attributes, argPointers.data(),
                             envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(out[1]);
   close(err[1]);
-  Drain(out[0], err[0], result);
-  int status = 0;
-  if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.exitStatus = WEXITSTATUS(status);
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  bool drained = Drain(out[0], err[0], result, deadline);
+  if (spawned != 0) return result;
+  if (!drained) kill(child, SIGKILL);
+  result.exitStatus = WaitFor(child, deadline, result.timedOut);
+  if (!drained) result.timedOut = true, result.exitStatus = -1;
+  for (int fd : {out[0], err[0]}) {
+    if (fd >= 0) close(fd);
   }
   return result;
 }

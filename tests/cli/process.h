@@ -6,14 +6,23 @@
 
 struct ProcessResult {
   int exitStatus = -1;  // -1: it did not exit normally
+  bool timedOut = false;
   std::string standardOutput;
   std::string standardError;
+};
+
+// How the child's standard streams are set up, and how long it may take.
+struct ProcessOptions {
+  std::vector<int> closedDescriptors;  // of 0, 1 and 2: closed in the child
+  bool unreadStandardError = false;   // standard error a pipe whose reader has gone
+  int timeoutSeconds = 60;            // then the child is killed and timedOut set
 };
 
 // Runs program (a file in the build's bin folder, or a full path) in folder with the arguments and extra
 // environment entries ("NAME=value"); DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are removed.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& folder,
-                         const std::vector<std::string>& environment = {});
+                         const std::vector<std::string>& environment = {},
+                         const ProcessOptions& options = {});
 
 std::string ProgramPath(const std::string& program);

@@ -295,6 +295,64 @@ TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
   }
 }
 
+// Offsets of the info header's fields in a BMP file.
+const size_t biSizeAt = 14, biPlanesAt = 26, biClrUsedAt = 46;
+
+Bytes WithField(Bytes bytes, size_t at, uint32_t value, size_t width) {
+  for (size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+struct HeaderCase {
+  const char* defect;
+  Bytes frame;
+  bool accepted;
+};
+
+void PrintTo(const HeaderCase& row, std::ostream* out) { *out << row.defect; }
+
+class FirstFrameHeaders : public StripEngine, public testing::WithParamInterface<HeaderCase> {};
+
+// Headers no reader accepts are refused before the strip header is written; the neighbours
+// that readers do take still stack.
+TEST_P(FirstFrameHeaders, AreRefusedBeforeTheStripHeaderUnlessReadersTakeThem) {
+  const HeaderCase& row = GetParam();
+  WriteBytes(Frame(7), row.frame);
+  WriteBytes(Frame(8), row.frame);
+  EXPECT_EQ(Join(2), row.accepted ? 1 : 0);
+  if (row.accepted) {
+    EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
+  } else {
+    EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid file header", Frame(7))});
+    EXPECT_EQ(ReadBytes(Output()).size(), 0u);
+  }
+}
+
+BmpShape EightBitsWith(size_t entries) {
+  BmpShape shape{4, 2, 8};
+  shape.palette.assign(entries, 0x102030);
+  return shape;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FirstFrameHeaders,
+    testing::Values(
+        HeaderCase{"planes_30000", WithField(goodFrame, biPlanesAt, 30000, 2), false},
+        HeaderCase{"planes_0", WithField(goodFrame, biPlanesAt, 0, 2), false},
+        HeaderCase{"header_size_66", MakeBmp(BmpShape{4, 2, 24, BI_RGB, 66}), false},
+        HeaderCase{"header_size_41", MakeBmp(BmpShape{4, 2, 24, BI_RGB, 41}), false},
+        HeaderCase{"header_size_64_of_os2", MakeBmp(BmpShape{4, 2, 24, BI_RGB, 64}), true},
+        HeaderCase{"colours_305_million",
+                   WithField(MakeBmp(EightBitsWith(256)), biClrUsedAt, 305000000, 4), false},
+        HeaderCase{"one_colour_more_than_fits",
+                   WithField(MakeBmp(EightBitsWith(16)), biClrUsedAt, 17, 4), false},
+        HeaderCase{"colours_filling_the_room", MakeBmp(EightBitsWith(16)), true},
+        // 300 entries fit before the pixels: a table longer than the depth needs is harmless.
+        HeaderCase{"oversized_table_that_fits", MakeBmp(EightBitsWith(300)), true},
+        HeaderCase{"true_colour_declaring_colours_it_lacks",
+                   WithField(goodFrame, biClrUsedAt, 1, 4), false}),
+    [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.defect; });
+
 TEST_F(StripEngine, SizesBeyondTheHeaderFieldsStopBeforeAnyPixel) {
   struct Case {
     BmpShape shape;

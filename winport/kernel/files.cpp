@@ -108,8 +108,12 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
       if (errno != EINTR) return Fail(fd, errno);
     }
     if (disposition == CREATE_ALWAYS && regular && ftruncate(fd, 0) != 0) return Fail(fd, errno);
+    // A device read for its bytes (a terminal, a mouse) stays non-blocking: a read that would
+    // wait returns short and fails, so no frame of any kind holds a run. Writes may block.
+    bool readsDevice = !regular && (access & GENERIC_WRITE) == 0;
     int status = fcntl(fd, F_GETFL);
-    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Fail(fd, errno);
+    if (status < 0) return Fail(fd, errno);
+    if (!readsDevice && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Fail(fd, errno);
     RememberName(fd, name);
     NoteFileCall("CreateFileA", fd);
   }
