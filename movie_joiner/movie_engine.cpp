@@ -40,18 +40,41 @@ DWORD FrameBytes(const BITMAPINFOHEADER& header) {
 }
 
 // The stream format describes the first frame alone: a later frame of another size, depth or
-// colour table would be written as data that nothing describes.
-int FitsMovie(const FrameFormat& frame, const FrameFormat& first, const char* name) {
-  const BITMAPINFOHEADER& header = frame.header;
-  bool fits = header.biWidth == first.header.biWidth &&
-              header.biHeight == first.header.biHeight &&
-              header.biBitCount == first.header.biBitCount &&
-              header.biCompression == first.header.biCompression &&
-              std::memcmp(frame.masks, first.masks, sizeof frame.masks) == 0 &&
-              frame.colourCount == first.colourCount &&
-              std::memcmp(frame.colours, first.colours, first.colourCount * sizeof(RGBQUAD)) == 0;
+// colour table would be written as data that nothing describes. Both what the file declares
+// and what the loader made of it must agree.
+int FitsMovie(const CurrentFrame& frame, const CurrentFrame& first, const char* name) {
+  const BITMAPINFOHEADER& header = frame.format.header;
+  const FrameFormat& reference = first.format;
+  bool fits = frame.declared == first.declared && header.biWidth == reference.header.biWidth &&
+              header.biHeight == reference.header.biHeight &&
+              header.biBitCount == reference.header.biBitCount &&
+              header.biCompression == reference.header.biCompression &&
+              std::memcmp(frame.format.masks, reference.masks, sizeof reference.masks) == 0 &&
+              frame.format.colourCount == reference.colourCount &&
+              std::memcmp(frame.format.colours, reference.colours,
+                          reference.colourCount * sizeof(RGBQUAD)) == 0;
   if (!fits) ReportFileProblem(cantLoad, name);
   return fits;
+}
+
+// A palettized frame whose pixels name colours its table lacks would be shown in whatever
+// colours each player picks for them.
+bool IndicesWithinTable(const CurrentFrame& frame) {
+  const BITMAPINFOHEADER& header = frame.format.header;
+  WORD bits = header.biBitCount;
+  if (bits > 8 || frame.format.colourCount >= (1u << bits)) return true;
+  DWORD stride = (static_cast<DWORD>(header.biWidth) * bits + 31) / 32 * 4;
+  DWORD rows = static_cast<DWORD>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
+  const BYTE* pixels = static_cast<const BYTE*>(frame.pixels);
+  for (DWORD row = 0; row < rows; ++row) {
+    const BYTE* line = pixels + row * stride;
+    for (LONG x = 0; x < header.biWidth; ++x) {
+      DWORD bit = static_cast<DWORD>(x) * bits;
+      UINT index = line[bit / 8] >> (8 - bits - bit % 8) & ((1u << bits) - 1);
+      if (index >= frame.format.colourCount) return false;
+    }
+  }
+  return true;
 }
 
 // Opens the movie for the first frame, unless the output is one of the frames: creating it
@@ -82,18 +105,19 @@ void DeleteFrame(CurrentFrame& frame) {
 int WriteFrames(const FrameSequence& sequence, const char* outputName, int frameCount, int rate,
                 MovieHandles& movie, bool& libraryUsed) {
   CurrentFrame frame;
-  FrameFormat first;
+  CurrentFrame first;  // its format and declaration only; its bitmap is frame's
   char name[frameNameBuffer];
   for (int index = 0; index < frameCount; ++index) {
     BuildFrameName(sequence, index, name);
     if (!LoadFrame(name, frame)) return 0;
     if (index == 0) {
-      first = frame.format;
+      first.format = frame.format;
+      first.declared = frame.declared;
       libraryUsed = true;  // StartMovie initialises the library whatever comes of it
     }
     int written = (index == 0
-                       ? StartMovie(sequence, frameCount, outputName, rate, first, movie)
-                       : FitsMovie(frame.format, first, name)) &&
+                       ? StartMovie(sequence, frameCount, outputName, rate, first.format, movie)
+                       : FitsMovie(frame, first, name)) &&
                   WriteFrame(movie, index, frame);
     DeleteFrame(frame);
     if (!written) return 0;
@@ -135,6 +159,11 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
     ReportFileProblem(cantLoad, name);
     return 0;
   }
+  if (!ReadDeclaredFormat(name, frame.declared)) {
+    DeleteFrame(frame);
+    ReportFileProblem(cantLoad, name);
+    return 0;
+  }
   DIBSECTION section;
   std::memset(&section, 0, sizeof section);
   GetObjectA(frame.bitmap, sizeof section, &section);
@@ -146,6 +175,11 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
   frame.pixels = section.dsBm.bmBits;
   frame.format.colourCount =
       ReadColourTable(frame.bitmap, section.dsBmih.biBitCount, frame.format.colours);
+  if (!IndicesWithinTable(frame)) {
+    DeleteFrame(frame);
+    ReportFileProblem(cantLoad, name);
+    return 0;
+  }
   return 1;
 }
 

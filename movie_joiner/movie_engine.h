@@ -2,6 +2,8 @@
 // frame a key frame, loading and writing one frame at a time.
 #pragma once
 
+#include "frame_format.h"
+
 #include <windows.h>
 #include <vfw.h>
 
@@ -20,6 +22,7 @@ struct CurrentFrame {
   HBITMAP bitmap = nullptr;  // null while no frame is held
   void* pixels = nullptr;    // the bitmap's own pixel data, valid until it is deleted
   FrameFormat format;
+  DeclaredFormat declared;   // what the file itself says
 };
 
 // The movie's handles, each null until the call that makes it succeeds.

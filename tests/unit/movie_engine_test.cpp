@@ -156,6 +156,107 @@ INSTANTIATE_TEST_SUITE_P(
                     LaterFrameCase{"other_colour_table", 11, MakeBmp(OtherColours())}),
     [](const testing::TestParamInfo<LaterFrameCase>& info) { return info.param.defect; });
 
+// A first frame and a later one that the loader makes alike, but whose files differ in depth,
+// compression or masks: players would read the later one's bytes by the first one's format.
+struct MixedPair {
+  const char* defect;
+  Bytes first;
+  Bytes later;
+};
+
+void PrintTo(const MixedPair& row, std::ostream* out) { *out << row.defect; }
+
+class MixedFrames : public MovieEngine, public testing::WithParamInterface<MixedPair> {};
+
+TEST_P(MixedFrames, AreRefusedAtTheFirstFrameThatDiffers) {
+  const MixedPair& row = GetParam();
+  WriteBytes(Frame(7), row.first);
+  WriteBytes(Frame(8), row.first);
+  WriteBytes(Frame(9), row.later);
+  EXPECT_EQ(Join(3), 0);
+  EXPECT_EQ(recorder.boxes,
+            std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(9))});
+  EXPECT_EQ(ProbeMovie(Output()).frames, 2);
+}
+
+// Pixels of indices 0 and 1 only, within a 2-entry table, at 1, 4 or 8 bits.
+Bytes TwoColourFrame(WORD bitCount, DWORD compression = BI_RGB) {
+  BmpShape shape{8, 2, bitCount, compression};
+  shape.palette = {0x000000, 0xFFFFFF};
+  Bytes bytes = MakeBmp(shape);
+  uint8_t pattern = bitCount == 1 ? 0xA5 : bitCount == 4 ? 0x10 : 0x01;
+  for (size_t at = PixelOffset(shape); at < bytes.size(); ++at) bytes[at] = at % 2 ? pattern : 0;
+  return bytes;
+}
+
+// An RLE8 frame of 8 x 2 in the same two colours: one run per row, end of line, end of bitmap.
+Bytes TwoColourRle8Frame() {
+  Bytes frame = TwoColourFrame(8, BI_RLE8);
+  size_t pixelsAt = frame.size() - 16;
+  frame.resize(pixelsAt);
+  for (uint8_t code : {8, 1, 0, 0, 8, 0, 0, 1}) frame.push_back(code);
+  Bytes size;
+  Put32(size, static_cast<uint32_t>(frame.size()));
+  std::copy(size.begin(), size.end(), frame.begin() + 2);  // bfSize
+  Bytes image;
+  Put32(image, 8);
+  std::copy(image.begin(), image.end(), frame.begin() + 34);  // biSizeImage
+  return frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DepthsTheLoaderWidens, MixedFrames,
+    testing::Values(
+        MixedPair{"one_bit_then_four_bits", TwoColourFrame(1), TwoColourFrame(4)},
+        MixedPair{"four_bits_then_eight", TwoColourFrame(4), TwoColourFrame(8)},
+        MixedPair{"eight_bits_then_rle8", TwoColourFrame(8), TwoColourRle8Frame()},
+        MixedPair{"rgb565_then_rgb24",
+                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}}),
+                  MakeBmp(BmpShape{4, 2, 24})},
+        MixedPair{"rgb32_then_v5_bitfields", MakeBmp(BmpShape{3, 2, 32}),
+                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}})},
+        MixedPair{"v5_masks_then_other_alpha",
+                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}}),
+                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124,
+                                   {0xFF0000, 0xFF00, 0xFF, 0xFF000000}})}),
+    [](const testing::TestParamInfo<MixedPair>& info) { return info.param.defect; });
+
+TEST_F(MovieEngine, FramesOfOneDeclaredFormatStillJoinAtEveryDepthTheLoaderWidens) {
+  for (const Bytes& frame : {TwoColourFrame(1), TwoColourFrame(4), TwoColourRle8Frame()}) {
+    recorder.boxes.clear();
+    for (int number = 7; number < 10; ++number) WriteBytes(Frame(number), frame);
+    EXPECT_EQ(Join(3), 1);
+    EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
+  }
+}
+
+// Indices beyond a short colour table name colours the movie would not carry.
+TEST_F(MovieEngine, PixelsIndexingBeyondTheColourTableAreRefused) {
+  struct Case {
+    const char* defect;
+    Bytes frame;
+    bool accepted;
+  };
+  auto withPixelByte = [](Bytes frame, uint8_t value) {
+    frame[frame.size() - 1] = value;
+    return frame;
+  };
+  const Case cases[] = {
+      {"four_bits_index_5_of_2_colours", withPixelByte(TwoColourFrame(4), 0x50), false},
+      {"eight_bits_index_2_of_2_colours", withPixelByte(TwoColourFrame(8), 2), false},
+      {"eight_bits_last_entry_used", withPixelByte(TwoColourFrame(8), 1), true},
+  };
+  for (const Case& row : cases) {
+    recorder.boxes.clear();
+    for (int number = 7; number < 10; ++number) WriteBytes(Frame(number), row.frame);
+    EXPECT_EQ(Join(3), row.accepted ? 1 : 0) << row.defect;
+    std::vector<RecordedBox> expected = {row.accepted
+                                             ? Done()
+                                             : Warning("Error reading input file:\n" + Frame(7))};
+    EXPECT_EQ(recorder.boxes, expected) << row.defect;
+  }
+}
+
 TEST_F(MovieEngine, AFrameStoredTopDownAmongBottomUpOnesPlaysUpright) {
   BmpShape bottomUp{5, 4};
   BmpShape topDown{5, -4};

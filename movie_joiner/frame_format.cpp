@@ -1,0 +1,108 @@
+#include "frame_format.h"
+
+#include <cstring>
+
+namespace {
+
+const WORD bitmapSignature = 0x4D42;  // "BM"
+const DWORD coreHeaderSize = 12;      // OS/2 1.x: 16-bit sizes, RGB triples in the table
+const DWORD largestHeaderSize = 124;  // BITMAPV5HEADER
+const DWORD biAlphaBitfields = 6;     // BI_ALPHABITFIELDS, written by some Windows CE tools
+const DWORD largestTable = 256;       // entries an 8-bit frame can index
+
+bool ReadFull(HANDLE file, void* buffer, DWORD count) {
+  DWORD done = 0;
+  return ReadFile(file, buffer, count, &done, nullptr) && done == count;
+}
+
+DWORD Get32(const BYTE* at) {
+  return DWORD{at[0]} | DWORD{at[1]} << 8 | DWORD{at[2]} << 16 | DWORD{at[3]} << 24;
+}
+
+WORD Get16(const BYTE* at) { return static_cast<WORD>(at[0] | at[1] << 8); }
+
+// The fields of the info header (or of the core header, widened); header holds headerSize bytes.
+void ReadSizeAndDepth(const BYTE* header, DWORD headerSize, DeclaredFormat& format,
+                      DWORD& colourUsed) {
+  if (headerSize == coreHeaderSize) {
+    format.width = Get16(header + 4);
+    format.rows = Get16(header + 6);
+    format.bitCount = Get16(header + 10);
+    return;
+  }
+  LONG height = static_cast<LONG>(Get32(header + 8));
+  format.width = static_cast<LONG>(Get32(header + 4));
+  format.rows = height < 0 ? static_cast<LONG>(0u - static_cast<DWORD>(height)) : height;
+  format.bitCount = Get16(header + 14);
+  format.compression = Get32(header + 16);
+  colourUsed = Get32(header + 32);
+}
+
+bool IsBitFields(DWORD compression) {
+  return compression == BI_BITFIELDS || compression == biAlphaBitfields;
+}
+
+// Masks inside a header of 52 bytes or more, else right after the 40-byte header.
+bool ReadMasks(HANDLE file, const BYTE* header, DWORD headerSize, DeclaredFormat& format,
+               DWORD& position) {
+  if (!IsBitFields(format.compression)) return true;
+  int count = format.compression == biAlphaBitfields || headerSize >= 56 ? 4 : 3;
+  BYTE outside[16];
+  const BYTE* masks = header + 40;
+  if (headerSize < 52) {
+    if (!ReadFull(file, outside, 4 * count)) return false;
+    position += 4 * count;
+    masks = outside;
+  }
+  for (int at = 0; at < count; ++at) format.masks[at] = Get32(masks + 4 * at);
+  return true;
+}
+
+// As many entries as the header asks for and the room before the pixels holds.
+bool ReadColours(HANDLE file, DWORD headerSize, DWORD colourUsed, DWORD offBits,
+                 DeclaredFormat& format, DWORD position) {
+  if (format.bitCount > 8) return true;
+  DWORD entrySize = headerSize == coreHeaderSize ? 3 : 4;
+  DWORD entries = DWORD{1} << format.bitCount;
+  if (colourUsed != 0 && colourUsed < entries) entries = colourUsed;
+  DWORD room = offBits > position ? (offBits - position) / entrySize : 0;
+  if (room < entries) entries = room;
+  if (entries > largestTable) entries = largestTable;
+  format.colours.resize(entries * entrySize);
+  return entries == 0 || ReadFull(file, format.colours.data(), entries * entrySize);
+}
+
+int ReadFromFile(HANDLE file, DeclaredFormat& format) {
+  BYTE fileHeader[14];
+  BYTE header[largestHeaderSize];
+  if (!ReadFull(file, fileHeader, sizeof fileHeader) || Get16(fileHeader) != bitmapSignature ||
+      !ReadFull(file, header, 4)) {
+    return 0;
+  }
+  DWORD headerSize = Get32(header);
+  if (headerSize != coreHeaderSize && (headerSize < 40 || headerSize > largestHeaderSize)) return 0;
+  if (!ReadFull(file, header + 4, headerSize - 4)) return 0;
+  DWORD colourUsed = 0;
+  ReadSizeAndDepth(header, headerSize, format, colourUsed);
+  DWORD position = 14 + headerSize;
+  if (!ReadMasks(file, header, headerSize, format, position)) return 0;
+  return ReadColours(file, headerSize, colourUsed, Get32(fileHeader + 10), format, position);
+}
+
+}  // namespace
+
+bool operator==(const DeclaredFormat& a, const DeclaredFormat& b) {
+  return a.width == b.width && a.rows == b.rows && a.bitCount == b.bitCount &&
+         a.compression == b.compression && std::memcmp(a.masks, b.masks, sizeof a.masks) == 0 &&
+         a.colours == b.colours;
+}
+
+int ReadDeclaredFormat(const char* name, DeclaredFormat& format) {
+  format = DeclaredFormat{};
+  HANDLE file = CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  int read = ReadFromFile(file, format);
+  CloseHandle(file);
+  return read;
+}
