@@ -5,14 +5,14 @@ add_fuzz_target(avi_reader_fuzz
   LIBRARIES winport)
 target_include_directories(avi_reader_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/winport/avifile)
 
-if(NOT FUZZ AND TARGET avifile_tests)
+if(NOT FUZZ AND TARGET winport_tests)
   set(AVI_CORPUS ${CMAKE_CURRENT_BINARY_DIR}/avi_corpus)
   add_test(NAME avi_reader_fuzz_corpus
     COMMAND sh -c "rm -rf '${AVI_CORPUS}' && mkdir -p '${AVI_CORPUS}' && \
 for format in bgr24 pal8 rgb555le bgra; do \
 ffmpeg -v error -y -f lavfi -i testsrc=size=21x9:rate=10 -frames:v 3 -c:v rawvideo \
 -pix_fmt $format '${AVI_CORPUS}/ffmpeg_'$format'.avi' || exit 1; done && \
-AVI_CORPUS_DIR='${AVI_CORPUS}' '$<TARGET_FILE:avifile_tests>' --gtest_filter='Fixtures/MalformedAvi.*:Index/OurMovieRoutes.*'")
+AVI_CORPUS_DIR='${AVI_CORPUS}' '$<TARGET_FILE:winport_tests>' --gtest_filter='Fixtures/MalformedAvi.*:Index/OurMovieRoutes.*'")
   set_tests_properties(avi_reader_fuzz_corpus PROPERTIES FIXTURES_SETUP avi_corpus)
   add_test(NAME avi_reader_fuzz_replay COMMAND avi_reader_fuzz ${AVI_CORPUS})
   set_tests_properties(avi_reader_fuzz_replay PROPERTIES FIXTURES_REQUIRED avi_corpus

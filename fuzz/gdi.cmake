@@ -1,6 +1,5 @@
 add_fuzz_target(bmp_decoder_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/bmp_decoder_fuzz.cpp
   LIBRARIES winport)
-set(BMPSUITE_DIR ${CMAKE_SOURCE_DIR}/../shared/corpus/bmpsuite)
 if(EXISTS ${BMPSUITE_DIR})
   add_test(NAME bmp_decoder_fuzz_replay COMMAND bmp_decoder_fuzz ${BMPSUITE_DIR})
 endif()

@@ -1,7 +1,7 @@
 // Kinetro as a process with no display: its boxes on standard error, its exit status, its movie.
-#include "../unit/test_support.h"
-#include "ffmpeg_oracle.h"
-#include "process.h"
+#include "support/test_support.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Every good file of the public BMP suite, written as a two-frame movie: ffmpeg must decode each
 // frame to the colours Qt's own reader sees in the file, whatever its depth, header or order.
-#include "../unit/test_support.h"
-#include "ffmpeg_oracle.h"
-#include "process.h"
+#include "support/test_support.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/process.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Stackle as a process with no display: its boxes on standard error, its exit status, its files.
-#include "../unit/test_support.h"
-#include "process.h"
+#include "support/test_support.h"
+#include "support/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Both programs with standard streams that are closed, unread, or a terminal among the frames:
 // the files they write stay exactly what they would be, and no run is killed or held.
-#include "../unit/test_support.h"
-#include "process.h"
+#include "support/test_support.h"
+#include "support/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every file of the public BMP suite, stacked with itself: a strip Qt reads as the file twice
 // over, or one clean refusal; never a crash, a hang or a second message.
-#include "../unit/test_support.h"
-#include "process.h"
+#include "support/test_support.h"
+#include "support/process.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

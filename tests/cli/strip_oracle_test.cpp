@@ -1,7 +1,7 @@
 // Strips of frames that ImageMagick wrote, decoded by Qt's own BMP reader: each band of the strip
 // must be exactly the frame stacked there, the first on top.
-#include "../unit/test_support.h"
-#include "process.h"
+#include "support/test_support.h"
+#include "support/process.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

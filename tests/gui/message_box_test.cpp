@@ -1,5 +1,5 @@
 // MessageBoxA with a display: a real modal Qt box, loaded only when the first box is shown.
-#include "../../shared/messages.h"
+#include "../../common/messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

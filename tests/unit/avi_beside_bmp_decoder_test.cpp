@@ -1,7 +1,7 @@
 // The AVI reader and the BMP decoder in one program, as the preview links them: each once had a
 // class of the same name and another layout, and whichever constructor the linker kept wrote
 // past the other's object. Under AddressSanitizer a recurrence shows here as a heap overflow.
-#include "avi_test_support.h"
+#include "support/avi_test_support.h"
 
 #include "avi_reader.h"
 #include "bmp_decoder.h"

@@ -1,6 +1,6 @@
 // A movie past 1 GiB, written through the calls as the engine writes it, so that it continues
 // as OpenDML with the default split: ffprobe counts every frame and our reader reads each back.
-#include "avi_test_support.h"
+#include "support/avi_test_support.h"
 
 #include "avi_reader.h"
 

@@ -1,7 +1,7 @@
 // The AVI reader: against what ffmpeg writes (bgr24 top-down and bottom-up, pal8, with and
 // without idx1, absolute idx1 offsets), against our own writer by every index route, and
 // against malformed files, which must fail cleanly.
-#include "avi_test_support.h"
+#include "support/avi_test_support.h"
 
 #include "avi_reader.h"
 #include "avifile_seam.h"
@@ -50,6 +50,9 @@ struct FfmpegVariant {
   FfmpegCase file;
   IndexVariant index;
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const FfmpegVariant& row, std::ostream* out) { *out << row.file.name << "/" << static_cast<int>(row.index); }
 
 // ffmpeg writes idx1 last: cut it off and mend the RIFF size.
 void CutIdx1(Bytes& b) {
@@ -152,6 +155,9 @@ struct RouteCase {
   bool dropIdx1;
 };
 
+// Reports name the case, not the bytes of the record.
+void PrintTo(const RouteCase& row, std::ostream* out) { *out << row.name; }
+
 class OurMovieRoutes : public ::testing::TestWithParam<RouteCase> {
  protected:
   void TearDown() override { winport::SetAviSplitSize(0); }
@@ -227,6 +233,9 @@ struct Malformed {
   const char* name;
   std::function<void(Bytes&)> damage;
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const Malformed& row, std::ostream* out) { *out << row.name; }
 
 const size_t kStrf = 164, kIndx = 212, kFirstFrame = 16908;
 
@@ -348,6 +357,9 @@ struct Reopen {
   const char* name;
   std::function<bool(winport::AviReader&, const std::string& folder, Bytes& kept)> openAgain;
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const Reopen& row, std::ostream* out) { *out << row.name; }
 
 const Reopen kReopens[] = {
     {"missing_path",

@@ -1,7 +1,7 @@
 // The AVIFile calls and the movie they write: ffprobe and ffmpeg as oracles for what players
 // see, byte layouts worked out by hand, the OpenDML split at a small split size, and the
 // failure paths the movie engine relies on.
-#include "avi_test_support.h"
+#include "support/avi_test_support.h"
 
 #include "avi_reader.h"
 #include "avifile_seam.h"
@@ -25,6 +25,9 @@ struct MovieCase {
   int frames;
   const char* pixelFormat;  // what ffmpeg decodes the frames to for comparison
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const MovieCase& row, std::ostream* out) { *out << row.name; }
 
 class MovieRoundTrip : public ::testing::TestWithParam<MovieCase> {};
 
@@ -191,6 +194,9 @@ struct SplitCase {
   WORD bits;
   int frames;
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
 
 class OpenDmlSplit : public ::testing::TestWithParam<SplitCase> {
  protected:
@@ -550,6 +556,9 @@ struct EndingCase {
   uint64_t splitSize;  // 0: one RIFF
   uint64_t room;       // bytes the file may take past the last frame
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const EndingCase& row, std::ostream* out) { *out << row.name; }
 
 const EndingCase kEndings[] = {
     {"no_room_for_ix00", 0, 0},

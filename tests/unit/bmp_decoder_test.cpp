@@ -1,7 +1,7 @@
 // The BMP decoder from memory: each header kind and pixel layout against byte layouts worked
 // out by hand, and malformed files, each named for its defect, failing cleanly.
 #include "bmp_decoder.h"
-#include "bmp_fixture.h"
+#include "support/bmp_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,9 @@ struct LayoutCase {
   Bytes sectionPixels;             // bottom-up, rows padded to 4 bytes
   std::vector<uint32_t> colours;   // 0x00RRGGBB
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const LayoutCase& row, std::ostream* out) { *out << row.name; }
 
 BmpFixture Fixture(LONG width, LONG height, WORD bits, DWORD compression, Bytes pixels) {
   BmpFixture f;
@@ -146,6 +149,9 @@ struct MalformedCase {
   std::string name;
   Bytes file;
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const MalformedCase& row, std::ostream* out) { *out << row.name; }
 
 BmpFixture Pal8(LONG width = 2, LONG height = 2) {
   Bytes pixels(size_t((width + 3) / 4 * 4) * size_t(height < 0 ? -height : height), 1);

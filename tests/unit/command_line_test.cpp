@@ -1,5 +1,5 @@
-#include "../../strip_joiner/command_line.h"
-#include "test_support.h"
+#include "../../stackle/command_line.h"
+#include "support/test_support.h"
 
 #include <stdlib.h>
 

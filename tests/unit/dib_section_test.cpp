@@ -1,6 +1,6 @@
 // LoadImageA, GetObjectA, DeleteObject and the memory DC calls as a program uses them: real
 // files in the temporary folder, the DIB section's documented fields checked field by field.
-#include "bmp_fixture.h"
+#include "support/bmp_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,9 @@ struct FamilyCase {
   DWORD colours;
   DWORD bitfields[3];
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const FamilyCase& row, std::ostream* out) { *out << row.name; }
 
 std::vector<FamilyCase> FamilyCases() {
   std::vector<uint32_t> three = {0x010203, 0x040506, 0x070809};

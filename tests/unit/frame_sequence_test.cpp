@@ -1,4 +1,4 @@
-#include "../../shared/frame_sequence.h"
+#include "../../common/frame_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,9 @@ struct NamingCase {
   const char* first;
   std::vector<std::string> names;  // for offsets 0, 1, 2, ...
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const NamingCase& row, std::ostream* out) { *out << row.first; }
 
 class FrameNaming : public testing::TestWithParam<NamingCase> {};
 
@@ -65,6 +68,9 @@ struct ParseCase {
   int digitCount;
   int startNumber;
 };
+
+// Reports name the case, not the bytes of the record.
+void PrintTo(const ParseCase& row, std::ostream* out) { *out << row.first; }
 
 class FrameSequenceParsing : public testing::TestWithParam<ParseCase> {};
 

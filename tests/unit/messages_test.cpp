@@ -1,11 +1,9 @@
-#include "../../shared/messages.h"
-#include "test_support.h"
+#include "../../common/messages.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-const char programName[] = "Stackle";
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "../../movie_joiner/command_line.h"
-#include "../cli/ffmpeg_oracle.h"
-#include "test_support.h"
+#include "../../kinetro/command_line.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/test_support.h"
 
 #include <stdlib.h>
 

@@ -1,6 +1,6 @@
-#include "../../movie_joiner/movie_engine.h"
-#include "../cli/ffmpeg_oracle.h"
-#include "test_support.h"
+#include "../../kinetro/movie_engine.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 

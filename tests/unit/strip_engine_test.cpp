@@ -1,5 +1,5 @@
-#include "../../strip_joiner/strip_engine.h"
-#include "test_support.h"
+#include "../../stackle/strip_engine.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 

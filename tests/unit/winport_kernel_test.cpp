@@ -1,5 +1,5 @@
 // winport's files, number conversion and formatting, as the programs rely on them.
-#include "test_support.h"
+#include "support/test_support.h"
 
 #include <stdlib.h>
 #include <windows.h>

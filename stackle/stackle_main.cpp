@@ -1,10 +1,8 @@
 // Stackle: stacks numbered BMP frames into one tall BMP.
-#include "../shared/messages.h"
+#include "../common/messages.h"
 #include "command_line.h"
 
 #include <windows.h>
-
-const char programName[] = "Stackle";
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The dialog for a start without arguments is still to come; until then such a start shows

@@ -2,7 +2,7 @@
 // the DIB section read back as a picture for comparison with an independent decoder.
 #pragma once
 
-#include "little_endian.h"
+#include "support/little_endian.h"
 
 #include <windows.h>
 

@@ -1,15 +1,41 @@
 #include "strip_engine.h"
 
-#include "../shared/frame_files.h"
-#include "../shared/frame_sequence.h"
-#include "../shared/messages.h"
+#include "file_handle.h"
+#include "../common/frame_files.h"
+#include "../common/frame_sequence.h"
+#include "../common/messages.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
+
+// One frame's headers as read, up to its pixels.
+struct FrameHeaders {
+  BITMAPFILEHEADER fileHeader;
+  BITMAPINFOHEADER infoHeader;
+  std::vector<BYTE> headerTail;  // bytes 54 to bfOffBits: rest of a longer header, masks, colours
+};
+
+// How a frame's pixel bytes are to be read: what every frame must share with the first.
+struct PixelLayout {
+  WORD bitCount = 0;
+  DWORD compression = BI_RGB;
+  std::vector<BYTE> masks;    // colour masks of a bit-field frame
+  std::vector<BYTE> palette;  // the colour table entries its pixels can index
+};
+
+// The first frame's size and layout; width and height 0 until the first header read sets them.
+struct StripReference {
+  LONG width = 0;
+  LONG height = 0;
+  PixelLayout layout;
+};
+
+
 
 const WORD bitmapSignature = 0x4D42;  // "BM"
 const DWORD headersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
@@ -167,8 +193,8 @@ HANDLE CreateOutput(const char* name, const FrameSequence& sequence, int frameCo
                      nullptr);
 }
 
-}  // namespace
-
+// Opens a frame file into file and reads its headers; afterwards the file stands at the
+// frame's pixels. Reports a failure itself and returns 0; file then still holds what it opened.
 int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
                      StripReference& reference) {
   HANDLE opened = OpenFrame(name);
@@ -197,6 +223,8 @@ int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
   }
   return 1;
 }
+
+}  // namespace
 
 int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
   FrameSequence sequence = ParseFrameSequence(firstName);

@@ -1,7 +1,7 @@
 // ffprobe and ffmpeg as independent readers of the movies we write.
 #pragma once
 
-#include "../unit/test_support.h"
+#include "support/test_support.h"
 
 #include <string>
 

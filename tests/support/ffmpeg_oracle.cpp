@@ -1,6 +1,6 @@
-#include "ffmpeg_oracle.h"
+#include "support/ffmpeg_oracle.h"
 
-#include "process.h"
+#include "support/process.h"
 
 #include <sstream>
 #include <unistd.h>

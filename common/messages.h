@@ -9,6 +9,10 @@ extern HWND mainDialog;
 // The program's name: caption of every box and title of its dialog. Each program defines it.
 extern const char programName[];
 
+// The decimal text of a number given as a macro, for messages that name a limit.
+#define TEXT_OF(number) TEXT_OF_DIGITS(number)
+#define TEXT_OF_DIGITS(number) #number
+
 int ShowMessage(const char* text, UINT style);
 
 // Shows the text, a line break and the file name the problem concerns, with the warning icon.

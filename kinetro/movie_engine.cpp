@@ -1,13 +1,69 @@
 #include "movie_engine.h"
 
-#include "../shared/frame_files.h"
-#include "../shared/frame_sequence.h"
-#include "../shared/messages.h"
+#include "frame_format.h"
+
+#include "../common/frame_files.h"
+#include "../common/frame_sequence.h"
+#include "../common/messages.h"
 
 #include <cstddef>
 #include <cstring>
+#include <vfw.h>
 
 namespace {
+
+// A frame's header as the loader describes the bitmap, and what a stream format carries
+// behind it: the colour masks of a bit-field bitmap, or the colour table of one of 8 bits and
+// fewer.
+struct FrameFormat {
+  BITMAPINFOHEADER header;
+  DWORD masks[3];
+  RGBQUAD colours[256];
+  UINT colourCount = 0;
+};
+
+// The frame being written, from its load until its write is over.
+struct CurrentFrame {
+  HBITMAP bitmap = nullptr;  // null while no frame is held
+  void* pixels = nullptr;    // the bitmap's own pixel data, valid until it is deleted
+  FrameFormat format;
+  DeclaredFormat declared;   // what the file itself says
+};
+
+// The movie's handles, each null until the call that makes it succeeds.
+struct MovieHandles {
+  PAVIFILE file = nullptr;
+  PAVISTREAM plain = nullptr;       // the stream in the file, source of the compressed one
+  PAVISTREAM compressed = nullptr;  // takes the format and every frame
+};
+
+// The AVI file library from a run's first use to its end: AVIFileExit once, after everything
+// the run made of it is released.
+class AviLibrary {
+ public:
+  AviLibrary() = default;
+  AviLibrary(const AviLibrary&) = delete;
+  AviLibrary& operator=(const AviLibrary&) = delete;
+  ~AviLibrary() {
+    if (used) AVIFileExit();
+  }
+  void Use() {
+    if (!used) AVIFileInit();
+    used = true;
+  }
+
+ private:
+  bool used = false;
+};
+
+// Loads one frame file as a device-independent bitmap into frame. Reports a failure itself.
+int LoadFrame(const char* name, CurrentFrame& frame);
+
+// Creates the movie and its video stream, described by the first frame; what it made stays in
+// movie for the caller to release, also after a failure, which it has reported.
+int OpenMovie(const char* outputName, int rate, const FrameFormat& first, AviLibrary& library,
+              MovieHandles& movie);
+
 
 const char cantLoad[] = "Error reading input file:";
 
@@ -80,12 +136,12 @@ bool IndicesWithinTable(const CurrentFrame& frame) {
 // Opens the movie for the first frame, unless the output is one of the frames: creating it
 // would empty that frame before it is read.
 int StartMovie(const FrameSequence& sequence, int frameCount, const char* outputName, int rate,
-               const FrameFormat& first, MovieHandles& movie) {
+               const FrameFormat& first, AviLibrary& library, MovieHandles& movie) {
   if (!FitsFrameName(outputName) || OutputIsAFrame(sequence, frameCount, outputName)) {
-    AVIFileInit();
+    library.Use();  // as an open of the output would have
     return Fail("AVIFileOpen failed.");
   }
-  return OpenMovie(outputName, rate, first, movie);
+  return OpenMovie(outputName, rate, first, library, movie);
 }
 
 int WriteFrame(const MovieHandles& movie, int index, const CurrentFrame& frame) {
@@ -103,7 +159,7 @@ void DeleteFrame(CurrentFrame& frame) {
 
 // Loads and writes frame after frame; one bitmap at a time, deleted once written.
 int WriteFrames(const FrameSequence& sequence, const char* outputName, int frameCount, int rate,
-                MovieHandles& movie, bool& libraryUsed) {
+                AviLibrary& library, MovieHandles& movie) {
   CurrentFrame frame;
   CurrentFrame first;  // its format and declaration only; its bitmap is frame's
   char name[frameNameBuffer];
@@ -113,10 +169,10 @@ int WriteFrames(const FrameSequence& sequence, const char* outputName, int frame
     if (index == 0) {
       first.format = frame.format;
       first.declared = frame.declared;
-      libraryUsed = true;  // StartMovie initialises the library whatever comes of it
     }
     int written = (index == 0
-                       ? StartMovie(sequence, frameCount, outputName, rate, first.format, movie)
+                       ? StartMovie(sequence, frameCount, outputName, rate, first.format, library,
+                                    movie)
                        : FitsMovie(frame, first, name)) &&
                   WriteFrame(movie, index, frame);
     DeleteFrame(frame);
@@ -150,8 +206,6 @@ void ReleaseMovie(MovieHandles& movie) {
   movie = MovieHandles{};
 }
 
-}  // namespace
-
 int LoadFrame(const char* name, CurrentFrame& frame) {
   frame.bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0,
                                                  LR_LOADFROMFILE | LR_CREATEDIBSECTION));
@@ -183,8 +237,9 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
   return 1;
 }
 
-int OpenMovie(const char* outputName, int rate, const FrameFormat& first, MovieHandles& movie) {
-  AVIFileInit();
+int OpenMovie(const char* outputName, int rate, const FrameFormat& first, AviLibrary& library,
+              MovieHandles& movie) {
+  library.Use();
   if (AVIFileOpenA(&movie.file, outputName, OF_WRITE | OF_CREATE, nullptr) != 0) {
     return Fail("AVIFileOpen failed.");
   }
@@ -213,17 +268,21 @@ int OpenMovie(const char* outputName, int rate, const FrameFormat& first, MovieH
   return 1;
 }
 
+}  // namespace
+
 int JoinMovie(const char* firstName, const char* outputName, int frameCount, int rate) {
   FrameSequence sequence = ParseFrameSequence(firstName);
   if (!FitsFrameName(firstName)) {
     ReportFileProblem(cantLoad, firstName);  // no frame name can be built from it
     return 0;
   }
-  MovieHandles movie;
-  bool libraryUsed = false;  // from the first frame's load on, the run has called AVIFileInit
-  int written = WriteFrames(sequence, outputName, frameCount, rate, movie, libraryUsed);
-  ReleaseMovie(movie);
-  if (libraryUsed) AVIFileExit();
+  int written = 0;
+  {
+    AviLibrary library;  // declared first, so that it ends last
+    MovieHandles movie;
+    written = WriteFrames(sequence, outputName, frameCount, rate, library, movie);
+    ReleaseMovie(movie);
+  }
   if (!written) return 0;
   ShowMessage("Done.", MB_OK);
   return 1;

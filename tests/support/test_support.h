@@ -1,7 +1,7 @@
 // Temporary folders, file bytes, BMP fixtures and recorded message boxes for the unit tests.
 #pragma once
 
-#include "little_endian.h"
+#include "support/little_endian.h"
 
 #include <windows.h>
 #include <winport/test_seam.h>
