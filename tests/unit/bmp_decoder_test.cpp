@@ -168,6 +168,27 @@ Bytes EndOfBitmapPaddedTo(size_t bytes) {
   return codes;
 }
 
+// count end-of-line codes, each skipping a row, then the end of the bitmap.
+Bytes EndOfLineCodes(size_t count) {
+  Bytes codes(2 * count, 0);
+  codes.insert(codes.end(), {0, 1});
+  return codes;
+}
+
+// Every row drawn with 255-pixel runs of index 1, as an RLE writer draws a filled frame.
+Bytes RunsFilling(LONG width, LONG height) {
+  Bytes row;
+  for (LONG x = 0; x < width; x += 255) {
+    row.push_back(static_cast<uint8_t>(std::min<LONG>(255, width - x)));
+    row.push_back(1);
+  }
+  row.insert(row.end(), {0, 0});
+  Bytes codes;
+  for (LONG y = 0; y < height; ++y) codes.insert(codes.end(), row.begin(), row.end());
+  codes.insert(codes.end(), {0, 1});
+  return codes;
+}
+
 BmpFixture Rle4(LONG width, LONG height, Bytes codes) {
   return WithPalette(Fixture(width, height, 4, BI_RLE4, std::move(codes)), kTwoColours);
 }
@@ -238,6 +259,10 @@ std::vector<MalformedCase> MalformedCases() {
        BuildBmp(Rle8(32768, 32768, EndOfBitmapPaddedTo(1 << 20)))},
       {"rle8_blank_64mib_frame_with_padding",
        BuildBmp(Rle8(8192, 8192, EndOfBitmapPaddedTo(1 << 20)))},
+      // 8 MiB of codes pay for a 1 GiB section at the expansion bound, but skip every row: it
+      // once took a second per MiB to decode to a blank frame.
+      {"rle8_8mib_of_end_of_line_codes_for_a_1gib_frame",
+       BuildBmp(Rle8(32768, 32768, EndOfLineCodes(4 << 20)))},
   };
 }
 
@@ -281,21 +306,25 @@ TEST(RleLimits, BlankFrameWithinTheFreeLimitDecodes) {
 // Past the free limit a frame decodes when its codes pay for it: rows of 255-pixel runs.
 TEST(RleLimits, LargeFrameDrawnWithRunsDecodes) {
   const LONG width = 8192, height = 4096;  // 32 MiB, twice the free limit
-  Bytes row;
-  for (LONG x = 0; x < width; x += 255) {
-    row.push_back(static_cast<uint8_t>(std::min<LONG>(255, width - x)));
-    row.push_back(1);
-  }
-  row.insert(row.end(), {0, 0});
-  Bytes codes;
-  for (LONG y = 0; y < height; ++y) codes.insert(codes.end(), row.begin(), row.end());
-  codes.insert(codes.end(), {0, 1});
-  Bytes file = BuildBmp(Rle8(width, height, codes));
+  Bytes file = BuildBmp(Rle8(width, height, RunsFilling(width, height)));
   DecodedBitmap out;
   ASSERT_TRUE(DecodeBmpFromMemory(file.data(), file.size(), out));
   ASSERT_EQ(out.header.biSizeImage, uint32_t(width) * uint32_t(height));
   const uint8_t* pixels = out.pixels.get();
   EXPECT_TRUE(std::all_of(pixels, pixels + out.header.biSizeImage, [](uint8_t b) { return b == 1; }));
+}
+
+// However well its codes pay, an RLE section stops at the RLE bound: 8192 x 8192 at 8 bits.
+TEST(RleLimits, FrameDrawnWithRunsStopsAtTheRleBound) {
+  struct Case {
+    LONG height;
+    bool decodes;
+  } cases[] = {{8192, true}, {8193, false}};
+  for (const Case& c : cases) {
+    Bytes file = BuildBmp(Rle8(8192, c.height, RunsFilling(8192, c.height)));
+    DecodedBitmap out;
+    EXPECT_EQ(DecodeBmpFromMemory(file.data(), file.size(), out), c.decodes) << c.height;
+  }
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ bool AviReader::ParseHeaderList(const Chunk& list) {
   ChunkWalker walker(*this, list.data + 4, list.data + list.size);
   Chunk chunk;
   int number = 0;
-  while (!videoFound && number < 100 && walker.Next(chunk)) {
+  while (!videoFound && number < kMaxAviStreams && walker.Next(chunk)) {
     DWORD listType = 0;
     if (chunk.ckid != kList) continue;
     if (chunk.size < 4 || !ReadAt(chunk.data, &listType, 4)) return false;
@@ -250,8 +250,8 @@ bool AviReader::ParseStreamList(const Chunk& list, int number) {
 
 // 'strf' of a video stream: a BITMAPINFOHEADER (Windows 3.x or later), then the colour table.
 bool AviReader::ParseStreamFormat(const Chunk& strf) {
-  if (strf.size < sizeof format || !ReadAt(strf.data, &format, sizeof format)) return false;
-  if (format.biSize < sizeof format || format.biSize > strf.size) return false;
+  if (strf.size < kMinAviFormatBytes || !ReadAt(strf.data, &format, sizeof format)) return false;
+  if (format.biSize < kMinAviFormatBytes || format.biSize > strf.size) return false;
   return CheckFormat() && ReadColourTable(strf);
 }
 
@@ -274,7 +274,7 @@ bool AviReader::CheckFormat() {
 bool AviReader::ReadColourTable(const Chunk& strf) {
   if (format.biBitCount > 8) return true;
   uint64_t wanted = format.biClrUsed != 0 ? format.biClrUsed : 1u << format.biBitCount;
-  wanted = std::min<uint64_t>(wanted, 1u << format.biBitCount);
+  wanted = std::min<uint64_t>({wanted, 1u << format.biBitCount, kMaxAviColours});
   // Some writers leave the table out; the frames then use whatever colours the player has.
   uint64_t present = (strf.size - format.biSize) / sizeof(RGBQUAD);
   colours.resize(static_cast<size_t>(std::min(wanted, present)));

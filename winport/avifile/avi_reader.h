@@ -13,12 +13,28 @@
 
 namespace winport {
 
-// Frames wider or taller than this are refused as implausible.
+// The reader's limits, in one place. Every size a file declares is also checked against the
+// file's real length; these bound what the length alone would allow.
+
+// Frame width and height: 65536 is 8.5 times the width of an 8K UHD frame (7680); no movie
+// comes near it, so a larger one is a damaged header.
 constexpr LONG kMaxAviDimension = 1 << 16;
-// One frame's pixel bytes, which must also lie within the file.
+// One frame's pixel bytes, which must also lie within the file: an OpenDML index entry keeps a
+// chunk's size in 31 bits (bit 31 marks a key frame), so no frame chunk can hold more.
 constexpr uint64_t kMaxAviFrameBytes = uint64_t{1} << 31;
-// Over 150 hours at 30 frames per second; the frame list then takes at most 256 MiB.
+// Frames in a movie: over 150 hours at 30 frames per second; the frame list then takes at most
+// 256 MiB.
 constexpr size_t kMaxAviFrames = size_t{1} << 24;
+// Streams looked at in 'hdrl': a chunk id holds the stream number in two decimal digits.
+constexpr int kMaxAviStreams = 100;
+// Colour table entries of a palettized format: 8-bit indices reach 256.
+constexpr DWORD kMaxAviColours = 256;
+// Header and chunk sizes: the stream format is a BITMAPINFOHEADER of at least 40 bytes (longer
+// ones, V4 and V5, are read for their first 40); a 'strh' must hold the fields before rcFrame
+// (kShortStreamHeaderSize: the first writers stopped there); every chunk must lie inside its
+// parent. None of these is allocated: only kMaxAviFrames entries and
+// one frame's bytes are.
+constexpr DWORD kMinAviFormatBytes = sizeof(BITMAPINFOHEADER);
 
 class AviReader {
  public:

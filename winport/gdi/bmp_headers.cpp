@@ -4,15 +4,12 @@
 #include "byte_source.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace winport {
 
 namespace {
-
-// A movie frame must fit one RIFF of the AVI with room to spare; larger is no frame of ours.
-constexpr uint64_t kMaxSectionBytes = uint64_t(1) << 30;
-constexpr DWORD kMaxColourTableEntries = 256;
 
 uint64_t StrideOf(uint64_t width, WORD bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
@@ -113,7 +110,8 @@ bool PixelDataFits(const DeclaredBitmap& declared, const SectionPlan& plan,
   if (!IsCompressed(plan)) return plan.fileStride * uint64_t(plan.rows) <= available;
   // Before allocating, the whole rest of the file is the most the codes can consume; the
   // decoder checks again against what they did consume.
-  return plan.sectionBytes <= std::max(kRleFreeBytes, available * kRleMaxExpansion);
+  return plan.sectionBytes <= kMaxRleSectionBytes &&
+         plan.sectionBytes <= std::max(kRleFreeBytes, available * kRleMaxExpansion);
 }
 
 }  // namespace
@@ -127,7 +125,7 @@ bool ReadFileHeader(ByteSource& source, DeclaredBitmap& declared) {
 }
 
 bool ReadInfoHeader(ByteSource& source, DeclaredBitmap& declared) {
-  uint8_t header[kV5HeaderBytes];
+  uint8_t header[kMaxInfoHeaderBytes];
   if (!source.Read(header, 4)) return false;
   declared.headerBytes = Get32(header);
   if (!IsKnownHeaderSize(declared.headerBytes)) return false;
@@ -151,8 +149,9 @@ bool ReadInfoHeader(ByteSource& source, DeclaredBitmap& declared) {
 }
 
 bool PlanSection(const DeclaredBitmap& declared, uint64_t fileLength, SectionPlan& plan) {
-  if (declared.planes != 1 || declared.width <= 0) return false;
-  if (declared.height == 0 || declared.height == INT32_MIN) return false;
+  if (declared.planes != 1 || declared.width <= 0 || declared.width > kMaxFrameWidth) return false;
+  int64_t rows = std::abs(int64_t{declared.height});  // INT32_MIN has no positive LONG
+  if (rows == 0 || rows > kMaxFrameRows) return false;
   if (!PlanConversion(declared, plan)) return false;
   plan.width = declared.width;
   plan.topDown = declared.height < 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bmp_format.h"
+#include "bmp_limits.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,14 +11,6 @@
 namespace winport {
 
 class ByteSource;
-
-// Any RLE section may be this large, however few bytes made it: an 8-bit 4K frame, blank or not.
-constexpr uint64_t kRleFreeBytes = uint64_t(16) << 20;
-// Beyond that, each byte consumed may pay for this many section bytes. A 255-pixel run takes
-// 2 bytes (127.5 pixels a byte), so pictures drawn with runs stay under it; end-of-line and
-// delta codes skip whole rows in 2 or 4 bytes, so frames that are mostly blank are taken up to
-// the free allowance only.
-constexpr uint64_t kRleMaxExpansion = 128;
 
 // The fields of whichever header version the file carries, widened to the info header's.
 struct DeclaredBitmap {
