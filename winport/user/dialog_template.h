@@ -46,4 +46,8 @@ bool RegisterResources(const BYTE* bytes, size_t size);
 // The data of resource type/name (both integer resources) among the registered ones.
 bool FindResourceData(WORD type, WORD name, const BYTE*& data, size_t& size);
 
+// The registered RT_DIALOG resource of an integer name (MAKEINTRESOURCE), parsed; false when
+// there is none or it is no whole template.
+bool LoadDialogTemplate(LPCSTR name, DialogTemplate& dialog);
+
 }  // namespace winport

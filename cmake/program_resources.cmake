@@ -1,0 +1,43 @@
+# A program's .rc file, compiled by the same windres for both builds. On Windows it is one of
+# the program's sources (CMake's RC language), linked into the exe. In both builds the rule
+# below also compiles it into a .res file, the form the Linux program embeds: a generated source
+# holds the .res bytes and registers them with winport before main.
+#
+# add_program_resources(<program> <rc file>) leaves the .res file's path in the program's
+# PROGRAM_RES property and builds it with the target <program>_res, for the tests; on Linux
+# the generated source's path in PROGRAM_RESOURCE_SOURCE.
+if(WIN32)
+  enable_language(RC)
+  set(RESOURCE_COMPILER ${CMAKE_RC_COMPILER})  # the toolchain's windres, as for the exe
+else()
+  find_program(RESOURCE_COMPILER i686-w64-mingw32-windres REQUIRED)
+endif()
+set(EMBED_RESOURCES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake)
+
+function(add_program_resources program rc_file)
+  get_filename_component(name ${rc_file} NAME_WE)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${name}.res)
+  add_custom_command(OUTPUT ${res}
+    COMMAND ${RESOURCE_COMPILER} --input-format=rc --output-format=res -o ${res} ${rc_file}
+    DEPENDS ${rc_file}
+    COMMENT "Compiling ${name}.rc into ${name}.res"
+    VERBATIM)
+  add_custom_target(${program}_res ALL DEPENDS ${res})
+  set_target_properties(${program} PROPERTIES PROGRAM_RES ${res})
+
+  if(WIN32)
+    target_sources(${program} PRIVATE ${rc_file})
+  else()
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
+    add_custom_command(OUTPUT ${source}
+      COMMAND ${CMAKE_COMMAND} -DRES=${res} -DSOURCE=${source}
+              -DHEADER=${PROJECT_SOURCE_DIR}/winport/user/dialog_template.h
+              -P ${EMBED_RESOURCES_SCRIPT}
+      DEPENDS ${res} ${EMBED_RESOURCES_SCRIPT}
+      COMMENT "Embedding ${name}.res"
+      VERBATIM)
+    add_dependencies(${program} ${program}_res)
+    target_sources(${program} PRIVATE ${source})
+    set_target_properties(${program} PROPERTIES PROGRAM_RESOURCE_SOURCE ${source})
+  endif()
+endfunction()
