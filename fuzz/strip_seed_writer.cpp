@@ -16,7 +16,9 @@ struct Seed {
 
 std::vector<uint32_t> Greys(int count) {
   std::vector<uint32_t> palette;
-  for (int at = 0; at < count; ++at) palette.push_back(0x010101u * uint32_t(at * 255 / (count - 1)));
+  for (int at = 0; at < count; ++at) {
+    palette.push_back(0x010101u * uint32_t(at * 255 / (count - 1)));
+  }
   return palette;
 }
 
