@@ -105,8 +105,19 @@ void SetFocusPolicy(QWidget* widget, const ControlTemplate& control) {
   }
 }
 
+// The stand-in font runs a pixel or two wider than the Windows dialog fonts that the templates
+// were laid out for ("First file:" is 41 pixels in a box of 39): a left-aligned label grows to
+// its text, within the dialog, rather than lose its last letter.
+QRect FittedLabel(QLabel* label, const ControlTemplate& control, const QRect& pixels) {
+  if (HorizontalAlignment(control.style) != Qt::AlignLeft) return pixels;
+  int room = label->parentWidget()->width() - pixels.x();
+  int width = std::min(std::max(pixels.width(), label->sizeHint().width()), room);
+  return QRect(pixels.topLeft(), QSize(std::max(width, pixels.width()), pixels.height()));
+}
+
 void ApplyWindowStyles(QWidget* widget, const ControlTemplate& control, const QRect& pixels) {
-  widget->setGeometry(pixels);
+  auto* label = qobject_cast<QLabel*>(widget);
+  widget->setGeometry(label != nullptr ? FittedLabel(label, control, pixels) : pixels);
   if (control.id != -1) widget->setObjectName(QStringLiteral("control%1").arg(control.id));
   if ((control.style & WS_DISABLED) != 0) widget->setEnabled(false);
   if ((control.style & WS_VISIBLE) == 0) widget->hide();

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <memory>
 
@@ -32,15 +33,15 @@ Qt::WindowFlags WindowFlagsOf(DWORD style, bool owned) {
   return flags;
 }
 
-// DS_CENTER centres on the work area of the primary screen; otherwise the template's place is
-// taken from the owner's client area, or from the screen's corner without an owner.
+// DS_CENTER centres the frame on the work area of the primary screen; otherwise the template's
+// place is taken from the owner's client area, or from the screen's corner without an owner.
 QPoint InitialPosition(const DialogTemplate& dialog, BaseUnits base, QWidget* owner,
-                       QSize client) {
+                       QSize frame) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if ((dialog.style & DS_CENTER) != 0 && screen != nullptr) {
     QRect area = screen->availableGeometry();
-    return area.topLeft() + QPoint((area.width() - client.width()) / 2,
-                                   (area.height() - client.height()) / 2);
+    return area.topLeft() + QPoint((area.width() - frame.width()) / 2,
+                                   (area.height() - frame.height()) / 2);
   }
   QPoint origin = owner != nullptr ? owner->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
   return origin + QPoint(HorizontalPixels(dialog.x, base), VerticalPixels(dialog.y, base));
@@ -59,7 +60,11 @@ bool BuildDialog(const DialogTemplate& dialog, QWidget* owner, DialogWindow& win
     window.setFixedSize(client);
   }
   if (!CreateControls(dialog, base, window)) return false;
-  window.move(InitialPosition(dialog, base, owner, client));  // the frame's corner, as on Win32
+  // The native window now, so that its frame is known before WM_INITDIALOG measures it, as far
+  // as the platform knows frames before a window is mapped.
+  window.winId();
+  QSize frame = client.grownBy(window.windowHandle()->frameMargins());
+  window.move(InitialPosition(dialog, base, owner, frame));  // the frame's corner, as on Win32
   return true;
 }
 

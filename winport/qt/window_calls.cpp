@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 namespace winport {
@@ -18,11 +19,13 @@ RECT RectOf(const QRect& rect) {
   return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
-// A window's frame in screen coordinates. Until a window is first shown the window manager has
-// not framed it, and its frame is its client area.
+// A window's frame in screen coordinates. Before a window is shown Qt keeps no frame for it:
+// the platform's margins then, which a window manager may still change when it maps the window.
 QRect ScreenRectOf(QWidget* widget) {
-  if (widget->isWindow()) return widget->frameGeometry();
-  return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  if (!widget->isWindow()) return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  if (widget->isVisible() || widget->windowHandle() == nullptr) return widget->frameGeometry();
+  QMargins margins = widget->windowHandle()->frameMargins();
+  return QRect(widget->pos(), widget->size().grownBy(margins));
 }
 
 // What every window answers by itself, when its dialog procedure or its class has not.
@@ -99,8 +102,12 @@ HWND QtSetFocus(HWND window) {
   return previous;
 }
 
+// The focus as the program set it: a window manager may activate a window later than Win32
+// does, so the focus of the top modal window counts until then.
 HWND QtGetFocus() {
   QWidget* focused = QApplication::focusWidget();
+  QWidget* modal = QApplication::activeModalWidget();
+  if (focused == nullptr && modal != nullptr) focused = modal->focusWidget();
   if (focused == nullptr) return nullptr;
   HWND known = NearestHandleOf(focused);
   return known != nullptr ? known : HandleOf(focused);
