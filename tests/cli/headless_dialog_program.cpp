@@ -29,8 +29,8 @@ int main() {
   dialog.cy = 212;
   dialog.controls.push_back({WS_CHILD | WS_VISIBLE, 0, 7, 7, 50, 14, IDOK, "BUTTON", "&Glue"});
   SetLastError(0);
-  std::printf("dialog %lld\n", static_cast<long long>(
-                                   winport::DialogBoxFromTemplate(dialog, nullptr, NeverCalled, 0)));
+  INT_PTR result = winport::DialogBoxFromTemplate(dialog, nullptr, NeverCalled, 0);
+  std::printf("dialog %lld\n", static_cast<long long>(result));
   HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10000));
   char text[4] = "###";
   RECT rect;

@@ -191,10 +191,9 @@ TEST_F(DialogManager, LabelMnemonicsFocusTheNextControlAndButtonMnemonicsPressTh
       Key(window, label.key, Qt::AltModifier);
       EXPECT_EQ(GetFocus(), Item(label.focused)) << "Alt+" << char(label.key);
     }
-    Key(window, Qt::Key_G, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !probe->Clicks().empty(); }, 5000));
+    Key(window, Qt::Key_G, Qt::AltModifier);  // pressed while the key is handled, as on Win32
+    EXPECT_EQ(probe->Clicks().size(), 1u);
     Key(window, Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([] { return probe->Clicks().size() == 2; }, 5000));
     EXPECT_EQ(probe->Clicks(), (std::vector<Command>{{IDOK, BN_CLICKED, Item(IDOK)},
                                                      {IDCANCEL, BN_CLICKED, Item(IDCANCEL)}}));
   });

@@ -7,6 +7,7 @@
 #include "window_handles.h"
 
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,9 +69,27 @@ QWidget* CreateEdit(const ControlTemplate& control, DialogWindow& window) {
   return edit;
 }
 
+// A button's mnemonic presses it at once, as the Win32 dialog manager does while it handles the
+// key, where Qt would animate a press and click a tenth of a second later.
+class MnemonicPress : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    if (static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;  // Qt cycles the focus
+    auto* button = static_cast<QPushButton*>(watched);
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    return true;
+  }
+};
+
 // Every BUTTON is a push button: the programs' dialogs have no other kind.
 QWidget* CreateButton(const ControlTemplate& control, DialogWindow& window) {
   auto* button = new QPushButton(FromAnsi(control.text.c_str()), &window);
+  button->installEventFilter(new MnemonicPress(button));
   button->setDefault((control.style & 0xF) == BS_DEFPUSHBUTTON);
   int id = control.id;
   QObject::connect(button, &QPushButton::clicked, &window,
@@ -93,7 +112,9 @@ QWidget* CreateOne(const ControlTemplate& control, const QRect& pixels, DialogWi
 void SetFocusPolicy(QWidget* widget, const ControlTemplate& control) {
   bool tabStop = (control.style & WS_TABSTOP) != 0;
   if (qobject_cast<QLabel*>(widget) != nullptr) return;
-  if (qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QPushButton*>(widget)) {
+  bool predefined =
+      qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QPushButton*>(widget) != nullptr;
+  if (predefined) {
     widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     return;
   }
@@ -124,13 +145,17 @@ void ApplyWindowStyles(QWidget* widget, const ControlTemplate& control, const QR
   SetFocusPolicy(widget, control);
 }
 
-// A label's mnemonic moves the focus to the control created after it; SS_NOPREFIX shows the
-// ampersand as it is. A button's own mnemonic presses it (Qt's shortcut on its text).
+// A label's mnemonic moves the focus to the next control created after it that is no label;
+// SS_NOPREFIX shows the ampersand as it is. A button's own mnemonic presses it.
 void LinkMnemonics(const DialogTemplate& dialog, const std::vector<QWidget*>& controls) {
-  for (size_t i = 0; i + 1 < controls.size(); ++i) {
+  for (size_t i = 0; i < controls.size(); ++i) {
     auto* label = qobject_cast<QLabel*>(controls[i]);
     if (label == nullptr || (dialog.controls[i].style & SS_NOPREFIX) != 0) continue;
-    if (qobject_cast<QLabel*>(controls[i + 1]) == nullptr) label->setBuddy(controls[i + 1]);
+    for (size_t next = i + 1; next < controls.size(); ++next) {
+      if (qobject_cast<QLabel*>(controls[next]) != nullptr) continue;
+      label->setBuddy(controls[next]);
+      break;
+    }
   }
 }
 
