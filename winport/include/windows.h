@@ -66,6 +66,9 @@ static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*)
 #define ERROR_SHARING_VIOLATION 32
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_INVALID_WINDOW_HANDLE 1400
+#define ERROR_CONTROL_ID_NOT_FOUND 1421
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814
 
 typedef struct _SECURITY_ATTRIBUTES {
   DWORD nLength;

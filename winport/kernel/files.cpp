@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "call_trace.h"
+#include "../user/keep_painted.h"
 
 #include <cerrno>
 #include <cstring>
@@ -127,6 +128,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOV
   DWORD total = 0;
   BOOL result = TRUE;
   while (total < count) {
+    KeepWindowsPainted();
     ssize_t got = read(fd, static_cast<char*>(buffer) + total, count - total);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -147,6 +149,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LP
   DWORD total = 0;
   BOOL result = TRUE;
   while (total < count) {
+    KeepWindowsPainted();
     ssize_t put = write(fd, static_cast<const char*>(buffer) + total, count - total);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {

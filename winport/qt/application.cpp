@@ -23,6 +23,4 @@ void EnsureApplication() {
 
 QString FromAnsi(const char* text) { return QString::fromLocal8Bit(text != nullptr ? text : ""); }
 
-QWidget* WidgetOf(HWND window) { return reinterpret_cast<QWidget*>(window); }
-
 }  // namespace winport

@@ -15,7 +15,11 @@ void EnsureApplication();
 // Text in the system's ANSI code page, which on Linux is the locale's encoding.
 QString FromAnsi(const char* text);
 
-// The Qt widget behind a window handle; null for no owner.
+// The Qt widget behind a window handle; null for no window, and for a handle whose window is
+// gone or was never ours.
 QWidget* WidgetOf(HWND window);
+
+// The window handle of a widget, which gets one on first use; null for null.
+HWND HandleOf(QWidget* widget);
 
 }  // namespace winport

@@ -1,6 +1,7 @@
 #include "qt_module.h"
 
-#include <cstdlib>
+#include "backend.h"
+
 #include <dlfcn.h>
 #include <string>
 #include <unistd.h>
@@ -20,19 +21,25 @@ std::string ModulePath() {
   return slash == std::string::npos ? moduleName : folder.substr(0, slash + 1) + moduleName;
 }
 
-void* Module() {
-  static void* module = [] {
-    void* loaded = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
-    return loaded != nullptr ? loaded : dlopen(moduleName, RTLD_NOW | RTLD_LOCAL);
-  }();
-  return module;
+void* LoadModule() {
+  void* loaded = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  return loaded != nullptr ? loaded : dlopen(moduleName, RTLD_NOW | RTLD_LOCAL);
 }
+
+using ConnectFunction = bool (*)(Backend*);
 
 }  // namespace
 
-void* QtSymbol(const char* name) {
-  void* module = Module();
-  return module != nullptr ? dlsym(module, name) : nullptr;
+// The module is never unloaded, also when Qt refuses to start: Qt's libraries have run their
+// initialisers and registered their own clean-up by then.
+bool ConnectQtModule(Backend& backend) {
+  void* module = LoadModule();
+  if (module == nullptr) return false;
+  auto connect = reinterpret_cast<ConnectFunction>(dlsym(module, "winport_ConnectQt"));
+  Backend filled = backend;
+  if (connect == nullptr || !connect(&filled)) return false;
+  backend = filled;
+  return true;
 }
 
 }  // namespace winport

@@ -4,12 +4,14 @@
 
 namespace winport {
 
+struct Backend;
+
 // True when a window can be shown: an X11 or Wayland display that answers, or a Qt platform
 // chosen explicitly (the offscreen platform of the GUI tests).
 bool HasDisplay();
 
-// The named function of the Qt backend, loading the module on first use; null when the
-// module cannot be loaded.
-void* QtSymbol(const char* name);
+// Loads the module beside the executable and lets it fill backend; false, with backend as it
+// was, when the module cannot be loaded or Qt cannot start.
+bool ConnectQtModule(Backend& backend);
 
 }  // namespace winport

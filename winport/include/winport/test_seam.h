@@ -9,6 +9,13 @@
 
 namespace winport {
 
+struct DialogTemplate;
+
+// Runs a dialog from a template record as DialogBoxParamA runs one from the resources: modally,
+// with the backend of the process; EndDialog's value, or -1 when it cannot be created.
+INT_PTR DialogBoxFromTemplate(const DialogTemplate& dialog, HWND owner, DLGPROC procedure,
+                              LPARAM parameter);
+
 // Receives every MessageBoxA call instead of the screen or standard error and gives its
 // result; an empty function restores the real boxes.
 using MessageBoxHandler = std::function<int(HWND owner, const char* text, const char* caption,

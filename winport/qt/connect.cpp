@@ -1,0 +1,37 @@
+// The Qt module's one entry: it fills the backend table with the Qt side of every call.
+#include "../user/backend.h"
+#include "busy_feedback.h"
+#include "dialog_window.h"
+#include "file_chooser.h"
+#include "message_box.h"
+#include "qt_backend.h"
+#include "window_calls.h"
+
+#include <QApplication>
+
+extern "C" bool winport_ConnectQt(winport::Backend* backend) {
+  using namespace winport;
+  EnsureApplication();
+  // A QCoreApplication made by someone else can show no widgets.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
+  backend->messageBox = QtMessageBox;
+  backend->dialogBox = RunDialogFromTemplate;
+  backend->endDialog = QtEndDialog;
+  backend->getDlgItem = QtGetDlgItem;
+  backend->getDlgCtrlID = QtGetDlgCtrlID;
+  backend->getWindowText = QtGetWindowText;
+  backend->setWindowText = QtSetWindowText;
+  backend->sendMessage = QtSendMessage;
+  backend->setFocus = QtSetFocus;
+  backend->getFocus = QtGetFocus;
+  backend->isWindow = QtIsWindow;
+  backend->isWindowEnabled = QtIsWindowEnabled;
+  backend->getSystemMetrics = QtGetSystemMetrics;
+  backend->getWindowRect = QtGetWindowRect;
+  backend->getClientRect = QtGetClientRect;
+  backend->setWindowPos = QtSetWindowPos;
+  backend->showWaitCursor = ShowWaitCursor;
+  backend->chooseFile = ChooseFile;
+  backend->processPaintEvents = ProcessPaintEvents;
+  return true;
+}

@@ -1,0 +1,86 @@
+// The backend without a display. A message box is written to standard error in a fixed form
+// that scripts and tests read:
+//   Stackle: warning: Can't open input file
+//     shot08.bmp
+// a dialog is one line there and fails; every other window call fails as on a window that does
+// not exist.
+#include "backend.h"
+
+#include "dialog_template.h"
+
+#include <string>
+#include <unistd.h>
+
+namespace winport {
+namespace {
+
+void WriteAll(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t put = write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (put <= 0) return;  // nobody reads standard error: the box is simply not seen
+    done += static_cast<size_t>(put);
+  }
+}
+
+std::string HeadlessForm(const char* text, const char* caption, UINT style) {
+  std::string form = caption != nullptr ? caption : "Error";
+  form += ": ";
+  if ((style & MB_ICONMASK) == MB_ICONWARNING) form += "warning: ";
+  for (const char* at = text != nullptr ? text : ""; *at != '\0'; ++at) {
+    if (*at == '\n') {
+      form += "\n  ";
+    } else {
+      form += *at;
+    }
+  }
+  return form + "\n";
+}
+
+int MessageBoxToStandardError(HWND, const char* text, const char* caption, UINT style) {
+  WriteAll(HeadlessForm(text, caption, style));
+  return IDOK;
+}
+
+INT_PTR DialogCannotOpen(const DialogTemplate& dialog, HWND, DLGPROC, LPARAM) {
+  WriteAll(dialog.caption + ": the dialog cannot be opened: no display\n");
+  return -1;
+}
+
+// What a call on a window that does not exist gives: 0, FALSE or null.
+template <typename Result>
+Result NoWindow() {
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return Result{};
+}
+
+const Backend nullBackend = {
+    MessageBoxToStandardError,
+    DialogCannotOpen,
+    [](HWND, INT_PTR) { return NoWindow<BOOL>(); },
+    [](HWND, int) { return NoWindow<HWND>(); },
+    [](HWND) { return NoWindow<int>(); },
+    [](HWND, LPSTR buffer, int size) {
+      if (buffer != nullptr && size > 0) buffer[0] = '\0';
+      return NoWindow<int>();
+    },
+    [](HWND, LPCSTR) { return NoWindow<BOOL>(); },
+    [](HWND, UINT, WPARAM, LPARAM) { return NoWindow<LRESULT>(); },
+    [](HWND) { return NoWindow<HWND>(); },
+    []() -> HWND { return nullptr; },  // no window has the focus: no error
+    [](HWND) { return NoWindow<BOOL>(); },
+    [](HWND) { return NoWindow<BOOL>(); },
+    [](int) { return 0; },             // no screen
+    [](HWND, RECT*) { return NoWindow<BOOL>(); },
+    [](HWND, RECT*) { return NoWindow<BOOL>(); },
+    [](HWND, HWND, int, int, int, int, UINT) { return NoWindow<BOOL>(); },
+    []() {},
+    [](const ChooserRequest&, std::string&) { return false; },
+    []() {},
+};
+
+}  // namespace
+
+const Backend& NullBackend() { return nullBackend; }
+
+}  // namespace winport
