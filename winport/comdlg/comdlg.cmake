@@ -7,3 +7,4 @@ target_sources(winport PRIVATE
 
 # Until the Qt module fills the backend table; deleted with it.
 target_sources(winport PRIVATE ${CMAKE_CURRENT_LIST_DIR}/backend_stub_comdlg.cpp)
+target_sources(winport_qt PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../qt/chooser_stub_comdlg.cpp)
