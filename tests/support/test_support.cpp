@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <stdlib.h>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,55 @@ BoxRecorder::BoxRecorder() {
 }
 
 BoxRecorder::~BoxRecorder() { winport::SetMessageBoxHandler(nullptr); }
+
+namespace {
+
+std::string FilterBytes(LPCSTR list) {
+  if (list == nullptr) return "";
+  const char* end = list;
+  while (*end != '\0') end += std::strlen(end) + 1;
+  return std::string(list, end + 1);
+}
+
+std::string BufferText(const OPENFILENAMEA& record) {
+  if (record.lpstrFile == nullptr) return "";
+  const char* start = record.lpstrFile;
+  const void* end = std::memchr(start, '\0', record.nMaxFile);
+  return std::string(start,
+                     end != nullptr ? static_cast<const char*>(end) : start + record.nMaxFile);
+}
+
+std::string TextOf(LPCSTR text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+ChooserCall::ChooserCall(DWORD maxFile, const std::string& initial)
+    : memory(maxFile + 16, 'g') {
+  std::fill(memory.begin(), memory.begin() + maxFile, 'x');
+  if (initial.size() < maxFile) std::memcpy(memory.data(), initial.c_str(), initial.size() + 1);
+  record.lStructSize = 76;
+  record.lpstrFilter = bitmapFilter;
+  record.nFilterIndex = 1;
+  record.lpstrFile = memory.data();
+  record.nMaxFile = maxFile;
+  record.lpstrTitle = "Select first image file";
+  record.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  record.lpstrDefExt = "bmp";
+}
+
+ChooserRecorder::ChooserRecorder(std::vector<std::optional<std::string>> answers)
+    : answers(std::move(answers)) {
+  winport::SetChooserHandler([this](const OPENFILENAMEA& record, bool save, std::string& chosen) {
+    choosers.push_back({save, record, FilterBytes(record.lpstrFilter), BufferText(record),
+                        TextOf(record.lpstrTitle), TextOf(record.lpstrDefExt)});
+    size_t turn = choosers.size() - 1;
+    if (turn >= this->answers.size() || !this->answers[turn]) return false;
+    chosen = *this->answers[turn];
+    return true;
+  });
+}
+
+ChooserRecorder::~ChooserRecorder() { winport::SetChooserHandler(nullptr); }
 
 std::vector<RecordedBox> RunWithArguments(const char* program,
                                           const std::vector<std::string>& arguments,

@@ -7,6 +7,7 @@
 #include <winport/test_seam.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,47 @@ class BoxRecorder {
   std::vector<RecordedBox> boxes;
   // Called while a box is up, before it is answered: what the user could see then.
   std::function<void(const RecordedBox&)> whileShown;
+};
+
+// The programs' filter lists, as their choosers pass them; sizeof counts the list's last NUL.
+inline constexpr char bitmapFilter[] =
+    "Bitmap files (*.bmp,*.dib)\0*.bmp;*.dib\0All files (*.*)\0*.*\0";
+inline constexpr char videoFilter[] = "Video files (*.avi)\0*.avi\0All files (*.*)\0*.*\0";
+
+// A file-name buffer of nMaxFile bytes with guard bytes behind it, and the record the
+// first-frame chooser fills for it: size 76, bitmap filter, flags 0x1804, "bmp", no owner.
+// The buffer's bytes after the initial name's terminator are 'x', the guard bytes 'g'.
+class ChooserCall {
+ public:
+  explicit ChooserCall(DWORD maxFile = 768, const std::string& initial = "shot07.bmp");
+  BOOL Open() { return GetOpenFileNameA(&record); }
+  BOOL Save() { return GetSaveFileNameA(&record); }
+  std::string Name() const { return memory.data(); }
+
+  std::vector<char> memory;
+  OPENFILENAMEA record{};
+};
+
+// One chooser as GetOpenFileNameA or GetSaveFileNameA received it, its texts copied out.
+struct RecordedChooser {
+  bool save = false;
+  OPENFILENAMEA record{};        // as passed; its pointers are only compared with null
+  std::string filter;            // lpstrFilter's bytes up to and including the list's last NUL
+  std::string file;              // the buffer's text on the way in, read no further than nMaxFile
+  std::string title;
+  std::string defaultExtension;
+};
+
+// Answers each chooser with the next answer (nullopt: the user cancels; once they run out
+// every chooser is cancelled) and keeps it, for as long as it lives.
+class ChooserRecorder {
+ public:
+  explicit ChooserRecorder(std::vector<std::optional<std::string>> answers = {});
+  ~ChooserRecorder();
+  std::vector<RecordedChooser> choosers;
+
+ private:
+  std::vector<std::optional<std::string>> answers;
 };
 
 // Runs run with __argc and __argv set to the program's name and the arguments, as the start-up

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 
 #include <functional>
 #include <string>
@@ -21,6 +22,14 @@ INT_PTR DialogBoxFromTemplate(const DialogTemplate& dialog, HWND owner, DLGPROC 
 using MessageBoxHandler = std::function<int(HWND owner, const char* text, const char* caption,
                                             UINT style)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Receives every GetOpenFileNameA (save false) and GetSaveFileNameA (save true) whose record is
+// accepted, instead of the chooser: true with the chosen name, as if the user had typed it, or
+// false for a cancelled chooser. The name then goes where the chooser's would: the default
+// extension, the size check, the record's buffer. An empty function restores the choosers.
+using ChooserHandler = std::function<bool(const OPENFILENAMEA& request, bool save,
+                                          std::string& chosen)>;
+void SetChooserHandler(ChooserHandler handler);
 
 // Appends the name of every AVIFile call, LoadImageA and DeleteObject to record, in order,
 // until called with null.

@@ -1,0 +1,139 @@
+#include "modal_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+
+namespace {
+
+const int deadlineMilliseconds = 5000;
+
+void StartPolling();
+
+struct Waiter {
+  std::string what;
+  std::function<bool(QWidget*)> matches;
+  std::function<void(QWidget*)> act;
+  QElapsedTimer asked;
+};
+
+// The windows awaited, in the order the test asked for them.
+std::list<Waiter>& Waiters() {
+  static std::list<Waiter> waiters;
+  return waiters;
+}
+
+// The modal window that nothing awaits, and since when.
+struct Unclaimed {
+  QWidget* window = nullptr;
+  QElapsedTimer since;
+};
+
+Unclaimed& Stray() {
+  static Unclaimed stray;
+  return stray;
+}
+
+QWidget* ActiveModalWindow() {
+  QWidget* window = QApplication::activeModalWidget();
+  return window != nullptr && window->isVisible() ? window : nullptr;
+}
+
+void CloseModalWindows() {
+  for (int closed = 0; closed < 8 && ActiveModalWindow() != nullptr; ++closed) {
+    ActiveModalWindow()->close();
+  }
+}
+
+// Acts for the first waiter that the window matches; the act may run modal loops of its own,
+// in which this is called again, so the waiter is gone before it acts.
+bool ActOn(QWidget* window) {
+  for (auto waiter = Waiters().begin(); waiter != Waiters().end(); ++waiter) {
+    if (!waiter->matches(window)) continue;
+    std::function<void(QWidget*)> act = std::move(waiter->act);
+    Waiters().erase(waiter);
+    Stray().window = nullptr;
+    StartPolling();
+    act(window);
+    return true;
+  }
+  return false;
+}
+
+void FailLateWaiters() {
+  for (auto waiter = Waiters().begin(); waiter != Waiters().end();) {
+    if (waiter->asked.elapsed() <= deadlineMilliseconds) {
+      ++waiter;
+      continue;
+    }
+    ADD_FAILURE() << "no modal " << waiter->what << " appeared";
+    waiter = Waiters().erase(waiter);
+    CloseModalWindows();
+  }
+}
+
+void CloseStrayWindow(QWidget* window) {
+  if (window == nullptr) return;
+  if (Stray().window != window) {
+    Stray().window = window;
+    Stray().since.start();
+  } else if (Stray().since.elapsed() > deadlineMilliseconds) {
+    ADD_FAILURE() << "unexpected modal " << window->metaObject()->className() << " \""
+                  << window->windowTitle().toStdString() << "\"";
+    Stray().window = nullptr;
+    window->close();
+  }
+}
+
+void Poll() {
+  QWidget* window = ActiveModalWindow();
+  if (window != nullptr && ActOn(window)) return;
+  FailLateWaiters();
+  CloseStrayWindow(window);
+}
+
+// Qt never fires a timer again while its own timeout runs, and an act runs the next modal loop
+// inside it: each act therefore gets a new timer to poll that loop with.
+QTimer*& Poller() {
+  static QTimer* poller = nullptr;
+  return poller;
+}
+
+void StopPolling() {
+  if (Poller() == nullptr) return;
+  Poller()->stop();
+  Poller()->deleteLater();  // it may be the timer whose timeout runs now
+  Poller() = nullptr;
+}
+
+void StartPolling() {
+  StopPolling();
+  Poller() = new QTimer;
+  QObject::connect(Poller(), &QTimer::timeout, Poll);
+  Poller()->start(10);
+}
+
+}  // namespace
+
+void WhenModalWindow(const char* what, std::function<bool(QWidget*)> matches,
+                     std::function<void(QWidget*)> act) {
+  Waiters().push_back({what, std::move(matches), std::move(act), QElapsedTimer()});
+  Waiters().back().asked.start();
+  if (Poller() == nullptr) StartPolling();
+}
+
+void ExpectNoWindowLeft() {
+  for (const Waiter& waiter : Waiters()) {
+    ADD_FAILURE() << "the modal " << waiter.what << " never appeared";
+  }
+  Waiters().clear();
+  StopPolling();
+  Stray().window = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(window->isVisible()) << window->metaObject()->className() << " still shown";
+  }
+}

@@ -1,0 +1,25 @@
+// Acting on a modal window from a test while the call under test runs its modal loop.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// Once the active modal window is a Window, runs act on it from inside its modal loop. When
+// none appears within the deadline, fails the test and closes the modal windows that are up,
+// so that the call under test returns. Meanwhile a modal window that nothing waits for and
+// that stays up past the deadline (a box the test did not expect) fails the test and is closed.
+void WhenModalWindow(const char* what, std::function<bool(QWidget*)> matches,
+                     std::function<void(QWidget*)> act);
+
+template <typename Window>
+void WhenModal(std::function<void(Window*)> act) {
+  WhenModalWindow(
+      Window::staticMetaObject.className(),
+      [](QWidget* window) { return qobject_cast<Window*>(window) != nullptr; },
+      [act](QWidget* window) { act(qobject_cast<Window*>(window)); });
+}
+
+// For the end of a test: fails it for each window asked for with WhenModal that never came
+// (the call under test returned without it), and for each top-level window still shown.
+void ExpectNoWindowLeft();

@@ -1,0 +1,56 @@
+// GetOpenFileNameA and GetSaveFileNameA: the record checked and read, the chooser shown by the
+// backend (or answered by a test's handler), its answer written back.
+#include "chooser_record.h"
+
+#include <winport/test_seam.h>
+
+namespace winport {
+
+namespace {
+
+thread_local DWORD extendedError = 0;
+
+ChooserHandler& Handler() {
+  static ChooserHandler handler;
+  return handler;
+}
+
+bool Choose(const OPENFILENAMEA& record, bool save, std::string& chosen) {
+  if (Handler()) return Handler()(record, save, chosen);
+  const Backend& backend = CurrentBackend();
+  return backend.chooseFile != nullptr &&
+         backend.chooseFile(ReadChooserRequest(record, save), chosen);
+}
+
+BOOL RunChooser(LPOPENFILENAMEA record, bool save) {
+  extendedError = 0;
+  if (record == nullptr) {
+    extendedError = CDERR_INITIALIZATION;
+    return FALSE;
+  }
+  if (!IsAcceptedRecordSize(record->lStructSize)) {
+    extendedError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  std::string chosen;
+  if (!Choose(*record, save, chosen) || chosen.empty()) return FALSE;
+  std::string extension = record->lpstrDefExt != nullptr ? record->lpstrDefExt : "";
+  extendedError = WriteChosenName(*record, WithDefaultExtension(chosen, extension));
+  return extendedError == 0;
+}
+
+}  // namespace
+
+void SetChooserHandler(ChooserHandler handler) { Handler() = std::move(handler); }
+
+}  // namespace winport
+
+BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA request) {
+  return winport::RunChooser(request, false);
+}
+
+BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA request) {
+  return winport::RunChooser(request, true);
+}
+
+DWORD WINAPI CommDlgExtendedError(void) { return winport::extendedError; }

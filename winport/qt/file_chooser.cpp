@@ -1,0 +1,116 @@
+// The open and save choosers over Qt's own file dialog rather than the desktop's: the same
+// chooser on every desktop, with widgets that tests can find and drive.
+#include "file_chooser.h"
+
+#include "../user/backend.h"
+#include "qt_backend.h"
+
+#include <commdlg.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace winport {
+
+namespace {
+
+// Names on Linux are bytes; Qt's own conversion keeps them as they are on disk.
+QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
+
+// "*.*" matches every name on the platform, one without a dot too.
+QString QtPattern(const QString& pattern) { return pattern == "*.*" ? "*" : pattern; }
+
+// Qt reads a filter's patterns from its last parentheses, separated by blanks; the label in
+// front is the program's own, shown as it stands once the details are hidden.
+QString NameFilter(const std::pair<std::string, std::string>& filter) {
+  QStringList patterns;
+  for (const QString& pattern : FromAnsi(filter.second.c_str()).split(';', Qt::SkipEmptyParts)) {
+    patterns << QtPattern(pattern.trimmed());
+  }
+  return FromAnsi(filter.first.c_str()) + " (" + patterns.join(' ') + ")";
+}
+
+// Qt checks a name that must be an existing file; this adds the check that the folder of any
+// other name exists, before the dialog accepts it.
+class ChooserDialog : public QFileDialog {
+ public:
+  ChooserDialog(QWidget* owner, bool pathMustExist)
+      : QFileDialog(owner), pathMustExist(pathMustExist) {}
+
+  void accept() override {
+    if (pathMustExist && FolderIsMissing()) return;
+    QFileDialog::accept();
+  }
+
+ private:
+  bool FolderIsMissing() {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty()) return false;
+    QFileInfo file(files.first());
+    if (file.isDir() || file.dir().exists()) return false;
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    file.path() + "\nThis folder does not exist.\nCheck the name and try again.",
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);  // a folder's name is shown as it is, never as markup
+    box.exec();
+    return true;
+  }
+
+  bool pathMustExist;
+};
+
+void SetFilters(QFileDialog& dialog, const ChooserRequest& request) {
+  if (request.filters.empty()) return;
+  QStringList filters;
+  for (const auto& filter : request.filters) filters << NameFilter(filter);
+  dialog.setNameFilters(filters);
+  int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
+                  ? request.filterIndex - 1
+                  : 0;
+  dialog.selectNameFilter(filters[index]);
+}
+
+// The initial name may be partial or name nothing: its folder, when there is one, opens;
+// otherwise the current one. Its file part is typed in, unchecked.
+void PlaceInitialName(QFileDialog& dialog, const std::string& initialName) {
+  QFileInfo name(FromFileName(initialName));
+  QDir folder = name.dir();
+  bool opensFolder = !initialName.empty() && folder.exists();
+  dialog.setDirectory(opensFolder ? folder.absolutePath() : QDir::currentPath());
+  if (!name.fileName().isEmpty()) dialog.selectFile(name.fileName());
+}
+
+void Configure(QFileDialog& dialog, const ChooserRequest& request) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);  // before anything else, as Qt asks
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, (request.flags & OFN_OVERWRITEPROMPT) == 0);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
+                                                              : QFileDialog::AnyFile);
+  // Qt appends it to a typed name without a dot before it checks the name, as the platform.
+  dialog.setDefaultSuffix(FromAnsi(request.defaultExtension.c_str()));
+  dialog.setWindowTitle(FromAnsi(request.title.c_str()));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  SetFilters(dialog, request);
+  PlaceInitialName(dialog, request.initialName);
+}
+
+}  // namespace
+
+bool ChooseFile(const ChooserRequest& request, std::string& chosen) {
+  EnsureApplication();
+  bool pathMustExist = (request.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0;
+  ChooserDialog dialog(WidgetOf(request.owner), pathMustExist);
+  Configure(dialog, request);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return false;
+  chosen = QFile::encodeName(files.first()).toStdString();
+  return true;
+}
+
+}  // namespace winport
