@@ -118,7 +118,8 @@ void Apply(Quirk quirk, const Movie& movie, int fps) {
 std::vector<uint32_t> Palette(int count) {
   std::vector<uint32_t> palette;
   for (int i = 0; i < count; ++i)
-    palette.push_back(uint32_t(i * 3 & 0xFF) << 16 | uint32_t(255 - i) << 8 | uint32_t(i * 7 & 0xFF));
+    palette.push_back(uint32_t(i * 3 & 0xFF) << 16 | uint32_t(255 - i) << 8 |
+                      uint32_t(i * 7 & 0xFF));
   return palette;
 }
 
@@ -208,7 +209,7 @@ struct MovieCase {
   const char* name;
   std::function<Movie(const TempDir&, int fps)> write;
   Quirk quirk;
-  int playedFps;  // the rate the control must play at: the movie's own, 10, unless no header has one
+  int playedFps;  // the rate it must play at: the movie's own, 10, unless no header gives one
 };
 
 const MovieCase kMovies[] = {

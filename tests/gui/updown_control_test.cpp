@@ -144,7 +144,8 @@ class UpDownSteps : public UpDownDialog, public ::testing::WithParamInterface<St
   // The middle of the upper (right) or the lower (left) arrow button.
   QPoint ButtonPoint(bool up) const {
     QRect r = control->rect();
-    if (GetParam().style & UDS_HORZ) return {up ? r.width() * 3 / 4 : r.width() / 4, r.height() / 2};
+    if (GetParam().style & UDS_HORZ)
+      return {up ? r.width() * 3 / 4 : r.width() / 4, r.height() / 2};
     return {r.width() / 2, up ? r.height() / 4 : r.height() * 3 / 4};
   }
   void Do(const Action& action) {

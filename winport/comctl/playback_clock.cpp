@@ -28,7 +28,8 @@ void PlaybackClock::Start(FrameRate rate, int firstFrame, int lastFrame, int rep
 
 uint64_t PlaybackClock::StepsAt(uint64_t now) const {
   if (now <= start) return 0;
-  Wide steps = Wide{now - start} * frameRate.rate / (Wide{frameRate.scale} * kMicrosecondsPerSecond);
+  Wide periodTimesRate = Wide{frameRate.scale} * kMicrosecondsPerSecond;
+  Wide steps = Wide{now - start} * frameRate.rate / periodTimesRate;
   return steps > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(steps);
 }
 
