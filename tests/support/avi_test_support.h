@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -174,8 +175,11 @@ inline Bytes FormatOf(const EngineMovie& movie) {
   return format;
 }
 
-// Writes the movie; every call is expected to succeed.
-inline void WriteEngineMovie(const std::string& path, const EngineMovie& movie) {
+// Writes count frames in the movie's format, each put into pixels by fill(frame number, pixels)
+// just before it is written, so that a movie of gigabytes needs one frame's memory. Every call
+// is expected to succeed.
+inline void WriteMovieFrames(const std::string& path, const EngineMovie& movie, int count,
+                             const std::function<void(int, Bytes&)>& fill) {
   AVIFileInit();
   PAVIFILE file = nullptr;
   PAVISTREAM plain = nullptr, compressed = nullptr;
@@ -196,10 +200,11 @@ inline void WriteEngineMovie(const std::string& path, const EngineMovie& movie) 
   Bytes format = FormatOf(movie);
   ASSERT_EQ(AVIStreamSetFormat(compressed, 0, format.data(), static_cast<LONG>(format.size())),
             AVIERR_OK);
-  for (size_t i = 0; i < movie.frames.size(); ++i) {
-    Bytes pixels = movie.frames[i];
-    ASSERT_EQ(AVIStreamWrite(compressed, static_cast<LONG>(i), 1, pixels.data(),
-                             static_cast<LONG>(pixels.size()), AVIIF_KEYFRAME, nullptr, nullptr),
+  Bytes pixels;
+  for (int i = 0; i < count; ++i) {
+    fill(i, pixels);
+    ASSERT_EQ(AVIStreamWrite(compressed, i, 1, pixels.data(), static_cast<LONG>(pixels.size()),
+                             AVIIF_KEYFRAME, nullptr, nullptr),
               AVIERR_OK)
         << "frame " << i;
   }
@@ -207,6 +212,12 @@ inline void WriteEngineMovie(const std::string& path, const EngineMovie& movie) 
   AVIStreamRelease(compressed);
   AVIFileRelease(file);
   AVIFileExit();
+}
+
+// Writes the movie's frames.
+inline void WriteEngineMovie(const std::string& path, const EngineMovie& movie) {
+  WriteMovieFrames(path, movie, static_cast<int>(movie.frames.size()),
+                   [&](int i, Bytes& pixels) { pixels = movie.frames[static_cast<size_t>(i)]; });
 }
 
 // A DIB's pixels as ffmpeg gives them: top-down packed rows, 8-bit frames through the palette

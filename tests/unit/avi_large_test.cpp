@@ -18,35 +18,13 @@ TEST(LargeMovie, FullHdMoviePastOneGibibyteReadsBackWhole) {
   std::string path = dir.Path("large.avi");
   EngineMovie movie;
   movie.header = HeaderOf(1920, 1080, 24);
+  movie.rate = 30;
   Bytes pixels = PatternFrame(movie.header, 0);
   // Built frame by frame, so as not to hold 1.8 GB: WriteEngineMovie would want them all.
-  AVIFileInit();
-  PAVIFILE file = nullptr;
-  PAVISTREAM plain = nullptr, compressed = nullptr;
-  ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
-  AVISTREAMINFOA info = {};
-  info.fccType = streamtypeVIDEO;
-  info.dwScale = 1;
-  info.dwRate = 30;
-  info.dwSuggestedBufferSize = movie.header.biSizeImage;
-  SetRect(&info.rcFrame, 0, 0, 1920, 1080);
-  ASSERT_EQ(AVIFileCreateStreamA(file, &plain, &info), AVIERR_OK);
-  AVICOMPRESSOPTIONS options = {};
-  options.fccHandler = comptypeDIB;
-  options.dwFlags = AVICOMPRESSF_VALID;
-  ASSERT_EQ(AVIMakeCompressedStream(&compressed, plain, &options, nullptr), AVIERR_OK);
-  ASSERT_EQ(AVIStreamSetFormat(compressed, 0, &movie.header, sizeof movie.header), AVIERR_OK);
-  for (int i = 0; i < frames; ++i) {
-    Stamp(pixels, static_cast<uint32_t>(i));
-    ASSERT_EQ(AVIStreamWrite(compressed, i, 1, pixels.data(), static_cast<LONG>(pixels.size()),
-                             AVIIF_KEYFRAME, nullptr, nullptr),
-              AVIERR_OK)
-        << "frame " << i;
-  }
-  AVIStreamRelease(plain);
-  AVIStreamRelease(compressed);
-  AVIFileRelease(file);
-  AVIFileExit();
+  WriteMovieFrames(path, movie, frames, [&](int i, Bytes& frame) {
+    if (frame.empty()) frame = pixels;
+    Stamp(frame, static_cast<uint32_t>(i));
+  });
 
   EXPECT_GT(std::filesystem::file_size(path), uint64_t{1} << 30);
   Probe probe = ProbeMovie(path);

@@ -217,6 +217,57 @@ TEST(AviReaderFrames, ChunkShorterThanTheFormatGivesNoFrame) {
   EXPECT_FALSE(reader.ReadFrame(-1, pixels));
 }
 
+// A 5-6-5 movie: its masks behind the header, as the movie engine sends them.
+TEST(AviReaderHeaders, BitMasksAndFramePeriodAsWritten) {
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  EngineMovie movie;
+  movie.header = HeaderOf(4, 2, 16);
+  movie.header.biCompression = BI_BITFIELDS;
+  const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+  movie.palette.resize(3);
+  std::memcpy(movie.palette.data(), masks, sizeof masks);
+  movie.frames = {PatternFrame(movie.header, 0)};
+  WriteEngineMovie(path, movie);
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  EXPECT_EQ(reader.BitMasks()[0], 0xF800u);
+  EXPECT_EQ(reader.BitMasks()[1], 0x07E0u);
+  EXPECT_EQ(reader.BitMasks()[2], 0x001Fu);
+  EXPECT_EQ(reader.MicroSecPerFrame(), 40000u);  // 25 frames per second
+  EXPECT_TRUE(reader.ColorTable().empty());
+
+  ASSERT_TRUE(reader.Open(dir.Path("missing.avi").c_str()) == false);
+  EXPECT_EQ(reader.BitMasks()[0], 0u) << "a failed open keeps nothing of the last movie";
+  EXPECT_EQ(reader.MicroSecPerFrame(), 0u);
+}
+
+// The preview holds the movie it plays as Windows does: the engine's create without sharing
+// fails until the reader lets go, and a file held without sharing does not open.
+TEST(AviReaderFiles, HoldsTheFileSharedWhileOpen) {
+  ScratchDir dir;
+  std::string path = dir.Path("movie.avi");
+  WriteEngineMovie(path, SmallMovie(2));
+  auto openAlone = [&](DWORD access, DWORD disposition) {
+    return CreateFileA(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+  };
+  {
+    winport::AviReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_EQ(openAlone(GENERIC_WRITE, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
+    winport::AviReader second;
+    EXPECT_TRUE(second.Open(path.c_str())) << "readers share with one another";
+  }
+  HANDLE holder = openAlone(GENERIC_READ, OPEN_EXISTING);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE) << "the readers let go when they ended";
+  winport::AviReader reader;
+  EXPECT_FALSE(reader.Open(path.c_str()));
+  CloseHandle(holder);
+  EXPECT_TRUE(reader.Open(path.c_str()));
+}
+
 TEST(AviReaderFrames, MissingFileFails) {
   winport::AviReader reader;
   EXPECT_FALSE(reader.Open("/nonexistent/movie.avi"));
@@ -275,6 +326,11 @@ const Malformed kMalformed[] = {
      }},
     {"bit_count_7", [](Bytes& b) { b[kStrf + 22] = 7; }},
     {"compressed_frames", [](Bytes& b) { std::memcpy(b.data() + kStrf + 24, "MJPG", 4); }},
+    {"bit_fields_without_masks",
+     [](Bytes& b) {
+       b[kStrf + 22] = 32;
+       PutU32(b, kStrf + 24, BI_BITFIELDS);
+     }},
     {"super_index_count_huge", [](Bytes& b) { PutU32(b, kIndx + 12, 0x10000000); }},
     {"super_index_past_end", [](Bytes& b) { PutU32(b, kIndx + 36, 0xFFFFFF00); }},
     {"super_index_at_a_frame", [](Bytes& b) { PutU32(b, kIndx + 32, kFirstFrame); }},

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,14 @@ DWORD StreamChunkId(int number, char a, char b) {
 
 bool IsStdIndexId(DWORD ckid) { return (ckid & 0xFFFF) == FourCc('i', 'x', 0, 0); }
 
+// The lock CreateFileA takes for an open with sharing; it goes with the descriptor.
+bool HoldShared(int fd) {
+  while (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Walks the chunks from begin to end. Next gives each in turn; Failed tells a chunk that runs
@@ -114,7 +123,8 @@ void AviReader::Reset() {
   format = BITMAPINFOHEADER();
   colours.clear();
   frames.clear();
-  rate = scale = frameBytes = 0;
+  rate = scale = frameBytes = microSecPerFrame = 0;
+  masks[0] = masks[1] = masks[2] = 0;
 }
 
 bool AviReader::Open(const char* path) {
@@ -122,7 +132,7 @@ bool AviReader::Open(const char* path) {
   int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !HoldShared(fd)) {
     close(fd);
     return false;
   }
@@ -214,6 +224,9 @@ bool AviReader::ParseHeaderList(const Chunk& list) {
   int number = 0;
   while (!videoFound && number < kMaxAviStreams && walker.Next(chunk)) {
     DWORD listType = 0;
+    if (chunk.ckid == kAvih && chunk.size >= sizeof(DWORD) &&
+        !ReadAt(chunk.data, &microSecPerFrame, sizeof(DWORD)))
+      return false;
     if (chunk.ckid != kList) continue;
     if (chunk.size < 4 || !ReadAt(chunk.data, &listType, 4)) return false;
     if (listType == kStrl && !ParseStreamList(chunk, number++)) return false;
@@ -252,7 +265,15 @@ bool AviReader::ParseStreamList(const Chunk& list, int number) {
 bool AviReader::ParseStreamFormat(const Chunk& strf) {
   if (strf.size < kMinAviFormatBytes || !ReadAt(strf.data, &format, sizeof format)) return false;
   if (format.biSize < kMinAviFormatBytes || format.biSize > strf.size) return false;
-  return CheckFormat() && ReadColourTable(strf);
+  return CheckFormat() && ReadBitMasks(strf) && ReadColourTable(strf);
+}
+
+// The masks follow a 40-byte header and lie at the same place inside a longer one; bit fields
+// mean nothing without them.
+bool AviReader::ReadBitMasks(const Chunk& strf) {
+  if (format.biCompression != BI_BITFIELDS) return true;
+  if (strf.size < sizeof format + sizeof masks) return false;
+  return ReadAt(strf.data + sizeof format, masks, sizeof masks);
 }
 
 bool AviReader::CheckFormat() {

@@ -1,7 +1,8 @@
 // Reads the first video stream of an uncompressed RIFF AVI (ours or another tool's) frame by
 // frame, for the preview and the tests. Frames are found through the OpenDML indexes, idx1, or a
 // walk of the movi lists when there is no index. The file is distrusted: every size and offset is
-// checked against its real length, and a malformed file makes Open fail.
+// checked against its real length, and a malformed file makes Open fail. Per movie it keeps the
+// stream format and 16 bytes for each frame (where its data lies), never the pixels.
 #pragma once
 
 #include <windows.h>
@@ -43,6 +44,8 @@ class AviReader {
   AviReader(const AviReader&) = delete;
   AviReader& operator=(const AviReader&) = delete;
 
+  // Holds the file shared while it is open, as a reader on Windows does: a create without
+  // sharing fails until the reader closes it, and a file held that way does not open.
   bool Open(const char* path);
   // Reads from memory that must outlive the reader (the fuzz target's input).
   bool OpenMemory(const void* data, size_t size);
@@ -53,6 +56,10 @@ class AviReader {
   const std::vector<RGBQUAD>& ColorTable() const { return colours; }
   DWORD Rate() const { return rate; }
   DWORD Scale() const { return scale; }
+  // The main header's frame period, which some writers get wrong; 0 when it is missing.
+  DWORD MicroSecPerFrame() const { return microSecPerFrame; }
+  // Red, green and blue masks of a BI_BITFIELDS format; all zero for any other.
+  const DWORD* BitMasks() const { return masks; }
   // The size of every frame ReadFrame gives: rows padded to four bytes, as in a DIB.
   DWORD FrameBytes() const { return frameBytes; }
 
@@ -89,6 +96,7 @@ class AviReader {
   bool ParseStreamList(const Chunk& list, int number);
   bool ParseStreamFormat(const Chunk& strf);
   bool CheckFormat();
+  bool ReadBitMasks(const Chunk& strf);
   bool ReadColourTable(const Chunk& strf);
   bool LoadFrames();
   bool LoadSuperIndex();
@@ -112,6 +120,8 @@ class AviReader {
   DWORD rate = 0;
   DWORD scale = 0;
   DWORD frameBytes = 0;
+  DWORD microSecPerFrame = 0;
+  DWORD masks[3] = {};
   std::vector<FrameEntry> frames;
 };
 

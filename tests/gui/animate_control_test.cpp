@@ -1,0 +1,442 @@
+// The animation control as Kinetro's preview uses it, on a clock the test drives: the frame it
+// shows at a given time is the movie's frame as ffmpeg decodes it, for our movies of every depth,
+// ffmpeg's raw movies and another writer's quirks; a closed clip lets go of its file at once; a
+// damaged movie leaves it empty or on its last good frame.
+#include "animate_control.h"
+#include "animate_movies.h"
+#include "common_controls.h"
+#include "../../winport/user/dialog_template.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/process.h"
+#include "support/test_support.h"
+
+#include <commctrl.h>
+
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The preview's styles in Kinetro's template.
+constexpr DWORD kPreviewStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ACS_CENTER | ACS_AUTOPLAY;
+
+// ---- movies ------------------------------------------------------------------------------------
+
+struct Movie {
+  std::string path;
+  int width = 0;
+  int height = 0;
+  int frames = 0;
+  Bytes decoded;  // every frame as ffmpeg decodes it: bgr24, top row first
+
+  Bytes Frame(int k) const {
+    size_t bytes = static_cast<size_t>(width) * height * 3;
+    return Bytes(decoded.begin() + k * bytes, decoded.begin() + (k + 1) * bytes);
+  }
+};
+
+// Frames f0.bmp, f1.bmp, ... of shape, each with pixel bytes of its own, joined by Kinetro.
+Movie OurMovie(const TempDir& dir, BmpShape shape, int frames, int fps) {
+  for (int i = 0; i < frames; ++i) {
+    shape.seed = static_cast<uint8_t>(i * 37 + 5);
+    WriteBytes(dir.Path("f" + std::to_string(i) + ".bmp"), MakeBmp(shape));
+  }
+  ProcessResult run = RunProgram(
+      "kinetro", {std::to_string(frames), std::to_string(fps), "f0.bmp", "movie.avi"}, dir.Root());
+  EXPECT_EQ(run.standardError, "Kinetro: Done.\n");
+  return {dir.Path("movie.avi"), shape.width, std::abs(shape.height), frames,
+          DecodeToBgr24(dir.Path("movie.avi"))};
+}
+
+// ffmpeg's test picture, which changes from frame to frame, as raw video.
+Movie FfmpegMovie(const TempDir& dir, const std::string& pixelFormat, bool bottomUp, int fps) {
+  std::string path = dir.Path("ffmpeg.avi");
+  std::vector<std::string> arguments = {
+      "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=24x14:rate=" + std::to_string(fps),
+      "-frames:v", "4", "-c:v", "rawvideo", "-pix_fmt", pixelFormat};
+  if (bottomUp) arguments.insert(arguments.end(), {"-flipped_raw_rgb", "1"});
+  arguments.push_back(path);
+  ProcessResult run = RunProgram("/usr/bin/ffmpeg", arguments, dir.Root());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  return {path, 24, 14, 4, DecodeToBgr24(path)};
+}
+
+Movie CallsMovie(const TempDir& dir, WORD bits, int fps) {
+  std::string path = dir.Path("calls.avi");
+  WriteMovieThroughCalls(path, 13, 5, bits, 4, static_cast<DWORD>(fps));
+  return {path, 13, 5, 4, DecodeToBgr24(path)};
+}
+
+size_t Find(const Bytes& bytes, const char* id) {
+  for (size_t at = 0; at + 4 <= bytes.size(); ++at) {
+    if (std::memcmp(bytes.data() + at, id, 4) == 0) return at;
+  }
+  ADD_FAILURE() << id << " not found";
+  return 0;
+}
+
+void PutAt(Bytes& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
+
+// Where frame k's chunk starts in the movi list: "00db" and the frame's size (the indexes name
+// the id too, but never with the size behind it).
+size_t FrameChunk(const Bytes& bytes, int k, uint32_t frameBytes) {
+  for (size_t at = 0; at + 8 <= bytes.size(); ++at) {
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + at + 4, 4);
+    if (std::memcmp(bytes.data() + at, "00db", 4) == 0 && size == frameBytes && k-- == 0) return at;
+  }
+  ADD_FAILURE() << "frame chunk not found";
+  return 0;
+}
+
+// What other writers leave in a movie, made from ours after ffmpeg has decoded it. Offsets are
+// those of the chunks' data: strh fccHandler at 4, dwRate at 24; avih dwMicroSecPerFrame at 0.
+enum class Quirk { kNone, kOtherWriter, kNoStreamRate, kNoRateAnywhere };
+
+void Apply(Quirk quirk, const Movie& movie, int fps) {
+  if (quirk == Quirk::kNone) return;
+  Bytes bytes = ReadBytes(movie.path);
+  size_t strh = Find(bytes, "strh") + 8, avih = Find(bytes, "avih") + 8;
+  if (quirk == Quirk::kOtherWriter) {
+    std::memcpy(&bytes[Find(bytes, "indx")], "JUNK", 4);  // idx1 alone lists the frames
+    PutAt(bytes, strh + 4, 0);                            // no stream handler
+    PutAt(bytes, avih, static_cast<uint32_t>(fps));       // the rate where the period belongs
+  }
+  if (quirk == Quirk::kNoStreamRate || quirk == Quirk::kNoRateAnywhere) PutAt(bytes, strh + 24, 0);
+  if (quirk == Quirk::kNoRateAnywhere) PutAt(bytes, avih, 0);
+  WriteBytes(movie.path, bytes);
+}
+
+std::vector<uint32_t> Palette(int count) {
+  std::vector<uint32_t> palette;
+  for (int i = 0; i < count; ++i)
+    palette.push_back(uint32_t(i * 3 & 0xFF) << 16 | uint32_t(255 - i) << 8 |
+                      uint32_t(i * 7 & 0xFF));
+  return palette;
+}
+
+BmpShape Shape(LONG width, LONG height, WORD bits) {
+  BmpShape shape;
+  shape.width = width;
+  shape.height = height;
+  shape.bitCount = bits;
+  if (bits <= 8) shape.palette = Palette(1 << bits);
+  return shape;
+}
+
+// ---- the control on a test clock ---------------------------------------------------------------
+
+winport::ControlTemplate AnimateTemplate(DWORD style) {
+  winport::ControlTemplate control;
+  control.style = style;
+  control.id = 1006;
+  control.className = "SysAnimate32";
+  control.text = "Animate1";
+  return control;
+}
+
+class Preview : public ::testing::Test {
+ protected:
+  void Create(DWORD style, const QRect& pixels) {
+    dialog->resize(pixels.right() + 20, pixels.bottom() + 20);
+    QWidget* widget =
+        winport::CreateCommonControl(AnimateTemplate(style), pixels, dialog.get(), nullptr);
+    control = dynamic_cast<winport::AnimateControl*>(widget);
+    ASSERT_NE(control, nullptr);
+    control->SetClock([this] { return now; });
+    dialog->show();
+  }
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = -12345;
+    EXPECT_TRUE(winport::SendCommonControlMessage(control, message, wParam, lParam, result));
+    return result;
+  }
+  LRESULT Open(const std::string& path) {
+    return Send(ACM_OPENA, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  }
+  // Lets the given time pass since the test began and lets the timer's work happen.
+  void At(uint64_t microseconds) {
+    now = kStart + microseconds;
+    control->Tick();
+  }
+  QImage Shown() const { return control->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QRgb Background() const { return control->palette().window().color().rgb(); }
+  void TearDown() override {
+    dialog.reset();
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+  }
+
+  static constexpr uint64_t kStart = 5000000;
+  uint64_t now = kStart;
+  std::unique_ptr<QWidget> dialog = std::make_unique<QWidget>();
+  winport::AnimateControl* control = nullptr;
+};
+
+// The pixels of area as bgr24, top row first, as ffmpeg gives a frame.
+Bytes Pixels(const QImage& image, const QRect& area) {
+  Bytes out;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      QRgb pixel = image.pixel(x, y);
+      out.insert(out.end(), {uint8_t(qBlue(pixel)), uint8_t(qGreen(pixel)), uint8_t(qRed(pixel))});
+    }
+  }
+  return out;
+}
+
+// How many pixels of inner, outside except, are not colour.
+int OtherThan(const QImage& image, const QRect& inner, const QRect& except, QRgb colour) {
+  int count = 0;
+  for (int y = inner.top(); y <= inner.bottom(); ++y) {
+    for (int x = inner.left(); x <= inner.right(); ++x) {
+      if (!except.contains(x, y) && image.pixel(x, y) != colour) ++count;
+    }
+  }
+  return count;
+}
+
+// ---- the frame shown at a time -----------------------------------------------------------------
+
+struct MovieCase {
+  const char* name;
+  std::function<Movie(const TempDir&, int fps)> write;
+  Quirk quirk;
+  int playedFps;  // the rate it must play at: the movie's own, 10, unless no header gives one
+};
+
+const MovieCase kMovies[] = {
+    {"ours_8_bit", [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 8), 4, f); }, Quirk::kNone,
+     10},
+    {"ours_16_bit_555", [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 16), 4, f); },
+     Quirk::kNone, 10},
+    {"ours_24_bit", [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 24), 4, f); },
+     Quirk::kNone, 10},
+    {"ours_24_bit_top_down", [](auto& d, int f) { return OurMovie(d, Shape(13, -5, 24), 4, f); },
+     Quirk::kNone, 10},
+    {"ours_32_bit", [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 32), 4, f); },
+     Quirk::kNone, 10},
+    {"calls_1_bit", [](auto& d, int f) { return CallsMovie(d, 1, f); }, Quirk::kNone, 10},
+    {"calls_4_bit", [](auto& d, int f) { return CallsMovie(d, 4, f); }, Quirk::kNone, 10},
+    {"calls_16_bit_565_bit_fields", [](auto& d, int f) { return CallsMovie(d, 16, f); },
+     Quirk::kNone, 10},
+    {"ffmpeg_pal8", [](auto& d, int f) { return FfmpegMovie(d, "pal8", false, f); },
+     Quirk::kNone, 10},
+    {"ffmpeg_bgr24", [](auto& d, int f) { return FfmpegMovie(d, "bgr24", false, f); },
+     Quirk::kNone, 10},
+    {"ffmpeg_bgr24_bottom_up", [](auto& d, int f) { return FfmpegMovie(d, "bgr24", true, f); },
+     Quirk::kNone, 10},
+    {"ffmpeg_rgb555le", [](auto& d, int f) { return FfmpegMovie(d, "rgb555le", false, f); },
+     Quirk::kNone, 10},
+    {"ffmpeg_bgra", [](auto& d, int f) { return FfmpegMovie(d, "bgra", false, f); },
+     Quirk::kNone, 10},
+    {"other_writer_idx1_only_no_handler_inverted_period",
+     [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 24), 4, f); }, Quirk::kOtherWriter, 10},
+    {"no_stream_rate_plays_at_the_main_headers",
+     [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 8), 4, f); }, Quirk::kNoStreamRate, 10},
+    {"no_rate_anywhere_plays_at_15",
+     [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 8), 4, f); }, Quirk::kNoRateAnywhere,
+     15},
+};
+
+void PrintTo(const MovieCase& c, std::ostream* out) { *out << c.name; }
+
+class PreviewPlays : public Preview, public ::testing::WithParamInterface<MovieCase> {};
+
+TEST_P(PreviewPlays, FrameShownAtEachTimeIsTheMoviesFrame) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
+  const MovieCase& c = GetParam();
+  TempDir dir;
+  Movie movie = c.write(dir, 10);
+  ASSERT_EQ(movie.decoded.size(), size_t(movie.width) * movie.height * 3 * movie.frames);
+  ASSERT_NE(movie.Frame(0), movie.Frame(1)) << "frames that differ, so that time shows";
+  Apply(c.quirk, movie, 10);
+  // The clip centred with 6 pixels to spare on each side, inside a 1-pixel border.
+  Create(kPreviewStyle, {7, 20, movie.width + 14, movie.height + 14});
+  QRect clip(7, 7, movie.width, movie.height);
+  ASSERT_EQ(Open(movie.path), TRUE);
+
+  uint64_t period = 1000000 / c.playedFps;
+  for (int k = 0; k <= movie.frames; ++k) {  // once round, and the first frame again
+    At(k * period + period / 2);
+    QImage shown = Shown();
+    EXPECT_TRUE(Pixels(shown, clip) == movie.Frame(k % movie.frames)) << "at frame " << k;
+    EXPECT_EQ(OtherThan(shown, control->rect().adjusted(1, 1, -1, -1), clip, Background()), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, PreviewPlays, ::testing::ValuesIn(kMovies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- what the styles and messages give ---------------------------------------------------------
+
+TEST_F(Preview, EmptyAtStartInsideItsBorder) {
+  Create(kPreviewStyle, {7, 20, 60, 40});
+  QImage shown = Shown();
+  QRect client = control->rect().adjusted(1, 1, -1, -1);
+  EXPECT_EQ(OtherThan(shown, client, {}, Background()), 0);
+  QRgb border = control->palette().windowText().color().rgb();
+  EXPECT_NE(border, Background());
+  EXPECT_EQ(OtherThan(shown, control->rect(), client, border), 0) << "a one-pixel frame";
+  EXPECT_FALSE(control->Player().IsOpen());
+}
+
+TEST_F(Preview, LargerClipIsCutNotScaled) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
+  TempDir dir;
+  Movie movie = OurMovie(dir, Shape(33, 17, 24), 2, 10);
+  // Client 21 x 9: the clip loses 6 columns and 4 rows on each side.
+  Create(kPreviewStyle, {7, 20, 23, 11});
+  ASSERT_EQ(Open(movie.path), TRUE);
+  QImage shown = Shown();
+  Bytes frame = movie.Frame(0), middle;
+  for (int y = 4; y < 13; ++y) {
+    auto row = frame.begin() + (y * 33 + 6) * 3;
+    middle.insert(middle.end(), row, row + 21 * 3);
+  }
+  EXPECT_TRUE(Pixels(shown, {1, 1, 21, 9}) == middle);
+}
+
+TEST_F(Preview, WithoutCentringTheControlTakesTheClipsSize) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
+  TempDir dir;
+  Movie movie = OurMovie(dir, Shape(13, 5, 24), 2, 10);
+  Create(WS_CHILD | WS_VISIBLE | WS_BORDER, {7, 20, 100, 60});
+  ASSERT_EQ(Open(movie.path), TRUE);
+  EXPECT_EQ(control->geometry(), QRect(7, 20, 15, 7));
+  EXPECT_TRUE(Pixels(Shown(), {1, 1, 13, 5}) == movie.Frame(0));
+  At(500000);
+  EXPECT_TRUE(Pixels(Shown(), {1, 1, 13, 5}) == movie.Frame(0)) << "no ACS_AUTOPLAY: it stays";
+}
+
+TEST_F(Preview, PlayAndStopChooseTheFrames) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
+  TempDir dir;
+  Movie movie = OurMovie(dir, Shape(13, 5, 8), 5, 10);
+  Create(WS_CHILD | WS_VISIBLE | ACS_CENTER, {7, 20, 13, 5});
+  QRect clip(0, 0, 13, 5);
+  ASSERT_EQ(Open(movie.path), TRUE);
+  // Frames 1 to 3 once, from now: 1 at 0.0 s, 2 at 0.1 s, 3 at 0.2 s, and 3 stays.
+  EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(1, 3)), TRUE);
+  for (auto [time, frame] : {std::pair<uint64_t, int>{50000, 1}, {150000, 2}, {250000, 3},
+                             {350000, 3}, {950000, 3}}) {
+    At(time);
+    EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(frame)) << "at " << time;
+  }
+  EXPECT_FALSE(control->Player().IsPlaying());
+  // For ever, to the last frame (-1); stopped, the frame stays.
+  EXPECT_EQ(Send(ACM_PLAY, WPARAM(-1), MAKELONG(0, -1)), TRUE);
+  At(1450000);  // 0.5 s later: frame 5 of the round, which is 0 again
+  EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(0));
+  At(1550000);
+  EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(1));
+  EXPECT_EQ(Send(ACM_STOP, 0, 0), TRUE);
+  At(1750000);
+  EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(1));
+  EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(7, 9)), FALSE) << "past the last frame";
+  EXPECT_EQ(Send(ACM_OPENA, 0, 0), TRUE);
+  EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(0, -1)), FALSE) << "no clip";
+}
+
+// Closing the clip lets go of the file at once, so the engine can write over it.
+TEST_F(Preview, ClosingReleasesTheFile) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
+  TempDir dir;
+  Movie movie = OurMovie(dir, Shape(13, 5, 24), 2, 10);
+  Create(kPreviewStyle, {7, 20, 40, 30});
+  ASSERT_EQ(Open(movie.path), TRUE);
+  auto createAlone = [&] {
+    return CreateFileA(movie.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  EXPECT_EQ(createAlone(), INVALID_HANDLE_VALUE) << "the playing clip holds its file";
+  EXPECT_EQ(Send(ACM_OPENA, 0, 0), TRUE);
+  HANDLE file = createAlone();
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, "RIFF", 4, &written, nullptr) && written == 4);
+  CloseHandle(file);
+  EXPECT_EQ(OtherThan(Shown(), control->rect().adjusted(1, 1, -1, -1), {}, Background()), 0);
+  At(300000);
+  EXPECT_FALSE(control->Player().IsOpen());
+}
+
+// ---- damaged files -----------------------------------------------------------------------------
+
+struct DamageCase {
+  const char* name;
+  std::function<std::string(const TempDir&, const Movie&)> damage;  // gives the name to open
+};
+
+const DamageCase kDamage[] = {
+    {"missing_file", [](auto& d, auto&) { return d.Path("no_such.avi"); }},
+    {"folder", [](auto& d, auto&) { return d.Root(); }},
+    {"empty_file",
+     [](auto& d, auto&) {
+       WriteBytes(d.Path("empty.avi"), {});
+       return d.Path("empty.avi");
+     }},
+    {"garbage",
+     [](auto& d, auto&) {
+       Bytes garbage(5000);
+       for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(i * 131 + 7);
+       WriteBytes(d.Path("garbage.avi"), garbage);
+       return d.Path("garbage.avi");
+     }},
+    {"truncated_in_a_frame",
+     [](auto& d, const Movie& m) {
+       Bytes bytes = ReadBytes(m.path);
+       bytes.resize(FrameChunk(bytes, 1, StrideOf(13, 24) * 5) + 20);
+       WriteBytes(d.Path("cut.avi"), bytes);
+       return d.Path("cut.avi");
+     }},
+    {"a_bitmap", [](auto& d, auto&) { return d.Path("f0.bmp"); }},
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class PreviewDamage : public Preview, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(PreviewDamage, OpenFailsAndTheControlIsEmpty) {
+  TempDir dir;
+  Movie movie = OurMovie(dir, Shape(13, 5, 24), 3, 10);
+  std::string name = GetParam().damage(dir, movie);
+  Create(kPreviewStyle, {7, 20, 40, 30});
+  ASSERT_EQ(Open(movie.path), TRUE);
+  EXPECT_EQ(Open(name), FALSE);
+  EXPECT_FALSE(control->Player().IsOpen()) << "the clip that played before is closed";
+  for (uint64_t time : {0, 100000, 5000000}) At(time);
+  EXPECT_EQ(OtherThan(Shown(), control->rect().adjusted(1, 1, -1, -1), {}, Background()), 0);
+  EXPECT_EQ(Open(movie.path), TRUE) << "and it still opens a good movie";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PreviewDamage, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A movie cut short while it plays: the control stays on the last frame it could read.
+TEST_F(Preview, MovieCutWhilePlayingStopsAtTheLastGoodFrame) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
+  TempDir dir;
+  Movie movie = OurMovie(dir, Shape(13, 5, 24), 4, 10);
+  Create(kPreviewStyle, {7, 20, 27, 19});
+  QRect clip(7, 7, 13, 5);
+  ASSERT_EQ(Open(movie.path), TRUE);
+  At(150000);
+  ASSERT_TRUE(Pixels(Shown(), clip) == movie.Frame(1));
+  size_t third = FrameChunk(ReadBytes(movie.path), 2, StrideOf(13, 24) * 5);
+  std::filesystem::resize_file(movie.path, third + 20);  // within frame 2's pixels
+  for (uint64_t time : {250000, 350000, 1250000}) {
+    At(time);
+    EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(1)) << "at " << time;
+  }
+  EXPECT_FALSE(control->Player().IsPlaying());
+}
+
+}  // namespace

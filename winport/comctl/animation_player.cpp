@@ -1,0 +1,62 @@
+#include "animation_player.h"
+
+namespace winport {
+
+bool AnimationPlayer::Open(const char* path) {
+  Close();
+  auto movie = std::make_unique<AviReader>();
+  if (path == nullptr || !movie->Open(path) || movie->FrameCount() == 0) return false;
+  if (!converter.Prepare(movie->Format(), movie->ColorTable(), movie->BitMasks()) ||
+      converter.FrameBytes() != movie->FrameBytes())
+    return false;
+  reader = std::move(movie);
+  frameRate = PlaybackRate(reader->Rate(), reader->Scale(), reader->MicroSecPerFrame());
+  picture.assign(static_cast<size_t>(converter.Width()) * converter.Height(), 0);
+  // A movie whose first frame cannot be read is no movie to show.
+  if (!Show(0)) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void AnimationPlayer::Close() {
+  reader.reset();  // closes the file, and with it the lock
+  playing = false;
+  frameShown = -1;
+  // Given back, not kept: a large movie's buffers are the control's whole cost.
+  std::vector<BYTE>().swap(frameBytes);
+  std::vector<uint32_t>().swap(picture);
+}
+
+bool AnimationPlayer::Play(int repeat, int first, int last, uint64_t now) {
+  if (!IsOpen()) return false;
+  int lastFrame = reader->FrameCount() - 1;
+  if (last < 0 || last > lastFrame) last = lastFrame;
+  if (first < 0 || first > last) return false;
+  clock.Start(frameRate, first, last, repeat, now);
+  playing = true;
+  Advance(now);
+  return true;
+}
+
+bool AnimationPlayer::Advance(uint64_t now) {
+  if (!playing) return false;
+  int due = clock.FrameAt(now);
+  if (clock.FinishedAt(now)) playing = false;
+  if (due == frameShown) return false;
+  if (!Show(due)) {
+    playing = false;
+    return false;
+  }
+  return true;
+}
+
+bool AnimationPlayer::Show(int frame) {
+  if (!reader->ReadFrame(frame, frameBytes)) return false;
+  converter.Convert(frameBytes.data(), picture.data());
+  frameShown = frame;
+  return true;
+}
+
+}  // namespace winport

@@ -1,0 +1,52 @@
+// A movie frame as the animation control shows it: the DIB rows the AVI reader gives (1, 4 or 8
+// bits through the colour table, 16 or 32 bits through masks, 24 bits B, G, R; bottom-up, or
+// top-down for a negative height) turned into 0xFFRRGGBB pixels, top row first.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace winport {
+
+// The picture is four bytes a pixel whatever the frame's depth: a 1-bit frame grows 32 times.
+constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 26;
+
+class FrameConverter {
+ public:
+  // Works out the movie's layout once; false for a format it cannot show or a picture past
+  // kMaxPicturePixels. masks: red, green, blue of a BI_BITFIELDS format.
+  bool Prepare(const BITMAPINFOHEADER& format, const std::vector<RGBQUAD>& colours,
+               const DWORD* masks);
+  int Width() const { return width; }
+  int Height() const { return height; }
+  size_t FrameBytes() const { return stride * static_cast<size_t>(height); }
+  // frame holds FrameBytes() bytes; picture Width() * Height() pixels.
+  void Convert(const BYTE* frame, uint32_t* picture) const;
+
+ private:
+  // One colour channel of a 16- or 32-bit pixel.
+  struct Channel {
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+  };
+  static Channel ChannelOf(uint32_t mask);
+  static uint32_t Widen(const Channel& channel, uint32_t pixel);
+  void PrepareColourTable(const std::vector<RGBQUAD>& colours);
+  void ConvertIndexedRow(const BYTE* row, uint32_t* out) const;
+  void ConvertMaskedRow(const BYTE* row, uint32_t* out) const;
+  void ConvertBgrRow(const BYTE* row, uint32_t* out) const;
+
+  int width = 0;
+  int height = 0;
+  bool topDown = false;
+  int bitCount = 0;
+  size_t stride = 0;
+  std::vector<uint32_t> table;  // 1, 4 and 8 bits: a colour for every index
+  Channel red, green, blue;     // 16 and 32 bits
+};
+
+}  // namespace winport
