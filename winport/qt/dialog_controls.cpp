@@ -138,7 +138,10 @@ QRect FittedLabel(QLabel* label, const ControlTemplate& control, const QRect& pi
 
 void ApplyWindowStyles(QWidget* widget, const ControlTemplate& control, const QRect& pixels) {
   auto* label = qobject_cast<QLabel*>(widget);
-  widget->setGeometry(label != nullptr ? FittedLabel(label, control, pixels) : pixels);
+  // The common controls have placed themselves: an up-down control sits on its buddy's edge.
+  bool predefined = IsClass(control, "STATIC") || IsClass(control, "EDIT") ||
+                    IsClass(control, "BUTTON");
+  if (predefined) widget->setGeometry(label != nullptr ? FittedLabel(label, control, pixels) : pixels);
   if (control.id != -1) widget->setObjectName(QStringLiteral("control%1").arg(control.id));
   if ((control.style & WS_DISABLED) != 0) widget->setEnabled(false);
   if ((control.style & WS_VISIBLE) == 0) widget->hide();

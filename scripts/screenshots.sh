@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Screenshots of both programs' windows under a private Xvfb display, as PNGs for a person to
+# look at: each template 102 as the dialog manager lays it out, and, once the programs open
+# their dialogs, each dialog at start, a warning over it, both choosers and Kinetro's preview at
+# two moments of a playing movie; each at scale factor 1 and 2. Written to build/screenshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install_deps.sh
+cmake --preset linux >/dev/null
+cmake --build --preset linux
+bin=build/linux/bin
+out=build/screenshots
+rm -rf "$out" && mkdir -p "$out"
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The visible window whose title is exactly $1, waited for; its id on standard output.
+window() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | tail -1; }
+shot() { sleep 0.4; import -window "$1" "$out/$2.png"; echo "  $out/$2.png"; }
+keys() { xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key --delay 60 "$@"; }
+finish() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+
+# Frames and a movie for the runs the dialogs make.
+work=$(mktemp -d)
+cp samples/ball*.bmp "$work"/
+env -u DISPLAY "$bin/kinetro" 12 12 "$work/ball00.bmp" "$work/movie.avi" 2>/dev/null
+
+for scale in 1 2; do
+  export QT_SCALE_FACTOR=$scale
+  for program in stackle kinetro; do
+    Name=${program^}
+    echo "$Name, scale $scale:"
+    "$bin/template_preview" "build/linux/$program/$program.res" &
+    pid=$!
+    shot "$(window "$Name")" "${program}_template_x$scale"
+    finish $pid
+
+    # Without a display a program that has its dialog says it cannot open it.
+    if ! env -u DISPLAY "$bin/$program" 2>&1 | grep -q "dialog cannot be opened"; then
+      echo "  $Name opens no dialog yet"; continue
+    fi
+    (cd "$work" && exec "$OLDPWD/$bin/$program") &
+    pid=$!
+    id=$(window "$Name")
+    shot "$id" "${program}_dialog_x$scale"
+    keys "$id" Return                      # no names: the first check's warning
+    shot "$(window "$Name" | head -1)" "${program}_warning_x$scale"
+    import -window root "$out/${program}_warning_screen_x$scale.png"
+    keys "$id" Return                      # dismissed; the focus is on the first "..."
+    keys "$id" space
+    chooser=$(window "Select first image file")
+    shot "$chooser" "${program}_open_chooser_x$scale"
+    keys "$chooser" Escape
+    keys "$id" Tab Tab space                # the output's "..."
+    chooser=$(window "Output file")
+    shot "$chooser" "${program}_save_chooser_x$scale"
+    keys "$chooser" Escape
+    if [ "$program" = kinetro ]; then
+      keys "$id" alt+f
+      xdotool type --delay 20 "$work/ball00.bmp"
+      keys "$id" alt+o
+      xdotool type --delay 20 "$work/preview.avi"
+      keys "$id" Return
+      done_box=$(window "$Name" | head -1)
+      keys "$done_box" Return             # "Done.": the preview starts playing
+      shot "$id" "kinetro_preview_a_x$scale"
+      sleep 0.35
+      shot "$id" "kinetro_preview_b_x$scale"
+      if compare -metric AE "$out/kinetro_preview_a_x$scale.png" \
+           "$out/kinetro_preview_b_x$scale.png" null: 2>/dev/null; then
+        echo "  the preview did not move" >&2
+      fi
+    fi
+    keys "$id" Escape
+    finish $pid
+  done
+done
+rm -rf "$work"
+echo "Screenshots in $out/"

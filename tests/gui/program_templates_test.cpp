@@ -1,0 +1,122 @@
+// Both programs' own template 102, read from the resources their build compiled and laid out
+// by the dialog manager with a procedure that does nothing: every control where its dialog units
+// put it in the dialog font, each up-down control on its field's right edge, the preview empty.
+#include "../../winport/user/dialog_template.h"
+#include "support/test_support.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+struct ProgramTemplate {
+  const char* program;
+  const char* resources;
+  bool centredByTemplate;  // DS_CENTER
+};
+
+void PrintTo(const ProgramTemplate& row, std::ostream* out) { *out << row.program; }
+
+std::function<void(HWND)> inspect;
+
+INT_PTR CALLBACK InspectingProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    QTimer::singleShot(0, [dialog] {
+      inspect(dialog);
+      EndDialog(dialog, 0);
+    });
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Win32's base units of a font: the average width of the 52 letters, and the height.
+struct Units {
+  int x, y;
+};
+
+Units BaseUnitsOf(const QFont& font) {
+  QFontMetrics metrics(font);
+  int extent = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return {(extent / 26 + 1) / 2, metrics.height()};
+}
+
+int MulDiv(int a, int b, int c) { return static_cast<int>((int64_t{a} * b + c / 2) / c); }
+
+QRect PixelsOf(const winport::ControlTemplate& control, Units base) {
+  return QRect(MulDiv(control.x, base.x, 4), MulDiv(control.y, base.y, 8),
+               MulDiv(control.cx, base.x, 4), MulDiv(control.cy, base.y, 8));
+}
+
+class ProgramTemplates : public testing::TestWithParam<ProgramTemplate> {};
+
+TEST_P(ProgramTemplates, AreLaidOutFromTheirDialogUnits) {
+  const ProgramTemplate& row = GetParam();
+  Bytes resources = ReadBytes(row.resources);
+  ASSERT_TRUE(winport::RegisterResources(resources.data(), resources.size()));
+  winport::DialogTemplate expected;
+  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(102), expected));
+
+  bool inspected = false;
+  inspect = [&](HWND dialog) {
+    inspected = true;
+    QWidget* window = QApplication::activeModalWidget();
+    ASSERT_NE(window, nullptr);
+    char caption[64] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    EXPECT_STREQ(caption, row.program);
+    Units base = BaseUnitsOf(window->font());
+    RECT client;
+    ASSERT_TRUE(GetClientRect(dialog, &client));
+    EXPECT_EQ(client.right, MulDiv(expected.cx, base.x, 4));
+    EXPECT_EQ(client.bottom, MulDiv(expected.cy, base.y, 8));
+    for (size_t at = 0; at < expected.controls.size(); ++at) {
+      const winport::ControlTemplate& control = expected.controls[at];
+      if (control.id == -1) continue;
+      QWidget* widget = window->findChild<QWidget*>("control" + QString::number(control.id));
+      ASSERT_NE(widget, nullptr) << control.id;
+      QRect want = PixelsOf(control, base);
+      QRect got = widget->geometry();
+      bool buddy = at + 1 < expected.controls.size() &&
+                   expected.controls[at + 1].className == "MSCTLS_UPDOWN32";
+      if (buddy) {
+        // The up-down control takes the right end of its field, which narrows by as much.
+        QWidget* spin = window->findChild<QWidget*>(
+            "control" + QString::number(expected.controls[at + 1].id));
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->geometry().right(), want.right()) << control.id;
+        EXPECT_EQ(got.right() + 1, spin->geometry().left()) << control.id;
+        EXPECT_EQ(got.left(), want.left()) << control.id;
+        EXPECT_EQ(got.top(), want.top()) << control.id;
+      } else if (control.className != "MSCTLS_UPDOWN32") {
+        EXPECT_EQ(got, want) << control.id << " " << control.className;
+      }
+    }
+    if (row.centredByTemplate) {
+      RECT frame;
+      ASSERT_TRUE(GetWindowRect(dialog, &frame));
+      int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+      EXPECT_LE(std::abs((frame.left + frame.right) - screenWidth), 2) << "centred across";
+    }
+  };
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, InspectingProcedure, 0), 0);
+  EXPECT_TRUE(inspected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramTemplates,
+                         testing::Values(ProgramTemplate{"Stackle", STACKLE_RES, false},
+                                         ProgramTemplate{"Kinetro", KINETRO_RES, true}),
+                         [](const testing::TestParamInfo<ProgramTemplate>& info) {
+                           return std::string(info.param.program);
+                         });
+
+}  // namespace
