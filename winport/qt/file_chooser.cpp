@@ -2,6 +2,8 @@
 // chooser on every desktop, with widgets that tests can find and drive.
 #include "file_chooser.h"
 
+#include "modality.h"
+
 #include "../user/backend.h"
 #include "qt_backend.h"
 
@@ -94,7 +96,6 @@ void Configure(QFileDialog& dialog, const ChooserRequest& request) {
   // Qt appends it to a typed name without a dot before it checks the name, as the platform.
   dialog.setDefaultSuffix(FromAnsi(request.defaultExtension.c_str()));
   dialog.setWindowTitle(FromAnsi(request.title.c_str()));
-  dialog.setWindowModality(Qt::ApplicationModal);
   SetFilters(dialog, request);
   PlaceInitialName(dialog, request.initialName);
 }
@@ -104,8 +105,13 @@ void Configure(QFileDialog& dialog, const ChooserRequest& request) {
 bool ChooseFile(const ChooserRequest& request, std::string& chosen) {
   EnsureApplication();
   bool pathMustExist = (request.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0;
-  ChooserDialog dialog(WidgetOf(request.owner), pathMustExist);
+  // Owned as a box is: over its owner, which takes no input meanwhile and then gets its focus
+  // back; a stale owner leaves the chooser without one.
+  QWidget* owner = OwnerWindowOf(request.owner);
+  ChooserDialog dialog(owner, pathMustExist);
   Configure(dialog, request);
+  dialog.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  FocusReturn focusReturn(owner);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return false;
