@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ file qt6-base-dev qt6-qpa-plugins libgtest-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 imagemagick ffmpeg fonts-liberation
-          xvfb xdotool x11-utils wine wine32:i386 fonts-wine)
+          xvfb xauth xdotool x11-utils wine wine32:i386 fonts-wine)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

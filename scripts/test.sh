@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Linux programs and the 32-bit Windows programs, then runs every test; then runs
-# them again built with AddressSanitizer and UBSan (the large movie only once).
+# Builds the Linux programs and the 32-bit Windows programs, then runs every test, the Windows
+# programs under Wine among them (beside the Linux build's, so after both builds); then runs them
+# again built with AddressSanitizer and UBSan (the large movie and Wine only once).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
@@ -12,4 +13,4 @@ ctest --preset windows-i686
 ctest --preset linux -j "$(nproc)"
 cmake --preset linux-asan >/dev/null
 cmake --build --preset linux-asan
-ctest --preset linux-asan -j "$(nproc)" --label-exclude large
+ctest --preset linux-asan -j "$(nproc)" --label-exclude 'large|wine'

@@ -1,0 +1,271 @@
+// The Windows programs' command lines under Wine against the Linux build's. Each case lays its
+// frames once and copies them into two folders; the Linux program runs headless in one, the
+// exe under Wine in the other. The box must read alike (Wine's trace of the MessageBoxA call,
+// put in the form the Linux build writes to standard error), and both folders must end alike:
+// the same files, strips byte for byte, movies frame for frame as ffmpeg decodes them, and the
+// frames as they were laid.
+#include "wine_session.h"
+
+#include "support/ffmpeg_oracle.h"
+#include "support/process.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Files = std::map<std::string, Bytes>;
+
+Files FilesIn(const std::string& folder) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    }
+  }
+  return files;
+}
+
+std::string FrameName(const std::string& stem, int number) {
+  return stem + (number < 10 ? "0" : "") + std::to_string(number) + ".bmp";
+}
+
+// Distinct frames of one shape: only their pixel bytes differ.
+void LayFrames(const std::string& folder, BmpShape shape, int count,
+               const std::string& stem = "shot") {
+  for (int number = 0; number < count; ++number) {
+    shape.seed = static_cast<uint8_t>(37 * number + 5);
+    WriteBytes(folder + "/" + FrameName(stem, number), MakeBmp(shape));
+  }
+}
+
+std::vector<uint32_t> GreyRamp() {
+  std::vector<uint32_t> palette;
+  for (uint32_t index = 0; index < 256; ++index) palette.push_back(index * 0x010101 ^ 0x3050);
+  return palette;
+}
+
+const BmpShape rgb24{5, 3, 24};  // 5 pixels: rows padded from 15 bytes to 16
+const BmpShape palette8{7, 3, 8, BI_RGB, 40, {}, GreyRamp()};
+const BmpShape topDown{5, -3, 24};
+
+void LayRgb24(const std::string& folder) { LayFrames(folder, rgb24, 4); }
+void LayPalette8(const std::string& folder) { LayFrames(folder, palette8, 4); }
+void LayTopDown(const std::string& folder) { LayFrames(folder, topDown, 4); }
+void LayWithBlanks(const std::string& folder) { LayFrames(folder, rgb24, 2, "my shot"); }
+
+// ImageMagick writes BMPs with the 124-byte V5 header.
+void LayV5ByConvert(const std::string& folder) {
+  for (int number = 0; number < 3; ++number) {
+    ProcessResult made =
+        RunProgram(IMAGEMAGICK_CONVERT, {"-seed", std::to_string(number + 1), "-size", "9x5",
+                                         "plasma:", "BMP:" + FrameName("shot", number)},
+                   folder);
+    ASSERT_EQ(made.exitStatus, 0) << IMAGEMAGICK_CONVERT << made.standardError;
+  }
+  ASSERT_EQ(ReadBytes(folder + "/shot00.bmp").at(14), 124);
+}
+
+void LayThirdMissing(const std::string& folder) { LayFrames(folder, rgb24, 2); }
+
+void LaySecondWider(const std::string& folder) {
+  LayFrames(folder, rgb24, 4);
+  WriteBytes(folder + "/shot01.bmp", MakeBmp(BmpShape{6, 3, 24}));
+}
+
+void LayThirdWider(const std::string& folder) {
+  LayFrames(folder, rgb24, 4);
+  WriteBytes(folder + "/shot02.bmp", MakeBmp(BmpShape{6, 3, 24}));
+}
+
+void LayFirstNotABitmap(const std::string& folder) {
+  LayFrames(folder, rgb24, 4);
+  WriteBytes(folder + "/shot00.bmp", Bytes(200, 'x'));
+}
+
+struct CommandLineCase {
+  const char* name;
+  void (*lay)(const std::string& folder);
+  std::vector<std::string> arguments;
+  std::string box;  // as the Linux build writes it: says what the case is about
+};
+
+void PrintTo(const CommandLineCase& row, std::ostream* out) { *out << row.name; }
+
+class WineCommandLine : public testing::TestWithParam<CommandLineCase> {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(dir.Path("laid"));
+    GetParam().lay(dir.Path("laid"));
+    laid = FilesIn(dir.Path("laid"));
+    for (const char* build : {"linux", "wine"}) {
+      std::filesystem::copy(dir.Path("laid"), dir.Path(build));
+    }
+  }
+
+  // Runs the case on both builds; the boxes must agree.
+  void RunBoth(const std::string& program) {
+    const CommandLineCase& row = GetParam();
+    ProcessResult linux = RunProgram(program, row.arguments, dir.Path("linux"));
+    EXPECT_EQ(linux.exitStatus, 0);
+    EXPECT_EQ(linux.standardError, row.box);
+    WineOutcome wine = RunCommandLineUnderWine(program, row.arguments, dir.Path("wine"),
+                                               program + "_" + row.name);
+    EXPECT_TRUE(wine.ended) << "it did not end by itself once its box was dismissed";
+    std::string name = program;
+    name[0] = static_cast<char>(std::toupper(name[0]));
+    EXPECT_EQ(wine.titles, std::vector<std::string>{name});
+    ASSERT_EQ(wine.boxes.size(), 1u);
+    EXPECT_EQ(wine.boxes[0].owner, 0u) << "a command line has no window to own its box";
+    EXPECT_EQ(wine.boxes[0].answer, IDOK);
+    EXPECT_EQ(HeadlessForm(wine.boxes[0]), linux.standardError);
+  }
+
+  // The frames are as laid on both builds, and the builds left the same further files.
+  void ExpectFramesUnchangedAndSameOutputs(bool moviesByFrames) {
+    Files linux = FilesIn(dir.Path("linux")), wine = FilesIn(dir.Path("wine"));
+    for (const auto& [name, bytes] : laid) {
+      EXPECT_EQ(linux[name], bytes) << name << " changed on Linux";
+      EXPECT_EQ(wine[name], bytes) << name << " changed under Wine";
+    }
+    for (const auto& [name, bytes] : linux) {
+      ASSERT_EQ(wine.count(name), 1u) << name << " was made on Linux only";
+      if (laid.count(name) != 0) continue;
+      if (moviesByFrames) {
+        ExpectSameMovie(dir.Path("linux/" + name), dir.Path("wine/" + name));
+      } else {
+        EXPECT_EQ(wine[name], bytes) << name << " differs from the Linux build's";
+      }
+    }
+    for (const auto& [name, bytes] : wine) {
+      EXPECT_EQ(linux.count(name), 1u) << name << " was made under Wine only";
+    }
+  }
+
+  // Wine's AVI library lays the file out in its own way (its own chunk order, no space kept for
+  // an OpenDML index) and writes the main header's frame period inverted (12 frames per second
+  // come out as 12,000,000 microseconds a frame), so the files differ in bytes. What the program
+  // gives the library does not: the stream's rate and the frames, as ffmpeg reads them.
+  static void ExpectSameMovie(const std::string& linux, const std::string& wine) {
+    MovieProbe expected = ProbeMovie(linux), probe = ProbeMovie(wine);
+    EXPECT_EQ(probe.videoStreams, 1);
+    EXPECT_EQ(probe.codec, expected.codec);
+    EXPECT_EQ(probe.width, expected.width);
+    EXPECT_EQ(probe.height, expected.height);
+    EXPECT_EQ(probe.rate, expected.rate);
+    EXPECT_EQ(probe.frames, expected.frames);
+    EXPECT_EQ(DecodeToBgr24(wine), DecodeToBgr24(linux));
+  }
+
+  TempDir dir;
+  Files laid;
+};
+
+const std::string stripSyntax = "Stackle: warning: Syntax:\n   STACKLE <frames> <infile> <outfile>\n";
+const std::string stripRange = "Stackle: warning: Invalid frame count (valid range: 2..99)\n";
+const std::string stripDone = "Stackle: Done.\n";
+
+class WineStackle : public WineCommandLine {};
+
+TEST_P(WineStackle, BoxAndFolderAsOnLinux) {
+  RunBoth("stackle");
+  ExpectFramesUnchangedAndSameOutputs(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WineStackle,
+    testing::Values(
+        CommandLineCase{"rgb24", LayRgb24, {"3", "shot00.bmp", "strip.bmp"}, stripDone},
+        CommandLineCase{"palette8", LayPalette8, {"4", "shot00.bmp", "strip.bmp"}, stripDone},
+        CommandLineCase{"v5_by_convert", LayV5ByConvert, {"3", "shot00.bmp", "strip.bmp"},
+                        stripDone},
+        // Stackle copies the rows itself: Wine's image loader plays no part.
+        CommandLineCase{"top_down", LayTopDown, {"3", "shot01.bmp", "strip.bmp"}, stripDone},
+        CommandLineCase{"names_with_blanks", LayWithBlanks,
+                        {"2", "my shot00.bmp", "my strip.bmp"}, stripDone},
+        CommandLineCase{"count_with_sign", LayRgb24, {"+3", "shot00.bmp", "strip.bmp"},
+                        stripDone},
+        CommandLineCase{"third_missing", LayThirdMissing, {"3", "shot00.bmp", "strip.bmp"},
+                        "Stackle: warning: Can't open input file\n  shot02.bmp\n"},
+        CommandLineCase{"second_wider", LaySecondWider, {"3", "shot00.bmp", "strip.bmp"},
+                        "Stackle: warning: Invalid image size\n  shot01.bmp\n"},
+        CommandLineCase{"first_not_a_bitmap", LayFirstNotABitmap,
+                        {"3", "shot00.bmp", "strip.bmp"},
+                        "Stackle: warning: Invalid file header\n  shot00.bmp\n"},
+        CommandLineCase{"output_is_a_frame", LayRgb24, {"3", "shot00.bmp", "shot01.bmp"},
+                        "Stackle: warning: Can't create output file\n  shot01.bmp\n"},
+        CommandLineCase{"two_arguments", LayRgb24, {"3", "shot00.bmp"}, stripSyntax},
+        CommandLineCase{"count_1", LayRgb24, {"1", "shot00.bmp", "strip.bmp"}, stripRange},
+        CommandLineCase{"count_100", LayRgb24, {"100", "shot00.bmp", "strip.bmp"}, stripRange},
+        CommandLineCase{"count_abc", LayRgb24, {"abc", "shot00.bmp", "strip.bmp"}, stripRange}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+const std::string movieSyntax =
+    "Kinetro: warning: Syntax:\n   KINETRO <frames> <fps> <infile> <outfile>\n";
+const std::string movieCount = "Kinetro: warning: Invalid frame count (valid range: 2..999)\n";
+const std::string movieRate = "Kinetro: warning: Invalid frame per second (must be >= 10)\n";
+const std::string movieDone = "Kinetro: Done.\n";
+const std::string movieOpenFailed = "Kinetro: warning: AVIFileOpen failed.\n";
+
+class WineKinetro : public WineCommandLine {};
+
+TEST_P(WineKinetro, BoxAndFolderAsOnLinux) {
+  RunBoth("kinetro");
+  ExpectFramesUnchangedAndSameOutputs(true);
+}
+
+// No top-down frames here: Wine's LoadImageA gives a top-down file's DIB section black pixels,
+// which would say nothing about the program.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WineKinetro,
+    testing::Values(
+        CommandLineCase{"rgb24", LayRgb24, {"4", "12", "shot00.bmp", "movie.avi"}, movieDone},
+        CommandLineCase{"palette8", LayPalette8, {"4", "25", "shot00.bmp", "movie.avi"},
+                        movieDone},
+        CommandLineCase{"v5_by_convert", LayV5ByConvert,
+                        {"3", "10", "shot00.bmp", "movie.avi"}, movieDone},
+        CommandLineCase{"third_missing", LayThirdMissing, {"3", "12", "shot00.bmp", "movie.avi"},
+                        "Kinetro: warning: Error reading input file:\n  shot02.bmp\n"},
+        CommandLineCase{"first_missing", LayRgb24, {"3", "12", "none00.bmp", "movie.avi"},
+                        "Kinetro: warning: Error reading input file:\n  none00.bmp\n"},
+        // Wine's AVI library would take a later frame of another size; the refusal is ours.
+        CommandLineCase{"third_wider", LayThirdWider, {"4", "12", "shot00.bmp", "movie.avi"},
+                        "Kinetro: warning: Error reading input file:\n  shot02.bmp\n"},
+        CommandLineCase{"output_is_a_frame", LayRgb24, {"3", "12", "shot00.bmp", "shot02.bmp"},
+                        movieOpenFailed},
+        CommandLineCase{"output_in_missing_folder", LayRgb24,
+                        {"3", "12", "shot00.bmp", "none/movie.avi"}, movieOpenFailed},
+        CommandLineCase{"three_arguments", LayRgb24, {"3", "shot00.bmp", "movie.avi"},
+                        movieSyntax},
+        CommandLineCase{"count_1000", LayRgb24, {"1000", "12", "shot00.bmp", "movie.avi"},
+                        movieCount},
+        CommandLineCase{"count_before_rate", LayRgb24, {"1", "5", "shot00.bmp", "movie.avi"},
+                        movieCount},
+        CommandLineCase{"rate_9", LayRgb24, {"4", "9", "shot00.bmp", "movie.avi"}, movieRate}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+// Windows names are blind to case, so under Wine SHOT01.BMP is the frame shot01.bmp: the output
+// is refused as one of the frames, where Linux makes a new file of that name.
+TEST(WineOnly, AnOutputNamedAsAFrameInOtherCaseIsRefused) {
+  TempDir dir;
+  LayRgb24(dir.Root());
+  Files laid = FilesIn(dir.Root());
+  WineOutcome stackle = RunCommandLineUnderWine("stackle", {"3", "shot00.bmp", "SHOT01.BMP"},
+                                                dir.Root(), "stackle_output_in_other_case");
+  WineOutcome kinetro = RunCommandLineUnderWine(
+      "kinetro", {"3", "12", "shot00.bmp", "SHOT01.BMP"}, dir.Root(), "kinetro_output_in_other_case");
+  ASSERT_EQ(stackle.boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(stackle.boxes[0]),
+            "Stackle: warning: Can't create output file\n  SHOT01.BMP\n");
+  ASSERT_EQ(kinetro.boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(kinetro.boxes[0]), movieOpenFailed);
+  EXPECT_EQ(FilesIn(dir.Root()), laid);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include "wine_session.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The program on PATH, or "" when it is not installed.
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::string candidate = folder + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+std::string Display() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr ? display : "";
+}
+
+// Every Wine process gets these. The prefix is the run's own; the relay trace is limited (by the
+// prefix's RelayInclude) to MessageBoxA, the one call whose arguments the tests read back.
+// No Mono or Gecko install prompts, no menu entries written into the home folder.
+std::vector<std::string> WineEnvironment(bool traced) {
+  return {"DISPLAY=" + Display(), "WINEPREFIX=" + WineWorkPath("prefix"), "WINEARCH=win32",
+          std::string("WINEDEBUG=") + (traced ? "-all,+relay" : "-all"),
+          "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
+}
+
+// Runs a Wine command with its standard streams in files: Wine's first process of a session
+// starts service processes that live on with whatever streams it had, and a pipe held by them
+// would never reach its end.
+ProcessResult RunWineCommand(const std::vector<std::string>& command, const std::string& folder,
+                             const std::string& trace, bool traced, int timeoutSeconds) {
+  std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" </dev/null >/dev/null 2>\"$TRACE\""};
+  arguments.insert(arguments.end(), command.begin(), command.end());
+  std::vector<std::string> environment = WineEnvironment(traced);
+  environment.push_back("TRACE=" + trace);
+  ProcessOptions options;
+  options.timeoutSeconds = timeoutSeconds;
+  return RunProgram("/bin/sh", arguments, folder, environment, options);
+}
+
+void EndWineSession() {
+  RunWineCommand({OnPath("wineserver"), "-k"}, "/", "/dev/null", false, 30);
+}
+
+ProcessResult RunX(const std::vector<std::string>& arguments, int timeoutSeconds = 10) {
+  ProcessOptions options;
+  options.timeoutSeconds = timeoutSeconds;
+  return RunProgram(OnPath("xdotool"), arguments, "/", {"DISPLAY=" + Display()}, options);
+}
+
+// A fresh prefix per run, made before the first test: Wine's first start in a prefix builds it
+// (some seconds), and every later start is quick. Message boxes of an unmanaged window close at
+// once (a managed one waits for a window manager that Xvfb has not).
+class WineSession : public testing::Environment {
+ public:
+  void SetUp() override {
+    for (const char* tool : {"wine", "wineboot", "wineserver", "xdotool", "import"}) {
+      ASSERT_NE(OnPath(tool), "") << tool << " is not installed: bash scripts/install_deps.sh";
+    }
+    ASSERT_NE(Display(), "") << "no display: run the test under xvfb-run, as ctest does";
+    for (const char* program : {"stackle", "kinetro"}) {
+      ASSERT_EQ(access(WindowsProgram(program).c_str(), R_OK), 0)
+          << WindowsProgram(program)
+          << " is missing: cmake --preset windows-i686 && cmake --build --preset windows-i686";
+    }
+    std::filesystem::remove_all(WineWorkPath(""));
+    std::filesystem::create_directories(WineWorkPath("screenshots"));
+    std::filesystem::create_directories(WineWorkPath("traces"));
+    ProcessResult boot = RunWineCommand({OnPath("wineboot"), "-i"}, WineWorkPath(""),
+                                        WineWorkPath("wineboot.txt"), false, 180);
+    ASSERT_EQ(boot.exitStatus, 0) << "wineboot failed; see " << WineWorkPath("wineboot.txt");
+    std::ofstream(WineWorkPath("settings.reg"))
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n\"Managed\"=\"N\"\n\n"
+        << "[HKEY_CURRENT_USER\\Software\\Wine\\Debug]\n\"RelayInclude\"=\"user32.MessageBoxA\"\n";
+    ProcessResult settings =
+        RunWineCommand({OnPath("wine"), "reg", "import", WineWorkPath("settings.reg")},
+                       WineWorkPath(""), WineWorkPath("reg.txt"), false, 60);
+    ASSERT_EQ(settings.exitStatus, 0) << "wine reg import failed; see " << WineWorkPath("reg.txt");
+  }
+  void TearDown() override { EndWineSession(); }
+};
+
+testing::Environment* const session = testing::AddGlobalTestEnvironment(new WineSession);
+
+// Wine's trace writes a string argument in C notation: \n, \t, \r, \\, \" and \xNN.
+std::string Unescape(const std::string& quoted) {
+  std::string text;
+  for (size_t at = 0; at < quoted.size(); ++at) {
+    if (quoted[at] != '\\' || at + 1 == quoted.size()) {
+      text += quoted[at];
+      continue;
+    }
+    char code = quoted[++at];
+    if (code == 'n') text += '\n';
+    else if (code == 't') text += '\t';
+    else if (code == 'r') text += '\r';
+    else if (code == 'x' && at + 2 < quoted.size()) {
+      text += static_cast<char>(std::stoi(quoted.substr(at + 1, 2), nullptr, 16));
+      at += 2;
+    } else text += code;
+  }
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+int traceCount = 0;
+
+}  // namespace
+
+std::string HeadlessForm(const WineBox& box) {
+  std::string form = box.caption + ": ";
+  if (box.style == MB_ICONWARNING) form += "warning: ";
+  else if (box.style != 0) form += "style " + std::to_string(box.style) + ": ";
+  std::istringstream lines(box.text);
+  std::string line;
+  std::getline(lines, line);
+  form += line + "\n";
+  while (std::getline(lines, line)) form += "  " + line + "\n";
+  return form;
+}
+
+std::string WindowsProgram(const std::string& name) {
+  return std::string(WINDOWS_BIN_DIR) + "/" + name + ".exe";
+}
+
+std::string WineWorkPath(const std::string& name) { return std::string(WINE_WORK_DIR) + "/" + name; }
+
+WineRun::WineRun(const std::string& exe, const std::vector<std::string>& arguments,
+                 const std::string& folder)
+    : trace(WineWorkPath("traces/" + std::to_string(++traceCount) + ".txt")) {
+  std::vector<std::string> command = {OnPath("wine"), exe};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::string traceFile = trace;
+  process = std::async(std::launch::async, [command, folder, traceFile] {
+    return RunWineCommand(command, folder, traceFile, true, 120);
+  });
+}
+
+WineRun::~WineRun() {
+  if (!finished) Finish(10);
+}
+
+bool WineRun::Finish(int timeoutSeconds) {
+  if (finished) return ended;
+  finished = true;
+  if (process.wait_for(std::chrono::seconds(timeoutSeconds)) != std::future_status::ready) {
+    EndWineSession();  // the next program starts a new one
+    process.wait();
+    return ended = false;
+  }
+  ProcessResult result = process.get();
+  return ended = result.exitStatus == 0 && !result.timedOut;
+}
+
+std::vector<WineBox> WineRun::Boxes() const {
+  static const std::regex call(
+      R"re(Call user32\.MessageBoxA\(([0-9a-f]{8}),[0-9a-f]{8} "((?:[^"\\]|\\.)*)",)re"
+      R"re([0-9a-f]{8} "((?:[^"\\]|\\.)*)",([0-9a-f]{8})\))re");
+  static const std::regex back(R"re(Ret  user32\.MessageBoxA\(\) retval=([0-9a-f]{8}))re");
+  std::ifstream in(trace);
+  std::stringstream content;
+  content << in.rdbuf();
+  std::vector<WineBox> boxes;
+  for (const std::string& line : Lines(content.str())) {
+    std::smatch match;
+    if (std::regex_search(line, match, call)) {
+      WineBox box;
+      box.owner = static_cast<unsigned>(std::stoul(match[1], nullptr, 16));
+      box.text = Unescape(match[2]);
+      box.caption = Unescape(match[3]);
+      box.style = static_cast<unsigned>(std::stoul(match[4], nullptr, 16));
+      boxes.push_back(box);
+    } else if (std::regex_search(line, match, back) && !boxes.empty()) {
+      boxes.back().answer = std::stoi(match[1], nullptr, 16);
+    }
+  }
+  return boxes;
+}
+
+WineOutcome RunCommandLineUnderWine(const std::string& program,
+                                    const std::vector<std::string>& arguments,
+                                    const std::string& folder, const std::string& shotName) {
+  std::string name = program;
+  name[0] = static_cast<char>(std::toupper(name[0]));
+  WineRun run(WindowsProgram(program), arguments, folder);
+  WineOutcome outcome;
+  std::string box = AwaitWindow(name);
+  if (!box.empty()) {
+    outcome.titles.push_back(WindowName(box));
+    Screenshot(box, shotName);
+    PressKeys(box, {"Return"});
+  }
+  outcome.ended = run.Finish();
+  outcome.boxes = run.Boxes();
+  return outcome;
+}
+
+std::string AwaitWindow(const std::string& title, const std::vector<std::string>& besides,
+                        int timeoutSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  do {
+    ProcessResult found = RunX({"search", "--onlyvisible", "--name", "^" + title + "$"});
+    for (const std::string& id : Lines(found.standardOutput)) {
+      if (std::find(besides.begin(), besides.end(), id) == besides.end()) return id;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return "";
+}
+
+bool AwaitWindowGone(const std::string& id, int timeoutSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  do {
+    ProcessResult visible = RunX({"search", "--onlyvisible", "--name", ".*"});
+    std::vector<std::string> ids = Lines(visible.standardOutput);
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+std::string WindowName(const std::string& id) {
+  std::vector<std::string> lines = Lines(RunX({"getwindowname", id}).standardOutput);
+  return lines.empty() ? "" : lines[0];
+}
+
+WindowGeometry GeometryOf(const std::string& id) {
+  WindowGeometry geometry;
+  for (const std::string& line : Lines(RunX({"getwindowgeometry", "--shell", id}).standardOutput)) {
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    std::string key = line.substr(0, equals);
+    int value = std::stoi(line.substr(equals + 1));
+    if (key == "X") geometry.x = value;
+    if (key == "Y") geometry.y = value;
+    if (key == "WIDTH") geometry.width = value;
+    if (key == "HEIGHT") geometry.height = value;
+  }
+  return geometry;
+}
+
+// Keys go to the focused window, never with --window: xdotool's synthetic events to a named
+// window can arrive after it has gone and reach the next program's.
+void PressKeys(const std::string& id, const std::vector<std::string>& keys) {
+  RunX({"windowfocus", "--sync", id});
+  std::vector<std::string> arguments = {"key", "--delay", "50"};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  RunX(arguments);
+}
+
+void TypeText(const std::string& id, const std::string& text) {
+  RunX({"windowfocus", "--sync", id});
+  RunX({"type", "--delay", "20", text}, 60);
+}
+
+std::string Screenshot(const std::string& id, const std::string& name) {
+  std::string path = WineWorkPath("screenshots/" + name + ".png");
+  RunProgram(OnPath("import"), {"-window", id, path}, "/", {"DISPLAY=" + Display()});
+  return path;
+}

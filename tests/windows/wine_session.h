@@ -1,0 +1,85 @@
+// The cross-built programs under Wine, on the display the test runs on (xvfb-run gives it a
+// private one): a fresh Wine prefix for the run, each program started in a folder of its own,
+// its windows found by title and driven by keys through xdotool, its boxes read back from
+// Wine's trace of the MessageBoxA calls the program makes.
+#pragma once
+
+#include "support/process.h"
+
+#include <future>
+#include <string>
+#include <vector>
+
+// One MessageBoxA call of the program, as Wine's relay trace gives it.
+struct WineBox {
+  unsigned owner = 0;   // the owner's window handle; 0 for none
+  std::string caption;
+  std::string text;
+  unsigned style = 0;
+  int answer = 0;       // what the call returned: IDOK (1) once the box was dismissed
+};
+
+// The box in the form the Linux build writes it with no display ("Stackle: warning: ...", each
+// further line indented by two blanks), so that both builds' boxes compare as text.
+std::string HeadlessForm(const WineBox& box);
+
+// The Windows build's program, e.g. "stackle" -> .../build/windows-i686/bin/stackle.exe.
+std::string WindowsProgram(const std::string& name);
+
+// Where the run keeps its prefix, traces and screenshots: inside the Linux build folder.
+std::string WineWorkPath(const std::string& name);
+
+// A program started under Wine in folder; it runs while the test acts on its windows.
+class WineRun {
+ public:
+  WineRun(const std::string& exe, const std::vector<std::string>& arguments,
+          const std::string& folder);
+  ~WineRun();
+  WineRun(const WineRun&) = delete;
+  WineRun& operator=(const WineRun&) = delete;
+
+  // Waits for the program to end, at most timeoutSeconds; past that every Wine process of the
+  // session is ended and the result says so.
+  bool Finish(int timeoutSeconds = 30);
+  // Every MessageBoxA call in the program's trace, in order; read once it has finished.
+  std::vector<WineBox> Boxes() const;
+
+ private:
+  std::string trace;
+  std::future<ProcessResult> process;
+  bool finished = false;
+  bool ended = false;
+};
+
+// What a command-line run showed: its boxes and the title of the window each one was.
+struct WineOutcome {
+  std::vector<WineBox> boxes;
+  std::vector<std::string> titles;
+  bool ended = false;  // the program ended by itself once its box was dismissed
+};
+
+// Runs program.exe with the arguments in folder: waits for the one box it shows (a visible
+// window titled with the program's name), takes its screenshot as shotName.png, dismisses it
+// with Enter and waits for the program to end.
+WineOutcome RunCommandLineUnderWine(const std::string& program,
+                                    const std::vector<std::string>& arguments,
+                                    const std::string& folder, const std::string& shotName);
+
+// X windows. Ids are xdotool's decimal window ids.
+// The first visible window titled exactly title that is none of besides, waited for; "" if none
+// appeared within timeoutSeconds.
+std::string AwaitWindow(const std::string& title, const std::vector<std::string>& besides = {},
+                        int timeoutSeconds = 20);
+// Whether the window is still mapped, waited for until it is not; true once it has gone.
+bool AwaitWindowGone(const std::string& id, int timeoutSeconds = 10);
+std::string WindowName(const std::string& id);
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry GeometryOf(const std::string& id);
+// Gives the window the input focus and waits until it has it, then types keys (xdotool names,
+// e.g. "Return", "alt+f") into whatever holds the focus, as a user's keyboard would.
+void PressKeys(const std::string& id, const std::vector<std::string>& keys);
+void TypeText(const std::string& id, const std::string& text);
+// ImageMagick's import of the window to screenshots/name.png; the path written.
+std::string Screenshot(const std::string& id, const std::string& name);
