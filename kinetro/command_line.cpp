@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "../common/messages.h"
+#include "../common/numbers.h"
 #include "movie_engine.h"
 
 #include <stdlib.h>
@@ -10,12 +11,12 @@ void RunCommandLine() {
     ShowMessage("Syntax:\n KINETRO <frames> <fps> <infile> <outfile>", MB_ICONWARNING);
     return;
   }
-  int frameCount = atoi(__argv[1]);
+  int frameCount = ParseArgumentNumber(__argv[1]);
   if (frameCount < minMovieFrames || frameCount > maxMovieFrames) {
     ShowMessage(invalidMovieFrameCount, MB_ICONWARNING);
     return;
   }
-  int rate = atoi(__argv[2]);
+  int rate = ParseArgumentNumber(__argv[2]);
   if (rate < minMovieRate) {
     ShowMessage(invalidMovieRate, MB_ICONWARNING);
     return;

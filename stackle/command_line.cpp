@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "../common/messages.h"
+#include "../common/numbers.h"
 #include "strip_engine.h"
 
 #include <stdlib.h>
@@ -10,7 +11,7 @@ void RunCommandLine() {
     ShowMessage("Syntax:\n STACKLE <frames> <infile> <outfile>", MB_ICONWARNING);
     return;
   }
-  int frameCount = atoi(__argv[1]);
+  int frameCount = ParseArgumentNumber(__argv[1]);
   if (frameCount < minStripFrames || frameCount > maxStripFrames) {
     ShowMessage(invalidStripFrameCount, MB_ICONWARNING);
     return;

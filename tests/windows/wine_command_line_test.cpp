@@ -203,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"two_arguments", LayRgb24, {"3", "shot00.bmp"}, stripSyntax},
         CommandLineCase{"count_1", LayRgb24, {"1", "shot00.bmp", "strip.bmp"}, stripRange},
         CommandLineCase{"count_100", LayRgb24, {"100", "shot00.bmp", "strip.bmp"}, stripRange},
-        CommandLineCase{"count_abc", LayRgb24, {"abc", "shot00.bmp", "strip.bmp"}, stripRange}),
+        CommandLineCase{"count_abc", LayRgb24, {"abc", "shot00.bmp", "strip.bmp"}, stripRange},
+        // msvcrt's atoi would wrap this to 2 (and the rate below to 10); the programs read their
+        // numbers themselves, alike on both builds.
+        CommandLineCase{"count_past_32_bits", LayRgb24, {"4294967298", "shot00.bmp", "strip.bmp"},
+                        stripRange}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 const std::string movieSyntax =
@@ -247,7 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
                         movieCount},
         CommandLineCase{"count_before_rate", LayRgb24, {"1", "5", "shot00.bmp", "movie.avi"},
                         movieCount},
-        CommandLineCase{"rate_9", LayRgb24, {"4", "9", "shot00.bmp", "movie.avi"}, movieRate}),
+        CommandLineCase{"rate_9", LayRgb24, {"4", "9", "shot00.bmp", "movie.avi"}, movieRate},
+        CommandLineCase{"count_past_32_bits", LayRgb24,
+                        {"4294967298", "12", "shot00.bmp", "movie.avi"}, movieCount},
+        CommandLineCase{"rate_past_32_bits", LayRgb24,
+                        {"4", "-4294967286", "shot00.bmp", "movie.avi"}, movieRate}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 // Windows names are blind to case, so under Wine SHOT01.BMP is the frame shot01.bmp: the output
