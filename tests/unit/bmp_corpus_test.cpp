@@ -1,6 +1,6 @@
 // The public BMP suite: every good file decodes to its reference picture; each questionable
 // and bad file loads or fails as chosen below, and a loaded one is a sound section.
-#include "support/bmp_fixture.h"
+#include "support/section_image.h"
 
 #include <gtest/gtest.h>
 

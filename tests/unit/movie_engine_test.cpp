@@ -191,17 +191,10 @@ Bytes TwoColourFrame(WORD bitCount, DWORD compression = BI_RGB) {
 
 // An RLE8 frame of 8 x 2 in the same two colours: one run per row, end of line, end of bitmap.
 Bytes TwoColourRle8Frame() {
-  Bytes frame = TwoColourFrame(8, BI_RLE8);
-  size_t pixelsAt = frame.size() - 16;
-  frame.resize(pixelsAt);
-  for (uint8_t code : {8, 1, 0, 0, 8, 0, 0, 1}) frame.push_back(code);
-  Bytes size;
-  Put32(size, static_cast<uint32_t>(frame.size()));
-  std::copy(size.begin(), size.end(), frame.begin() + 2);  // bfSize
-  Bytes image;
-  Put32(image, 8);
-  std::copy(image.begin(), image.end(), frame.begin() + 34);  // biSizeImage
-  return frame;
+  BmpShape shape{8, 2, 8, BI_RLE8};
+  shape.palette = {0x000000, 0xFFFFFF};
+  shape.pixels = Bytes{8, 1, 0, 0, 8, 0, 0, 1};
+  return MakeBmp(shape);
 }
 
 INSTANTIATE_TEST_SUITE_P(
