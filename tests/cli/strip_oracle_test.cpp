@@ -6,7 +6,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -16,10 +17,15 @@ const int frameCount = 3;
 
 bool HaveConvert() { return access(IMAGEMAGICK_CONVERT, X_OK) == 0; }
 
+// options: ImageMagick's output options, the last of them the output format ("BMP3:"), which
+// the file's name follows.
 void Convert(const std::string& options, const std::string& output, int seed) {
-  std::string command = std::string(IMAGEMAGICK_CONVERT) + " -seed " + std::to_string(seed) +
-                        " -size 37x23 plasma: " + options + "'" + output + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<std::string> arguments = {"-seed", std::to_string(seed), "-size", "37x23", "plasma:"};
+  std::istringstream words(options);
+  for (std::string word; words >> word;) arguments.push_back(word);
+  arguments.back() += output;
+  ProcessResult result = RunProgram(IMAGEMAGICK_CONVERT, arguments, "/");
+  ASSERT_EQ(result.exitStatus, 0) << options << output << ": " << result.standardError;
 }
 
 // The V5 file as a V4 (108-byte) header would have it: the last 16 header bytes dropped.

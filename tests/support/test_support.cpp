@@ -8,7 +8,9 @@
 #include <stdlib.h>
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "joiners.XXXXXX").string();
+  std::error_code ignored;
+  std::filesystem::create_directories(TEST_TEMP_DIR, ignored);
+  std::string pattern = std::string(TEST_TEMP_DIR) + "/joiners.XXXXXX";
   path = mkdtemp(pattern.data()) != nullptr ? pattern : "";
 }
 

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the build's temporary folder, removed with everything in it. The build
+// tree, not /tmp: some tests write movies of gigabytes, which a tmpfs would hold in memory.
 class TempDir {
  public:
   TempDir();

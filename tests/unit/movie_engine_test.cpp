@@ -36,7 +36,7 @@ class MovieEngine : public testing::Test {
   Bytes ExpectedFrames(int start, int count, const BmpShape& shape) const {
     Bytes all;
     for (int number = start; number < start + count; ++number) {
-      Bytes frame = ExpectedBgr24(ShapeOf(number, shape));
+      Bytes frame = AsDecoded(ShapeOf(number, shape));
       all.insert(all.end(), frame.begin(), frame.end());
     }
     return all;
@@ -66,7 +66,7 @@ TEST_F(MovieEngine, ThreeFramesBecomeThreeKeyFramesAtTheRate) {
   EXPECT_EQ(probe.height, 3);
   EXPECT_EQ(probe.rate, "25/1");
   EXPECT_EQ(probe.frames, 3);
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 3, odd));
+  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 3, odd));
 }
 
 struct DepthCase {
@@ -93,7 +93,7 @@ TEST_P(MovieDepths, EveryFrameDecodesToTheColoursOfItsBitmap) {
   WriteFrames(7, 3, shape);
   ASSERT_EQ(Join(3, 30), 1);
   EXPECT_EQ(ProbeMovie(Output()).frames, 3);
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 3, shape));
+  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 3, shape));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +138,7 @@ TEST_P(MovieLaterFrames, StopWithTheFramesNameAndAValidMovieOfTheFramesBefore) {
             std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(row.number))});
   int before = row.number - 7;
   EXPECT_EQ(ProbeMovie(Output()).frames, before);
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, before, shape));
+  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, before, shape));
 }
 
 BmpShape OtherColours() {
@@ -260,7 +260,7 @@ TEST_F(MovieEngine, AFrameStoredTopDownAmongBottomUpOnesPlaysUpright) {
   for (const Bytes& frame : {ExpectedFrames(8, 1, topDown), ExpectedFrames(9, 1, bottomUp)}) {
     expected.insert(expected.end(), frame.begin(), frame.end());
   }
-  EXPECT_EQ(DecodeToBgr24(Output()), expected);
+  EXPECT_EQ(DecodeMovie(Output()), expected);
 }
 
 TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
@@ -288,7 +288,7 @@ TEST_F(MovieEngine, AnExistingOutputIsReplacedAndRunsAreIndependent) {
   MovieProbe probe = ProbeMovie(Output());
   EXPECT_EQ(probe.frames, 2);
   EXPECT_EQ(probe.rate, "1000/1");
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 2, BmpShape{}));
+  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 2, BmpShape{}));
 }
 
 TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {
