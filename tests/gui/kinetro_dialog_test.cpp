@@ -4,7 +4,7 @@
 #include "../../common/messages.h"
 #include "../../kinetro/movie_dialog.h"
 #include "../../kinetro/movie_engine.h"
-#include "modal_window.h"
+#include "support/modal_window.h"
 #include "program_dialog.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/process.h"
@@ -121,7 +121,7 @@ class KinetroDialog : public testing::Test {
       BmpShape shape{movie.width, movie.height};
       shape.seed = static_cast<uint8_t>(seeds[k]);
       WriteBytes(Path(prefix + "0" + std::to_string(k) + ".bmp"), MakeBmp(shape));
-      movie.frames.push_back(ExpectedBgr24(shape));
+      movie.frames.push_back(AsDecoded(shape));
     }
     return movie;
   }

@@ -1,7 +1,7 @@
 #include "program_dialog.h"
 
 #include "../../common/messages.h"
-#include "modal_window.h"
+#include "support/modal_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "../../common/messages.h"
 #include "../../stackle/strip_dialog.h"
 #include "../../stackle/strip_engine.h"
-#include "modal_window.h"
+#include "support/modal_window.h"
 #include "program_dialog.h"
 #include "support/process.h"
 #include "support/test_support.h"
