@@ -3,12 +3,11 @@
 add_fuzz_target(strip_engine_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/strip_engine_fuzz.cpp
   LIBRARIES stackle_lib)
-# The tests' BMP builder, compiled in without the rest of the test support: a fuzz build has no
-# test programs.
-add_executable(strip_seed_writer ${CMAKE_CURRENT_LIST_DIR}/strip_seed_writer.cpp
-  ${PROJECT_SOURCE_DIR}/tests/support/test_support.cpp)
-target_include_directories(strip_seed_writer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(strip_seed_writer PRIVATE winport)
+# The tests' BMP builder, linked without the rest of the test support: a fuzz build has no test
+# programs, so the library is defined here when the tests have not defined it.
+include(${PROJECT_SOURCE_DIR}/tests/support/test_support_core.cmake)
+add_executable(strip_seed_writer ${CMAKE_CURRENT_LIST_DIR}/strip_seed_writer.cpp)
+target_link_libraries(strip_seed_writer PRIVATE test_support_core)
 
 set(STRIP_SEEDS ${CMAKE_CURRENT_BINARY_DIR}/strip_seeds)
 add_test(NAME strip_engine_fuzz_seeds

@@ -1,7 +1,8 @@
 // Writes the seed corpus of strip_engine_fuzz into the folder named as its argument: one small
 // frame of every kind Stackle stacks, so that fuzzing starts past the header checks. Built with
 // the tests' own BMP builder; odd widths put padding in every row.
-#include "support/test_support.h"
+#include "support/bmp_builder.h"
+#include "support/file_bytes.h"
 
 #include <cstdio>
 #include <string>

@@ -1,12 +1,18 @@
 // Kinetro: writes numbered BMP frames as an uncompressed AVI movie.
-#include "../common/messages.h"
 #include "command_line.h"
+#include "movie_dialog.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  // The dialog for a start without arguments is still to come; until then such a start shows
-  // the syntax.
-  RunCommandLine();
+#include <stdlib.h>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  if (__argc == 1) {  // the program's name alone: the dialog
+    InitCommonControls();
+    DialogBoxParamA(instance, MAKEINTRESOURCE(102), nullptr, MainDialogProc, 0);
+  } else {
+    RunCommandLine();
+  }
   return 0;
 }

@@ -50,28 +50,32 @@ for scale in 1 2; do
     id=$(window "$Name")
     shot "$id" "${program}_dialog_x$scale"
     keys "$id" Return                      # no names: the first check's warning
-    shot "$(window "$Name" | head -1)" "${program}_warning_x$scale"
-    import -window root "$out/${program}_warning_screen_x$scale.png"
-    keys "$id" Return                      # dismissed; the focus is on the first "..."
+    box=$(window "$Name")                  # the newest window of that title
+    shot "$box" "${program}_warning_x$scale"
+    import -window root "$out/${program}_warning_over_dialog_x$scale.png"
+    keys "$box" Return                     # dismissed; the focus is on the first "..."
     keys "$id" space
     chooser=$(window "Select first image file")
     shot "$chooser" "${program}_open_chooser_x$scale"
     keys "$chooser" Escape
-    keys "$id" Tab Tab space                # the output's "..."
+    keys "$id" Tab Tab space               # the output's "..."
     chooser=$(window "Output file")
     shot "$chooser" "${program}_save_chooser_x$scale"
     keys "$chooser" Escape
     if [ "$program" = kinetro ]; then
       keys "$id" alt+f
-      xdotool type --delay 20 "$work/ball00.bmp"
+      xdotool type --delay 10 "$work/ball00.bmp"
       keys "$id" alt+o
-      xdotool type --delay 20 "$work/preview.avi"
+      xdotool type --delay 10 "$work/preview.avi"
+      keys "$id" alt+r ctrl+a              # the twelve sample frames
+      xdotool type --delay 10 12
       keys "$id" Return
-      done_box=$(window "$Name" | head -1)
-      keys "$done_box" Return             # "Done.": the preview starts playing
+      sleep 0.5
+      box=$(window "$Name")
+      keys "$box" Return                   # "Done.": the preview starts playing
       shot "$id" "kinetro_preview_a_x$scale"
-      sleep 0.35
-      shot "$id" "kinetro_preview_b_x$scale"
+      sleep 0.13                           # 4 frames on, at 30 a second: not a whole loop
+      import -window "$id" "$out/kinetro_preview_b_x$scale.png"
       if compare -metric AE "$out/kinetro_preview_a_x$scale.png" \
            "$out/kinetro_preview_b_x$scale.png" null: 2>/dev/null; then
         echo "  the preview did not move" >&2

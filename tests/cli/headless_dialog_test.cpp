@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 const char dialogLine[] = "Kinetro: the dialog cannot be opened: no display\n";
@@ -44,6 +46,31 @@ TEST(HeadlessDialog, NeverLoadsQt) {
   EXPECT_EQ(result.standardError.find("Qt6"), std::string::npos);
   EXPECT_EQ(result.standardError.find("winport_qt"), std::string::npos);
   EXPECT_NE(result.standardError.find(dialogLine), std::string::npos);
+}
+
+// Started without arguments, each program opens its dialog; with no display that is the one line,
+// status 0, nothing written, and no Qt.
+TEST(HeadlessDialog, EachProgramWithoutArgumentsWritesTheLineAndEndsWithStatusZero) {
+  const struct {
+    const char* program;
+    const char* line;
+  } programs[] = {
+      {"stackle", "Stackle: the dialog cannot be opened: no display\n"},
+      {"kinetro", "Kinetro: the dialog cannot be opened: no display\n"},
+  };
+  for (const auto& run : programs) {
+    TempDir dir;
+    ProcessResult result = RunProgram(run.program, {}, dir.Root(), {"LD_DEBUG=files"});
+    EXPECT_EQ(result.exitStatus, 0) << run.program;
+    EXPECT_EQ(result.standardOutput, "") << run.program;
+    EXPECT_NE(result.standardError.find("file=libc.so"), std::string::npos) << "no loader trace";
+    EXPECT_EQ(result.standardError.find("Qt6"), std::string::npos) << run.program;
+    EXPECT_EQ(result.standardError.find("winport_qt"), std::string::npos) << run.program;
+    result = RunProgram(run.program, {}, dir.Root());
+    EXPECT_EQ(result.standardError, run.line);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Root())) << run.program << " wrote a file";
+  }
 }
 
 }  // namespace

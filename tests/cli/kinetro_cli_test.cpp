@@ -35,7 +35,7 @@ TEST_F(KinetroProcess, EveryOutcomeIsOneBoxOnStandardErrorAndStatusZero) {
     bool makesMovie;
   } cases[] = {
       {{"4", "30", "shot00.bmp", "movie.avi"}, "Kinetro: Done.\n", true},
-      {{}, syntax, false},
+      {{"4", "30", "shot00.bmp", "movie.avi", "more"}, syntax, false},
       {{"4", "shot00.bmp", "movie.avi"}, syntax, false},
       {{"1", "5", "shot00.bmp", "movie.avi"},
        "Kinetro: warning: Invalid frame count (valid range: 2..999)\n", false},

@@ -43,7 +43,7 @@ TEST(MovieCorpus, EveryGoodBmpSuiteFilePlaysInItsOwnColours) {
     ASSERT_EQ(result.standardError, "Kinetro: Done.\n") << entry.path();
     QImage frame(QString::fromStdString(entry.path().string()), "BMP");
     ASSERT_FALSE(frame.isNull()) << entry.path();
-    Bytes decoded = DecodeToBgr24(dir.Path("movie.avi"));
+    Bytes decoded = DecodeMovie(dir.Path("movie.avi"));
     size_t frameBytes = static_cast<size_t>(frame.width()) * frame.height() * 3;
     ASSERT_EQ(decoded.size(), 2 * frameBytes) << entry.path();
     // Qt widens a 5-bit channel by shifting (31 becomes 248), ffmpeg and our loader by repeating

@@ -32,7 +32,8 @@ TEST_F(StackleProcess, EveryOutcomeIsOneBoxOnStandardErrorAndStatusZero) {
     long stripSize;  // -1: no strip.bmp
   } cases[] = {
       {{"3", "shot07.bmp", "strip.bmp"}, "Stackle: Done.\n", 54 + 3 * 24},
-      {{}, "Stackle: warning: Syntax:\n   STACKLE <frames> <infile> <outfile>\n", -1},
+      {{"3", "shot07.bmp", "strip.bmp", "more"},
+       "Stackle: warning: Syntax:\n   STACKLE <frames> <infile> <outfile>\n", -1},
       {{"1"}, "Stackle: warning: Syntax:\n   STACKLE <frames> <infile> <outfile>\n", -1},
       {{"100", "shot07.bmp", "strip.bmp"},
        "Stackle: warning: Invalid frame count (valid range: 2..99)\n", -1},

@@ -6,7 +6,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -16,47 +17,44 @@ const int frameCount = 3;
 
 bool HaveConvert() { return access(IMAGEMAGICK_CONVERT, X_OK) == 0; }
 
+// options: ImageMagick's output options, the last of them the output format ("BMP3:"), which
+// the file's name follows.
 void Convert(const std::string& options, const std::string& output, int seed) {
-  std::string command = std::string(IMAGEMAGICK_CONVERT) + " -seed " + std::to_string(seed) +
-                        " -size 37x23 plasma: " + options + "'" + output + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-uint32_t Get32(const Bytes& bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24;
-}
-
-void Set32(Bytes& bytes, size_t at, uint32_t value) {
-  for (int byte = 0; byte < 4; ++byte) bytes[at + byte] = static_cast<uint8_t>(value >> 8 * byte);
+  std::vector<std::string> arguments = {"-seed", std::to_string(seed), "-size", "37x23", "plasma:"};
+  std::istringstream words(options);
+  for (std::string word; words >> word;) arguments.push_back(word);
+  arguments.back() += output;
+  ProcessResult result = RunProgram(IMAGEMAGICK_CONVERT, arguments, "/");
+  ASSERT_EQ(result.exitStatus, 0) << options << output << ": " << result.standardError;
 }
 
 // The V5 file as a V4 (108-byte) header would have it: the last 16 header bytes dropped.
 Bytes AsV4(Bytes file) {
-  file.erase(file.begin() + 14 + 108, file.begin() + 14 + 124);
-  Set32(file, 14, 108);
-  Set32(file, 10, Get32(file, 10) - 16);
-  Set32(file, 2, Get32(file, 2) - 16);
+  file.erase(file.begin() + infoHeaderAt + 108, file.begin() + infoHeaderAt + 124);
+  Set32(file, biSizeAt, 108);
+  Set32(file, bfOffBitsAt, Get32(file, bfOffBitsAt) - 16);
+  Set32(file, bfSizeAt, Get32(file, bfSizeAt) - 16);
   return file;
 }
 
 // The same picture stored top row first, as top-down writers store it.
 Bytes AsTopDown(Bytes file) {
-  uint32_t offBits = Get32(file, 10);
-  int32_t height = static_cast<int32_t>(Get32(file, 22));
+  uint32_t offBits = Get32(file, bfOffBitsAt);
+  int32_t height = static_cast<int32_t>(Get32(file, biHeightAt));
   size_t stride = (file.size() - offBits) / height;
   Bytes flipped(file.begin(), file.begin() + offBits);
   for (int32_t row = height - 1; row >= 0; --row) {
     flipped.insert(flipped.end(), file.begin() + offBits + row * stride,
                    file.begin() + offBits + (row + 1) * stride);
   }
-  Set32(flipped, 22, static_cast<uint32_t>(-height));
+  Set32(flipped, biHeightAt, static_cast<uint32_t>(-height));
   return flipped;
 }
 
 // Frames that share their colour table: one file's header with its rows rotated per frame.
 Bytes RowsRotated(Bytes file, int by) {
-  uint32_t offBits = Get32(file, 10);
-  int32_t height = static_cast<int32_t>(Get32(file, 22));
+  uint32_t offBits = Get32(file, bfOffBitsAt);
+  int32_t height = static_cast<int32_t>(Get32(file, biHeightAt));
   size_t stride = (file.size() - offBits) / (height < 0 ? -height : height);
   std::rotate(file.begin() + offBits, file.begin() + offBits + by * stride, file.end());
   return file;

@@ -3,9 +3,9 @@
 // ffmpeg's raw movies and another writer's quirks; a closed clip lets go of its file at once; a
 // damaged movie leaves it empty or on its last good frame.
 #include "animate_control.h"
-#include "animate_movies.h"
 #include "common_controls.h"
 #include "../../winport/user/dialog_template.h"
+#include "support/avi_movies.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/process.h"
 #include "support/test_support.h"
@@ -53,7 +53,7 @@ Movie OurMovie(const TempDir& dir, BmpShape shape, int frames, int fps) {
       "kinetro", {std::to_string(frames), std::to_string(fps), "f0.bmp", "movie.avi"}, dir.Root());
   EXPECT_EQ(run.standardError, "Kinetro: Done.\n");
   return {dir.Path("movie.avi"), shape.width, std::abs(shape.height), frames,
-          DecodeToBgr24(dir.Path("movie.avi"))};
+          DecodeMovie(dir.Path("movie.avi"))};
 }
 
 // ffmpeg's test picture, which changes from frame to frame, as raw video.
@@ -66,52 +66,59 @@ Movie FfmpegMovie(const TempDir& dir, const std::string& pixelFormat, bool botto
   arguments.push_back(path);
   ProcessResult run = RunProgram("/usr/bin/ffmpeg", arguments, dir.Root());
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-  return {path, 24, 14, 4, DecodeToBgr24(path)};
+  return {path, 24, 14, 4, DecodeMovie(path)};
 }
 
+// Movies in the formats Kinetro never writes (its bitmap loader widens 1- and 4-bit frames to 8
+// bits and 5-6-5 frames to 24), written through the AVIFile calls as the movie engine calls
+// them: 1 or 4 bits with a grey colour table, 16 bits with 5-6-5 masks as BI_BITFIELDS.
 Movie CallsMovie(const TempDir& dir, WORD bits, int fps) {
   std::string path = dir.Path("calls.avi");
-  WriteMovieThroughCalls(path, 13, 5, bits, 4, static_cast<DWORD>(fps));
-  return {path, 13, 5, 4, DecodeToBgr24(path)};
-}
-
-size_t Find(const Bytes& bytes, const char* id) {
-  for (size_t at = 0; at + 4 <= bytes.size(); ++at) {
-    if (std::memcmp(bytes.data() + at, id, 4) == 0) return at;
+  EngineMovie movie;
+  movie.header = HeaderOf(13, 5, bits);
+  movie.rate = static_cast<DWORD>(fps);
+  if (bits <= 8) {
+    movie.palette = GreyRamp(1 << bits);
+    movie.header.biClrUsed = 1u << bits;
+  } else {
+    // The masks go behind the header where a colour table would.
+    movie.header.biCompression = BI_BITFIELDS;
+    const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+    movie.palette.resize(3);
+    std::memcpy(movie.palette.data(), masks, sizeof masks);
   }
-  ADD_FAILURE() << id << " not found";
-  return 0;
+  for (int i = 0; i < 4; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
+  WriteEngineMovie(path, movie);
+  return {path, 13, 5, 4, DecodeMovie(path)};
 }
-
-void PutAt(Bytes& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
 
 // Where frame k's chunk starts in the movi list: "00db" and the frame's size (the indexes name
 // the id too, but never with the size behind it).
 size_t FrameChunk(const Bytes& bytes, int k, uint32_t frameBytes) {
   for (size_t at = 0; at + 8 <= bytes.size(); ++at) {
-    uint32_t size = 0;
-    std::memcpy(&size, bytes.data() + at + 4, 4);
-    if (std::memcmp(bytes.data() + at, "00db", 4) == 0 && size == frameBytes && k-- == 0) return at;
+    if (FourCcAt(bytes, at) == "00db" && Get32(bytes, at + chunkSizeAt) == frameBytes &&
+        k-- == 0)
+      return at;
   }
   ADD_FAILURE() << "frame chunk not found";
   return 0;
 }
 
-// What other writers leave in a movie, made from ours after ffmpeg has decoded it. Offsets are
-// those of the chunks' data: strh fccHandler at 4, dwRate at 24; avih dwMicroSecPerFrame at 0.
+// What other writers leave in a movie, made from ours after ffmpeg has decoded it.
 enum class Quirk { kNone, kOtherWriter, kNoStreamRate, kNoRateAnywhere };
 
 void Apply(Quirk quirk, const Movie& movie, int fps) {
   if (quirk == Quirk::kNone) return;
   Bytes bytes = ReadBytes(movie.path);
-  size_t strh = Find(bytes, "strh") + 8, avih = Find(bytes, "avih") + 8;
+  size_t strh = FindFourCc(bytes, "strh"), avih = FindFourCc(bytes, "avih");
+  size_t period = avih + avihAt.dwMicroSecPerFrame, rate = strh + strhAt.dwRate;
   if (quirk == Quirk::kOtherWriter) {
-    std::memcpy(&bytes[Find(bytes, "indx")], "JUNK", 4);  // idx1 alone lists the frames
-    PutAt(bytes, strh + 4, 0);                            // no stream handler
-    PutAt(bytes, avih, static_cast<uint32_t>(fps));       // the rate where the period belongs
+    SetFourCc(bytes, FindFourCc(bytes, "indx"), "JUNK");  // idx1 alone lists the frames
+    Set32(bytes, strh + strhAt.fccHandler, 0);            // no stream handler
+    Set32(bytes, period, static_cast<uint32_t>(fps));      // the rate where the period belongs
   }
-  if (quirk == Quirk::kNoStreamRate || quirk == Quirk::kNoRateAnywhere) PutAt(bytes, strh + 24, 0);
-  if (quirk == Quirk::kNoRateAnywhere) PutAt(bytes, avih, 0);
+  if (quirk == Quirk::kNoStreamRate || quirk == Quirk::kNoRateAnywhere) Set32(bytes, rate, 0);
+  if (quirk == Quirk::kNoRateAnywhere) Set32(bytes, period, 0);
   WriteBytes(movie.path, bytes);
 }
 

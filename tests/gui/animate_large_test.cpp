@@ -1,6 +1,7 @@
 // The preview playing a movie of 1.8 GB: it reads one frame at a time, so the process's peak
 // memory while it plays stays within a few frames, and every frame it shows is the right one.
-#include "support/avi_test_support.h"
+#include "support/avi_movies.h"
+#include "support/test_support.h"
 
 #include "animate_control.h"
 #include "common_controls.h"
@@ -10,14 +11,18 @@
 
 #include <QApplication>
 #include <QImage>
+#include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
 // Each frame carries its number in its first four bytes: the first pixel of the bottom row
 // and the blue of the second.
-void Stamp(Bytes& pixels, uint32_t frame) { std::memcpy(pixels.data(), &frame, 4); }
+void Stamp(Bytes& pixels, uint32_t frame) { Set32(pixels, 0, frame); }
 
 uint32_t StampShown(const winport::AnimationPlayer& player) {
   const uint32_t* bottom = player.Picture().data() + size_t(player.Height() - 1) * player.Width();
@@ -38,7 +43,7 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 TEST(LargePreview, PlaysAMovieOfGigabytesWithinAFewFramesOfMemory) {
   const int frames = 300;
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("large.avi");
   EngineMovie movie;
   movie.header = HeaderOf(1920, 1080, 24);

@@ -1,7 +1,8 @@
 // The dialog manager with a display: dialogs built from template records on real Qt widgets,
 // driven by keys and clicks through their windows as a user would.
 #include "../../winport/user/dialog_template.h"
-#include "modal_helper.h"
+#include "support/modal_window.h"
+#include "support/test_support.h"
 
 #include <windows.h>
 #include <winport/test_seam.h>
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using winport::ControlTemplate;
@@ -120,17 +120,19 @@ INT_PTR CALLBACK ProbeProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
 const INT_PTR endedByTest = 100;
 
 // Runs the dialog with the probe's procedure; steps act on it once it is the active modal
-// window, and the dialog then ends unless the steps ended it.
+// window, and the dialog then ends unless the steps ended it. The probe's procedure only records
+// IDCANCEL, so a dialog that never comes is ended by the test.
 INT_PTR RunDialog(const DialogTemplate& dialog, DialogProbe& seen,
                   std::function<void(QWidget* window)> steps, HWND owner = nullptr) {
   probe = &seen;
   QString caption = QString::fromStdString(dialog.caption);
-  WhenModalShown([caption](QWidget* modal) { return modal->windowTitle() == caption; },
-                 [&seen, steps](QWidget* window) {
-                   steps(window);
-                   if (!seen.ended) seen.End(endedByTest);
-                 },
-                 [&seen] { seen.End(-2); });
+  WhenModalWindow(
+      "dialog", [caption](QWidget* modal) { return modal->windowTitle() == caption; },
+      [&seen, steps](QWidget* window) {
+        steps(window);
+        if (!seen.ended) seen.End(endedByTest);
+      },
+      [&seen] { seen.End(-2); });
   return winport::DialogBoxFromTemplate(dialog, owner, ProbeProcedure, 42);
 }
 
@@ -154,11 +156,7 @@ std::string ItemText(int id) {
 
 class DialogManager : public testing::Test {
  protected:
-  void TearDown() override {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      EXPECT_FALSE(window->isVisible()) << "left open: " << window->windowTitle().toStdString();
-    }
-  }
+  void TearDown() override { ExpectNoWindowLeft(); }
   DialogProbe seen;
 };
 
@@ -426,7 +424,7 @@ TEST_F(DialogManager, ABoxOwnedByTheDialogBlocksItsInputAndGivesTheFocusBack) {
   RunDialog(JoinerTemplate(), seen, [](QWidget* window) {
     SetFocus(Item(1004));
     auto* glue = window->findChild<QPushButton*>("control1");
-    DismissBoxWhenShown([window, glue](QWidget* box) {
+    DismissBoxWhenShown([window, glue](QMessageBox* box) {
       EXPECT_EQ(box->parentWidget(), window);
       EXPECT_EQ(box->windowModality(), Qt::WindowModal);
       EXPECT_FALSE(IsWindowEnabled(probe->dialog));
@@ -446,7 +444,7 @@ TEST_F(DialogManager, ABoxOwnedByTheDialogBlocksItsInputAndGivesTheFocusBack) {
 
 TEST_F(DialogManager, ABoxWithoutOwnerIsModalOverTheWholeProgram) {
   RunDialog(JoinerTemplate(), seen, [](QWidget*) {
-    DismissBoxWhenShown([](QWidget* box) {
+    DismissBoxWhenShown([](QMessageBox* box) {
       EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
       EXPECT_FALSE(IsWindowEnabled(probe->dialog));
     });
@@ -478,9 +476,8 @@ TEST_F(DialogManager, TheWaitCursorShowsAtOnceAndGoesAtThePointersNextMove) {
 // A command that works for long (a movie of many frames) keeps its windows painted from the
 // file writes; the test waits for a paint with a deadline and measures no time.
 TEST_F(DialogManager, WindowsArePaintedDuringLongFileWrites) {
-  char folder[] = "/tmp/dialog_paint_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string path = std::string(folder) + "/long.bin";
+  TempDir dir;
+  std::string path = dir.Path("long.bin");
   RunDialog(JoinerTemplate(), seen, [&path](QWidget* window) {
     auto* field = window->findChild<QLineEdit*>("control1004");
     int paints = 0;
@@ -507,8 +504,6 @@ TEST_F(DialogManager, WindowsArePaintedDuringLongFileWrites) {
     field->removeEventFilter(&counter);
     EXPECT_GT(paints, 0);
   });
-  unlink(path.c_str());
-  rmdir(folder);
 }
 
 TEST_F(DialogManager, AHandleOfAGoneWindowFailsEveryCall) {

@@ -1,7 +1,7 @@
 // GetOpenFileNameA and GetSaveFileNameA over the real chooser: Qt's own file dialog, driven
 // through its widgets ("fileNameEdit", "fileTypeCombo", "listView", "buttonBox").
+#include "support/modal_window.h"
 #include "support/test_support.h"
-#include "modal_window.h"
 
 #include <windows.h>
 #include <commdlg.h>
@@ -17,7 +17,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -75,7 +74,7 @@ class FileChooser : public testing::Test {
   void SetUp() override {
     QStandardPaths::setTestModeEnabled(true);  // Qt's dialog keeps its history in a settings file
     for (const char* name : {"shot07.bmp", "shot08.dib", "notes.txt", "README"}) {
-      std::ofstream(folder.Path(name));
+      WriteBytes(folder.Path(name), {});
     }
   }
   void TearDown() override { ExpectNoWindowLeft(); }

@@ -1,10 +1,9 @@
 // MessageBoxA with a display: a real modal Qt box, loaded only when the first box is shown.
 #include "../../common/messages.h"
+#include "support/modal_window.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -24,21 +23,14 @@ struct SeenBox {
 };
 
 // Looks at the box once it is up, then presses its OK button as a user would.
-void DismissWhenShown(SeenBox& seen) {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  if (box == nullptr) {
-    QTimer::singleShot(10, [&seen] { DismissWhenShown(seen); });
-    return;
-  }
-  seen = {box->windowTitle(), box->text(), box->icon(), box->isModal(),
-          static_cast<int>(box->buttons().size()), box->textFormat()};
-  box->buttons().front()->click();
-}
-
 SeenBox ShowAndDismiss(const char* text, UINT style) {
   SeenBox seen;
-  QTimer::singleShot(0, [&seen] { DismissWhenShown(seen); });
+  DismissBoxWhenShown([&seen](QMessageBox* box) {
+    seen = {box->windowTitle(), box->text(), box->icon(), box->isModal(),
+            static_cast<int>(box->buttons().size()), box->textFormat()};
+  });
   EXPECT_EQ(ShowMessage(text, style), IDOK);
+  ExpectNoWindowLeft();
   return seen;
 }
 

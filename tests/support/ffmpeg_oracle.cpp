@@ -2,6 +2,7 @@
 
 #include "support/process.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <unistd.h>
 
@@ -10,33 +11,44 @@ namespace {
 const char ffprobe[] = "/usr/bin/ffprobe";
 const char ffmpeg[] = "/usr/bin/ffmpeg";
 
+int Number(const std::string& value) {
+  return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+}
+
+// One key=value line of ffprobe's; the codec, size and rate are the last stream's.
 void ReadField(const std::string& line, MovieProbe& probe) {
   size_t equals = line.find('=');
   if (equals == std::string::npos) return;
   std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-  if (key == "codec_name") probe.codec = value, ++probe.videoStreams;
-  if (key == "width") probe.width = std::stoi(value);
-  if (key == "height") probe.height = std::stoi(value);
+  if (key == "codec_type") ++probe.streams, probe.videoStreams += value == "video";
+  if (key == "codec_name") probe.codec = value;
+  if (key == "width") probe.width = Number(value);
+  if (key == "height") probe.height = Number(value);
   if (key == "r_frame_rate") probe.rate = value;
-  if (key == "nb_read_frames") probe.frames = value == "N/A" ? -1 : std::stoi(value);
+  if (key == "nb_read_frames") probe.frames = value.empty() || value == "N/A" ? -1 : Number(value);
+  if (key == "pix_fmt") probe.pixelFormat = value;
 }
 
-void AppendBgr(Bytes& out, uint32_t colour) {
-  out.push_back(static_cast<uint8_t>(colour));
-  out.push_back(static_cast<uint8_t>(colour >> 8));
-  out.push_back(static_cast<uint8_t>(colour >> 16));
+void AppendBgr(Bytes& out, const RGBQUAD& colour) {
+  out.insert(out.end(), {colour.rgbBlue, colour.rgbGreen, colour.rgbRed});
 }
 
-uint32_t PixelAt(const Bytes& row, int x, const BmpShape& shape) {
-  switch (shape.bitCount) {
-    case 8: return shape.palette.at(row[x]);
+RGBQUAD ColourAt(const uint8_t* row, LONG x, WORD bits, const std::vector<RGBQUAD>& palette) {
+  auto widen = [](uint32_t five) { return static_cast<BYTE>((five << 3) | (five >> 2)); };
+  switch (bits) {
+    case 1:
+    case 4:
+    case 8: {
+      size_t bit = static_cast<size_t>(x) * bits;
+      uint32_t index = row[bit / 8] >> (8 - bits - bit % 8) & ((1u << bits) - 1);
+      return palette.at(index);
+    }
     case 16: {
       uint32_t value = row[2 * x] | row[2 * x + 1] << 8;
-      auto scale = [](uint32_t five) { return (five << 3) | (five >> 2); };
-      return scale(value >> 10 & 31) << 16 | scale(value >> 5 & 31) << 8 | scale(value & 31);
+      return {widen(value & 31), widen(value >> 5 & 31), widen(value >> 10 & 31), 0};
     }
-    case 24: return row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
-    default: return row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16;
+    case 24: return {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0};
+    default: return {row[4 * x], row[4 * x + 1], row[4 * x + 2], 0};
   }
 }
 
@@ -48,7 +60,7 @@ MovieProbe ProbeMovie(const std::string& path) {
   ProcessResult result = RunProgram(
       ffprobe,
       {"-v", "error", "-count_frames", "-show_entries",
-       "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames", "-of",
+       "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames,pix_fmt", "-of",
        "default=noprint_wrappers=1", path},
       "/");
   MovieProbe probe;
@@ -57,22 +69,42 @@ MovieProbe ProbeMovie(const std::string& path) {
   return probe;
 }
 
-Bytes DecodeToBgr24(const std::string& path) {
+Bytes DecodeMovie(const std::string& path, const std::string& pixelFormat) {
   ProcessResult result = RunProgram(
-      ffmpeg, {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"}, "/");
+      ffmpeg, {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", pixelFormat, "-"}, "/");
   return Bytes(result.standardOutput.begin(), result.standardOutput.end());
 }
 
-Bytes ExpectedBgr24(const BmpShape& shape) {
-  Bytes file = MakeBmp(shape);
-  DWORD stride = StrideOf(shape.width, shape.bitCount);
-  LONG rows = shape.height < 0 ? -shape.height : shape.height;
+Bytes AsDecoded(const Bytes& dib, const BITMAPINFOHEADER& header,
+                const std::vector<RGBQUAD>& palette, const std::string& pixelFormat) {
+  LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  size_t stride = StrideOf(header.biWidth, header.biBitCount);
+  size_t bytesPerPixel = header.biBitCount / 8;
   Bytes out;
   for (LONG y = 0; y < rows; ++y) {
-    LONG stored = shape.height < 0 ? y : rows - 1 - y;
-    auto start = file.begin() + PixelOffset(shape) + stored * stride;
-    Bytes row(start, start + stride);
-    for (LONG x = 0; x < shape.width; ++x) AppendBgr(out, PixelAt(row, x, shape));
+    LONG stored = header.biHeight < 0 ? y : rows - 1 - y;
+    const uint8_t* row = dib.data() + static_cast<size_t>(stored) * stride;
+    for (LONG x = 0; x < header.biWidth; ++x) {
+      if (pixelFormat == "bgr24") {
+        AppendBgr(out, ColourAt(row, x, header.biBitCount, palette));
+      } else {
+        out.insert(out.end(), row + x * bytesPerPixel, row + (x + 1) * bytesPerPixel);
+      }
+    }
   }
   return out;
+}
+
+Bytes AsDecoded(const BmpShape& shape) {
+  Bytes file = MakeBmp(shape);
+  BITMAPINFOHEADER header = {};
+  header.biWidth = shape.width;
+  header.biHeight = shape.height;
+  header.biBitCount = shape.bitCount;
+  std::vector<RGBQUAD> palette;
+  for (uint32_t colour : shape.palette) {
+    palette.push_back({static_cast<BYTE>(colour), static_cast<BYTE>(colour >> 8),
+                       static_cast<BYTE>(colour >> 16), 0});
+  }
+  return AsDecoded(Bytes(file.begin() + PixelOffset(shape), file.end()), header, palette);
 }

@@ -1,6 +1,10 @@
-// Byte vectors and the little-endian fields that BMP and RIFF fixtures are built of.
+// Byte vectors and the little-endian fields that BMP, RIFF and resource fixtures are built of:
+// Put appends a field, Get reads one, Set overwrites one in place, With sets one in a copy.
+// Get and Set check the offset, so a fixture that reaches past its bytes throws instead of
+// reading or writing beyond them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,4 +18,32 @@ inline void Put16(Bytes& bytes, uint32_t value) {
 inline void Put32(Bytes& bytes, uint32_t value) {
   Put16(bytes, value & 0xFFFF);
   Put16(bytes, value >> 16);
+}
+
+inline uint32_t Get16(const Bytes& bytes, size_t at) {
+  return bytes.at(at) | uint32_t{bytes.at(at + 1)} << 8;
+}
+
+inline uint32_t Get32(const Bytes& bytes, size_t at) {
+  return Get16(bytes, at) | Get16(bytes, at + 2) << 16;
+}
+
+inline void Set16(Bytes& bytes, size_t at, uint32_t value) {
+  bytes.at(at) = static_cast<uint8_t>(value);
+  bytes.at(at + 1) = static_cast<uint8_t>(value >> 8);
+}
+
+inline void Set32(Bytes& bytes, size_t at, uint32_t value) {
+  Set16(bytes, at, value & 0xFFFF);
+  Set16(bytes, at + 2, value >> 16);
+}
+
+inline Bytes With16(Bytes bytes, size_t at, uint32_t value) {
+  Set16(bytes, at, value);
+  return bytes;
+}
+
+inline Bytes With32(Bytes bytes, size_t at, uint32_t value) {
+  Set32(bytes, at, value);
+  return bytes;
 }

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <stdlib.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
-#include <unistd.h>
+#include <stdlib.h>
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "joiners.XXXXXX").string();
+  std::error_code ignored;
+  std::filesystem::create_directories(TEST_TEMP_DIR, ignored);
+  std::string pattern = std::string(TEST_TEMP_DIR) + "/joiners.XXXXXX";
   path = mkdtemp(pattern.data()) != nullptr ? pattern : "";
 }
 
@@ -19,18 +18,6 @@ TempDir::~TempDir() {
   std::error_code ignored;
   if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::ostream& operator<<(std::ostream& out, const RecordedBox& box) {
   return out << "{owner " << box.owner << ", \"" << box.caption << "\", \"" << box.text
@@ -112,54 +99,4 @@ std::vector<RecordedBox> RunWithArguments(const char* program,
   __argv = nullptr;  // the vector ends here
   __argc = 0;
   return recorder.boxes;
-}
-
-namespace {
-
-bool MasksInsideHeader(const BmpShape& shape) { return shape.infoSize >= 52; }
-
-}  // namespace
-
-DWORD StrideOf(LONG width, WORD bitCount) {
-  return static_cast<DWORD>((uint64_t(width) * bitCount + 31) / 32 * 4);
-}
-
-DWORD PixelOffset(const BmpShape& shape) {
-  DWORD masks = MasksInsideHeader(shape) ? 0 : static_cast<DWORD>(shape.masks.size() * 4);
-  return 14 + shape.infoSize + masks + static_cast<DWORD>(shape.palette.size() * 4) + shape.gap;
-}
-
-Bytes MakeBmp(const BmpShape& shape) {
-  DWORD rows = shape.height < 0 ? -shape.height : shape.height;
-  DWORD pixelBytes = StrideOf(shape.width, shape.bitCount) * rows;
-  DWORD offBits = PixelOffset(shape);
-  Bytes bytes;
-  Put16(bytes, 0x4D42);
-  Put32(bytes, offBits + pixelBytes + shape.trailing + shape.bfSizeDelta);
-  Put32(bytes, 0);
-  Put32(bytes, offBits);
-  Put32(bytes, shape.infoSize);
-  Put32(bytes, static_cast<uint32_t>(shape.width));
-  Put32(bytes, static_cast<uint32_t>(shape.height));
-  Put16(bytes, 1);
-  Put16(bytes, shape.bitCount);
-  Put32(bytes, shape.compression);
-  Put32(bytes, pixelBytes);
-  Put32(bytes, 2835);
-  Put32(bytes, 2835);
-  Put32(bytes, static_cast<uint32_t>(shape.palette.size()));
-  Put32(bytes, 0);
-  size_t headerEnd = 14 + shape.infoSize;
-  if (MasksInsideHeader(shape)) {
-    for (uint32_t mask : shape.masks) Put32(bytes, mask);
-    while (bytes.size() < headerEnd) bytes.push_back(0x5A);  // colour space fields
-  } else {
-    for (uint32_t mask : shape.masks) Put32(bytes, mask);
-  }
-  for (uint32_t colour : shape.palette) Put32(bytes, colour);
-  bytes.resize(bytes.size() + shape.gap, 0xEE);
-  for (DWORD at = 0; at < pixelBytes + shape.trailing; ++at) {
-    bytes.push_back(static_cast<uint8_t>(shape.seed + at));
-  }
-  return bytes;
 }

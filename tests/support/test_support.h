@@ -1,18 +1,22 @@
-// Temporary folders, file bytes, BMP fixtures and recorded message boxes for the unit tests.
+// The tests' temporary folders, recorded message boxes and choosers, and a program's entry run
+// with arguments; with them the file bytes and the BMP builder, which most tests use too.
 #pragma once
 
+#include "support/bmp_builder.h"
+#include "support/file_bytes.h"
 #include "support/little_endian.h"
 
 #include <windows.h>
 #include <winport/test_seam.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the build's temporary folder, removed with everything in it. The build
+// tree, not /tmp: some tests write movies of gigabytes, which a tmpfs would hold in memory.
 class TempDir {
  public:
   TempDir();
@@ -25,10 +29,6 @@ class TempDir {
  private:
   std::string path;
 };
-
-void WriteBytes(const std::string& path, const Bytes& bytes);
-Bytes ReadBytes(const std::string& path);
-bool Exists(const std::string& path);
 
 // One message box as MessageBoxA received it.
 struct RecordedBox {
@@ -99,21 +99,3 @@ class ChooserRecorder {
 std::vector<RecordedBox> RunWithArguments(const char* program,
                                           const std::vector<std::string>& arguments,
                                           void (*run)());
-
-// A BMP file as a writer would lay it out.
-struct BmpShape {
-  LONG width = 4;
-  LONG height = 2;
-  WORD bitCount = 24;
-  DWORD compression = BI_RGB;
-  DWORD infoSize = 40;                 // 40, 52, 56, 108 or 124
-  std::vector<uint32_t> masks;         // after a 40-byte header, or inside a longer one
-  std::vector<uint32_t> palette;       // colour table entries, 0x00RRGGBB
-  DWORD gap = 0;                       // bytes between the colour table and the pixels
-  uint8_t seed = 0;                    // pixel byte i is seed + i
-  LONG bfSizeDelta = 0;                // added to the true bfSize
-  DWORD trailing = 0;                  // bytes after the pixels, counted in bfSize
-};
-Bytes MakeBmp(const BmpShape& shape);
-DWORD StrideOf(LONG width, WORD bitCount);
-DWORD PixelOffset(const BmpShape& shape);

@@ -1,10 +1,13 @@
 // The AVI reader and the BMP decoder in one program, as the preview links them: each once had a
 // class of the same name and another layout, and whichever constructor the linker kept wrote
 // past the other's object. Under AddressSanitizer a recurrence shows here as a heap overflow.
-#include "support/avi_test_support.h"
+#include "support/avi_movies.h"
+#include "support/test_support.h"
 
 #include "avi_reader.h"
 #include "bmp_decoder.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,16 +24,16 @@ Bytes TwoByTwoBmp() {
 }
 
 TEST(ReaderBesideDecoder, BitmapDecodedThenMovieOfItReadBack) {
-  ScratchDir dir;
+  TempDir dir;
   std::string bmpPath = dir.Path("frame.bmp");
   Bytes bmp = TwoByTwoBmp();
-  WriteAll(bmpPath, bmp);
+  WriteBytes(bmpPath, bmp);
   winport::DecodedBitmap fromFile, fromMemory;
   ASSERT_TRUE(winport::DecodeBmpFile(bmpPath.c_str(), fromFile));
   ASSERT_TRUE(winport::DecodeBmpFromMemory(bmp.data(), bmp.size(), fromMemory));
   ASSERT_EQ(fromFile.header.biSizeImage, 16u);
   Bytes pixels(fromFile.pixels.get(), fromFile.pixels.get() + 16);
-  EXPECT_EQ(pixels, Bytes(bmp.begin() + 54, bmp.end()));
+  EXPECT_EQ(pixels, Bytes(bmp.begin() + infoHeaderEnd, bmp.end()));
 
   EngineMovie movie;
   movie.header = fromFile.header;
@@ -39,7 +42,7 @@ TEST(ReaderBesideDecoder, BitmapDecodedThenMovieOfItReadBack) {
   WriteEngineMovie(aviPath, movie);
   winport::AviReader fromDisk, fromBytes;
   ASSERT_TRUE(fromDisk.Open(aviPath.c_str()));
-  Bytes avi = ReadAll(aviPath);
+  Bytes avi = ReadBytes(aviPath);
   ASSERT_TRUE(fromBytes.OpenMemory(avi.data(), avi.size()));
   for (const winport::AviReader* reader : {&fromDisk, &fromBytes}) {
     ASSERT_EQ(reader->FrameCount(), 2);

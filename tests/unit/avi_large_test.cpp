@@ -1,20 +1,26 @@
 // A movie past 1 GiB, written through the calls as the engine writes it, so that it continues
 // as OpenDML with the default split: ffprobe counts every frame and our reader reads each back.
-#include "support/avi_test_support.h"
+#include "support/avi_movies.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/test_support.h"
 
 #include "avi_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
 // Each frame carries its number at both ends, so a frame found at the wrong place shows.
 void Stamp(Bytes& pixels, uint32_t frame) {
-  std::memcpy(pixels.data(), &frame, 4);
-  std::memcpy(pixels.data() + pixels.size() - 4, &frame, 4);
+  Set32(pixels, 0, frame);
+  Set32(pixels, pixels.size() - 4, frame);
 }
 
 TEST(LargeMovie, FullHdMoviePastOneGibibyteReadsBackWhole) {
   const int frames = 300;
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("large.avi");
   EngineMovie movie;
   movie.header = HeaderOf(1920, 1080, 24);
@@ -27,7 +33,7 @@ TEST(LargeMovie, FullHdMoviePastOneGibibyteReadsBackWhole) {
   });
 
   EXPECT_GT(std::filesystem::file_size(path), uint64_t{1} << 30);
-  Probe probe = ProbeMovie(path);
+  MovieProbe probe = ProbeMovie(path);
   EXPECT_EQ(probe.streams, 1);
   EXPECT_EQ(probe.width, 1920);
   EXPECT_EQ(probe.height, 1080);

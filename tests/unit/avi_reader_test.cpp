@@ -1,26 +1,23 @@
 // The AVI reader: against what ffmpeg writes (bgr24 top-down and bottom-up, pal8, with and
 // without idx1, absolute idx1 offsets), against our own writer by every index route, and
 // against malformed files, which must fail cleanly.
-#include "support/avi_test_support.h"
+#include "support/avi_movies.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/process.h"
+#include "support/test_support.h"
 
 #include "avi_reader.h"
 #include "avifile_seam.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
 
-size_t FindId(const Bytes& b, const char* id, size_t from = 0) {
-  for (size_t at = from; at + 4 <= b.size(); ++at) {
-    if (std::memcmp(b.data() + at, id, 4) == 0) return at;
-  }
-  ADD_FAILURE() << id << " not found";
-  return 0;
-}
-
-void Rename(Bytes& b, const char* from, const char* to) {
-  std::memcpy(b.data() + FindId(b, from), to, 4);
-}
+void Rename(Bytes& b, const char* from, const char* to) { SetFourCc(b, FindFourCc(b, from), to); }
 
 // Every frame through the reader, as ffmpeg would decode it to bgr24.
 Bytes DecodedByReader(const winport::AviReader& reader) {
@@ -40,7 +37,7 @@ struct FfmpegCase {
   const char* name;
   const char* size;
   const char* pixelFormat;
-  const char* options;
+  std::vector<std::string> options;
   bool topDown;
 };
 
@@ -58,29 +55,31 @@ void PrintTo(const FfmpegVariant& row, std::ostream* out) { *out << row.file.nam
 void CutIdx1(Bytes& b) {
   size_t idx1 = 0;
   for (size_t at = b.size() - 8; at > 12; --at) {
-    if (std::memcmp(b.data() + at, "idx1", 4) == 0 && at + 8 + U32At(b, at + 4) == b.size()) {
+    if (FourCcAt(b, at) == "idx1" && at + chunkDataAt + Get32(b, at + chunkSizeAt) == b.size()) {
       idx1 = at;
       break;
     }
   }
   ASSERT_NE(idx1, 0u);
   b.resize(idx1);
-  PutU32(b, 4, static_cast<uint32_t>(b.size() - 8));
+  Set32(b, chunkSizeAt, static_cast<uint32_t>(b.size() - 8));
 }
 
 // Some writers count idx1 offsets from the file start.
 void MakeIdx1Absolute(Bytes& b) {
-  size_t movi = FindId(b, "movi");
+  size_t movi = FindFourCc(b, "movi");
   size_t idx1 = 0;
   for (size_t at = b.size() - 8; at > 12; --at) {
-    if (std::memcmp(b.data() + at, "idx1", 4) == 0) {
+    if (FourCcAt(b, at) == "idx1") {
       idx1 = at;
       break;
     }
   }
   ASSERT_NE(idx1, 0u);
-  for (size_t entry = idx1 + 8; entry + 16 <= idx1 + 8 + U32At(b, idx1 + 4); entry += 16) {
-    PutU32(b, entry + 8, U32At(b, entry + 8) + static_cast<uint32_t>(movi));
+  size_t entries = Get32(b, idx1 + chunkSizeAt) / idx1At.entrySize;
+  for (size_t entry = 0; entry < entries; ++entry) {
+    size_t offset = idx1 + idx1At.dwChunkOffset + entry * idx1At.entrySize;
+    Set32(b, offset, Get32(b, offset) + static_cast<uint32_t>(movi));
   }
 }
 
@@ -88,19 +87,21 @@ class FfmpegFiles : public ::testing::TestWithParam<FfmpegVariant> {};
 
 TEST_P(FfmpegFiles, ReaderGivesTheFramesFfmpegDecodes) {
   const FfmpegVariant& v = GetParam();
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("ffmpeg.avi");
-  int status = 0;
-  RunCommand(std::string("ffmpeg -v error -y -f lavfi -i testsrc=size=") + v.file.size +
-                 ":rate=10 -frames:v 4 -c:v rawvideo -pix_fmt " + v.file.pixelFormat + " " +
-                 v.file.options + " '" + path + "'",
-             &status);
-  ASSERT_EQ(status, 0);
-  Bytes expected = DecodeMovie(path, "bgr24");
-  Bytes b = ReadAll(path);
+  std::vector<std::string> arguments = {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                        std::string("testsrc=size=") + v.file.size + ":rate=10",
+                                        "-frames:v", "4", "-c:v", "rawvideo", "-pix_fmt",
+                                        v.file.pixelFormat};
+  arguments.insert(arguments.end(), v.file.options.begin(), v.file.options.end());
+  arguments.push_back(path);
+  ProcessResult run = RunProgram("/usr/bin/ffmpeg", arguments, dir.Root());
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  Bytes expected = DecodeMovie(path);
+  Bytes b = ReadBytes(path);
   if (v.index == IndexVariant::kNoIdx1) CutIdx1(b);
   if (v.index == IndexVariant::kAbsoluteIdx1) MakeIdx1Absolute(b);
-  WriteAll(path, b);
+  WriteBytes(path, b);
 
   winport::AviReader reader;
   ASSERT_TRUE(reader.Open(path.c_str()));
@@ -114,11 +115,11 @@ TEST_P(FfmpegFiles, ReaderGivesTheFramesFfmpegDecodes) {
 }
 
 const FfmpegCase kFfmpegFiles[] = {
-    {"bgr24_top_down", "32x8", "bgr24", "", true},
-    {"bgr24_bottom_up", "32x8", "bgr24", "-flipped_raw_rgb 1", false},
-    {"bgr24_odd_width", "33x7", "bgr24", "", true},
-    {"pal8", "32x8", "pal8", "", true},
-    {"pal8_bottom_up_odd_width", "17x5", "pal8", "-flipped_raw_rgb 1", false},
+    {"bgr24_top_down", "32x8", "bgr24", {}, true},
+    {"bgr24_bottom_up", "32x8", "bgr24", {"-flipped_raw_rgb", "1"}, false},
+    {"bgr24_odd_width", "33x7", "bgr24", {}, true},
+    {"pal8", "32x8", "pal8", {}, true},
+    {"pal8_bottom_up_odd_width", "17x5", "pal8", {"-flipped_raw_rgb", "1"}, false},
 };
 
 std::vector<FfmpegVariant> FfmpegVariants() {
@@ -166,16 +167,16 @@ class OurMovieRoutes : public ::testing::TestWithParam<RouteCase> {
 TEST_P(OurMovieRoutes, EveryFrameComesBack) {
   const RouteCase& c = GetParam();
   winport::SetAviSplitSize(c.splitSize);
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   EngineMovie movie = SmallMovie(25);
   WriteEngineMovie(path, movie);
-  Bytes b = ReadAll(path);
+  Bytes b = ReadBytes(path);
   if (c.dropSuperIndex) Rename(b, "indx", "JUNK");
   if (c.dropIdx1) Rename(b, "idx1", "JUNK");
-  WriteAll(path, b);
+  WriteBytes(path, b);
   if (const char* corpus = std::getenv("AVI_CORPUS_DIR")) {
-    WriteAll(std::string(corpus) + "/route_" + c.name + ".avi", b);
+    WriteBytes(std::string(corpus) + "/route_" + c.name + ".avi", b);
   }
 
   winport::AviReader reader;
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Index, OurMovieRoutes, ::testing::ValuesIn(kRoutes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AviReaderFrames, ChunkShorterThanTheFormatGivesNoFrame) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   EngineMovie movie = SmallMovie(3);
   movie.frames[1].resize(10);
@@ -219,7 +220,7 @@ TEST(AviReaderFrames, ChunkShorterThanTheFormatGivesNoFrame) {
 
 // A 5-6-5 movie: its masks behind the header, as the movie engine sends them.
 TEST(AviReaderHeaders, BitMasksAndFramePeriodAsWritten) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   EngineMovie movie;
   movie.header = HeaderOf(4, 2, 16);
@@ -245,7 +246,7 @@ TEST(AviReaderHeaders, BitMasksAndFramePeriodAsWritten) {
 // The preview holds the movie it plays as Windows does: the engine's create without sharing
 // fails until the reader lets go, and a file held without sharing does not open.
 TEST(AviReaderFiles, HoldsTheFileSharedWhileOpen) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   WriteEngineMovie(path, SmallMovie(2));
   auto openAlone = [&](DWORD access, DWORD disposition) {
@@ -278,8 +279,7 @@ TEST(AviReaderFrames, MissingFileFails) {
 // ---- malformed files
 // -----------------------------------------------------------------------------
 
-// Our 3-frame 4x2 movie: strf data at 172 (biWidth 176, biHeight 180, biBitCount 186,
-// biCompression 188), indx at 212, movi list at 16896, frames at 16908, 16940, 16972.
+// Each row damages our 3-frame 4x2 movie, whose chunks lie where OurMovieLayout has them.
 struct Malformed {
   const char* name;
   std::function<void(Bytes&)> damage;
@@ -288,7 +288,7 @@ struct Malformed {
 // Reports name the case, not the bytes of the record.
 void PrintTo(const Malformed& row, std::ostream* out) { *out << row.name; }
 
-const size_t kStrf = 164, kIndx = 212, kFirstFrame = 16908;
+const OurMovieLayout kOurs;
 
 void DropIndexes(Bytes& b) {
   Rename(b, "indx", "JUNK");
@@ -298,78 +298,89 @@ void DropIndexes(Bytes& b) {
 const Malformed kMalformed[] = {
     {"empty_file", [](Bytes& b) { b.clear(); }},
     {"not_riff", [](Bytes& b) { b[0] = 'X'; }},
-    {"not_avi_form", [](Bytes& b) { b[8] = 'W'; }},
+    {"not_avi_form", [](Bytes& b) { b[listTypeAt] = 'W'; }},
     {"riff_only_header",
      [](Bytes& b) {
        b.resize(12);
-       PutU32(b, 4, 4);
+       Set32(b, chunkSizeAt, 4);
      }},
-    {"truncated_mid_frame", [](Bytes& b) { b.resize(kFirstFrame + 40); }},
-    {"riff_size_past_end", [](Bytes& b) { PutU32(b, 4, static_cast<uint32_t>(b.size())); }},
-    {"hdrl_size_past_riff", [](Bytes& b) { PutU32(b, 16, 0x7FFFFFF0); }},
-    {"strf_size_past_list", [](Bytes& b) { PutU32(b, kStrf + 4, 0x7FFFFFF0); }},
-    {"strf_shorter_than_header", [](Bytes& b) { PutU32(b, kStrf + 4, 20); }},
-    {"missing_strf", [](Bytes& b) { std::memcpy(b.data() + kStrf, "JUNK", 4); }},
-    {"bisize_past_strf", [](Bytes& b) { PutU32(b, kStrf + 8, 44); }},
-    {"no_video_stream", [](Bytes& b) { std::memcpy(b.data() + 108, "auds", 4); }},
-    {"no_movi_list", [](Bytes& b) { std::memcpy(b.data() + 16904, "junk", 4); }},
-    {"zero_width", [](Bytes& b) { PutU32(b, kStrf + 12, 0); }},
-    {"negative_width", [](Bytes& b) { PutU32(b, kStrf + 12, 0xFFFFFFFC); }},
-    {"zero_height", [](Bytes& b) { PutU32(b, kStrf + 16, 0); }},
-    {"huge_width", [](Bytes& b) { PutU32(b, kStrf + 12, 0x7FFFFFFF); }},
-    {"huge_height", [](Bytes& b) { PutU32(b, kStrf + 16, 0x7FFFFFFF); }},
-    {"int_min_height", [](Bytes& b) { PutU32(b, kStrf + 16, 0x80000000); }},
+    {"truncated_mid_frame", [](Bytes& b) { b.resize(kOurs.firstFrame + 40); }},
+    {"riff_size_past_end",
+     [](Bytes& b) { Set32(b, chunkSizeAt, static_cast<uint32_t>(b.size())); }},
+    {"hdrl_size_past_riff", [](Bytes& b) { Set32(b, kOurs.hdrl + chunkSizeAt, 0x7FFFFFF0); }},
+    {"strf_size_past_list", [](Bytes& b) { Set32(b, kOurs.strf + chunkSizeAt, 0x7FFFFFF0); }},
+    {"strf_shorter_than_header", [](Bytes& b) { Set32(b, kOurs.strf + chunkSizeAt, 20); }},
+    {"missing_strf", [](Bytes& b) { SetFourCc(b, kOurs.strf, "JUNK"); }},
+    {"bisize_past_strf", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biSize, 44); }},
+    {"no_video_stream", [](Bytes& b) { SetFourCc(b, kOurs.strh + strhAt.fccType, "auds"); }},
+    {"no_movi_list", [](Bytes& b) { SetFourCc(b, kOurs.movi + listTypeAt, "junk"); }},
+    {"zero_width", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biWidth, 0); }},
+    {"negative_width", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biWidth, 0xFFFFFFFC); }},
+    {"zero_height", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biHeight, 0); }},
+    {"huge_width", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biWidth, 0x7FFFFFFF); }},
+    {"huge_height", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biHeight, 0x7FFFFFFF); }},
+    {"int_min_height", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biHeight, 0x80000000); }},
     {"frame_larger_than_file",
      [](Bytes& b) {
-       PutU32(b, kStrf + 12, 4096);
-       PutU32(b, kStrf + 16, 4096);
+       Set32(b, kOurs.strf + strfAt.biWidth, 4096);
+       Set32(b, kOurs.strf + strfAt.biHeight, 4096);
      }},
-    {"bit_count_7", [](Bytes& b) { b[kStrf + 22] = 7; }},
-    {"compressed_frames", [](Bytes& b) { std::memcpy(b.data() + kStrf + 24, "MJPG", 4); }},
+    {"bit_count_7", [](Bytes& b) { b[kOurs.strf + strfAt.biBitCount] = 7; }},
+    {"compressed_frames",
+     [](Bytes& b) { SetFourCc(b, kOurs.strf + strfAt.biCompression, "MJPG"); }},
     {"bit_fields_without_masks",
      [](Bytes& b) {
-       b[kStrf + 22] = 32;
-       PutU32(b, kStrf + 24, BI_BITFIELDS);
+       b[kOurs.strf + strfAt.biBitCount] = 32;
+       Set32(b, kOurs.strf + strfAt.biCompression, BI_BITFIELDS);
      }},
-    {"super_index_count_huge", [](Bytes& b) { PutU32(b, kIndx + 12, 0x10000000); }},
-    {"super_index_past_end", [](Bytes& b) { PutU32(b, kIndx + 36, 0xFFFFFF00); }},
-    {"super_index_at_a_frame", [](Bytes& b) { PutU32(b, kIndx + 32, kFirstFrame); }},
-    {"super_index_at_itself", [](Bytes& b) { PutU32(b, kIndx + 32, kIndx); }},
-    {"std_index_count_huge", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 12, 0x0FFFFFFF); }},
+    {"super_index_count_huge",
+     [](Bytes& b) { Set32(b, kOurs.indx + indxAt.nEntriesInUse, 0x10000000); }},
+    {"super_index_past_end",  // the first entry's qwOffset, its high half
+     [](Bytes& b) { Set32(b, kOurs.indx + indxAt.qwOffset + 4, 0xFFFFFF00); }},
+    {"super_index_at_a_frame",
+     [](Bytes& b) { Set32(b, kOurs.indx + indxAt.qwOffset, kOurs.firstFrame); }},
+    {"super_index_at_itself",
+     [](Bytes& b) { Set32(b, kOurs.indx + indxAt.qwOffset, kOurs.indx); }},
+    {"std_index_count_huge",
+     [](Bytes& b) { Set32(b, FindFourCc(b, "ix00") + ix00At.nEntriesInUse, 0x0FFFFFFF); }},
     {"std_index_entry_outside_movi",
-     [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 32, 0xFFFFFF00); }},
-    {"std_index_base_past_end", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 24, 0xFFFFFFFF); }},
-    {"std_index_size_past_end", [](Bytes& b) { PutU32(b, FindId(b, "ix00") + 36, 0x7FFFFFFF); }},
+     [](Bytes& b) { Set32(b, FindFourCc(b, "ix00") + ix00At.dwOffset, 0xFFFFFF00); }},
+    {"std_index_base_past_end",  // qwBaseOffset's high half
+     [](Bytes& b) { Set32(b, FindFourCc(b, "ix00") + ix00At.qwBaseOffset + 4, 0xFFFFFFFF); }},
+    {"std_index_size_past_end",
+     [](Bytes& b) { Set32(b, FindFourCc(b, "ix00") + ix00At.dwSize, 0x7FFFFFFF); }},
     {"idx1_offset_outside",
      [](Bytes& b) {
        Rename(b, "indx", "JUNK");
-       PutU32(b, FindId(b, "idx1") + 16, 0x7FFFFFF0);
+       Set32(b, FindFourCc(b, "idx1") + idx1At.dwChunkOffset, 0x7FFFFFF0);
      }},
     {"idx1_size_past_end",
      [](Bytes& b) {
        Rename(b, "indx", "JUNK");
-       PutU32(b, FindId(b, "idx1") + 20, 0x7FFFFFF0);
+       Set32(b, FindFourCc(b, "idx1") + idx1At.dwChunkLength, 0x7FFFFFF0);
      }},
     {"idx1_later_entry_past_movi",
      [](Bytes& b) {
        Rename(b, "indx", "JUNK");
-       size_t idx1 = FindId(b, "idx1");
-       PutU32(b, idx1 + 32, static_cast<uint32_t>(idx1 + 8 - 16904));  // at idx1's own entries
+       size_t idx1 = FindFourCc(b, "idx1");
+       // The second entry at idx1's own entries; offsets count from the movi list's code.
+       Set32(b, idx1 + idx1At.dwChunkOffset + idx1At.entrySize,
+             static_cast<uint32_t>(idx1 + chunkDataAt - (kOurs.movi + listTypeAt)));
      }},
     {"idx1_size_past_riff",
      [](Bytes& b) {
        Rename(b, "indx", "JUNK");
-       PutU32(b, FindId(b, "idx1") + 4, 0x7FFFFFF0);
+       Set32(b, FindFourCc(b, "idx1") + chunkSizeAt, 0x7FFFFFF0);
      }},
     {"movi_chunk_past_end",
      [](Bytes& b) {
        DropIndexes(b);
-       PutU32(b, kFirstFrame + 4, 0x7FFFFFF0);
+       Set32(b, kOurs.firstFrame + chunkSizeAt, 0x7FFFFFF0);
      }},
     {"movi_size_past_riff",
      [](Bytes& b) {
        DropIndexes(b);
-       PutU32(b, 16900, 0x7FFFFFF0);
+       Set32(b, kOurs.movi + chunkSizeAt, 0x7FFFFFF0);
      }},
     {"avix_size_past_end",
      [](Bytes& b) {
@@ -381,20 +392,21 @@ const Malformed kMalformed[] = {
 class MalformedAvi : public ::testing::TestWithParam<Malformed> {};
 
 TEST_P(MalformedAvi, OpenFailsCleanly) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   WriteEngineMovie(path, SmallMovie(3));
-  Bytes b = ReadAll(path);
-  ASSERT_EQ(FourCcAt(b, kStrf), "strf");
-  ASSERT_EQ(FourCcAt(b, kIndx), "indx");
-  ASSERT_EQ(FourCcAt(b, kFirstFrame), "00db");
+  Bytes b = ReadBytes(path);
+  ASSERT_EQ(FourCcAt(b, kOurs.strf), "strf");
+  ASSERT_EQ(FourCcAt(b, kOurs.indx), "indx");
+  ASSERT_EQ(FourCcAt(b, kOurs.firstFrame), "00db");
+  ASSERT_EQ(FourCcAt(b, kOurs.movi + listTypeAt), "movi");
   GetParam().damage(b);
   // The fuzz target's replay runs over these and the routes' movies.
   if (const char* corpus = std::getenv("AVI_CORPUS_DIR")) {
-    WriteAll(std::string(corpus) + "/" + GetParam().name + ".avi", b);
-    WriteAll(std::string(corpus) + "/valid.avi", ReadAll(path));
+    WriteBytes(std::string(corpus) + "/" + GetParam().name + ".avi", b);
+    WriteBytes(std::string(corpus) + "/valid.avi", ReadBytes(path));
   }
-  WriteAll(path, b);
+  WriteBytes(path, b);
   winport::AviReader reader;
   EXPECT_FALSE(reader.Open(path.c_str()));
   EXPECT_FALSE(reader.OpenMemory(b.data(), b.size()));
@@ -426,16 +438,16 @@ const Reopen kReopens[] = {
                   Bytes&) { return r.Open(folder.c_str()); }},
     {"file_with_movi_size_past_riff",
      [](winport::AviReader& r, const std::string& folder, Bytes&) {
-       Bytes b = ReadAll(folder + "/movie.avi");
+       Bytes b = ReadBytes(folder + "/movie.avi");
        DropIndexes(b);
-       PutU32(b, 16900, 0x7FFFFFF0);
-       WriteAll(folder + "/movi_size_past_riff.avi", b);
+       Set32(b, kOurs.movi + chunkSizeAt, 0x7FFFFFF0);
+       WriteBytes(folder + "/movi_size_past_riff.avi", b);
        return r.Open((folder + "/movi_size_past_riff.avi").c_str());
      }},
     {"memory_cut_after_headers",
      [](winport::AviReader& r, const std::string& folder, Bytes& kept) {
-       kept = ReadAll(folder + "/movie.avi");
-       kept.resize(kFirstFrame);
+       kept = ReadBytes(folder + "/movie.avi");
+       kept.resize(kOurs.firstFrame);
        return r.OpenMemory(kept.data(), kept.size());
      }},
 };
@@ -443,7 +455,7 @@ const Reopen kReopens[] = {
 class ReusedReader : public ::testing::TestWithParam<Reopen> {};
 
 TEST_P(ReusedReader, FailedOpenLeavesNoFramesOfTheLastMovie) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   WriteEngineMovie(path, SmallMovie(3));
   winport::AviReader reader;

@@ -1,11 +1,18 @@
 // The AVIFile calls and the movie they write: ffprobe and ffmpeg as oracles for what players
 // see, byte layouts worked out by hand, the OpenDML split at a small split size, and the
 // failure paths the movie engine relies on.
-#include "support/avi_test_support.h"
+#include "support/avi_movies.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/test_support.h"
 
 #include "avi_reader.h"
 #include "avifile_seam.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -42,12 +49,12 @@ EngineMovie MovieFor(const MovieCase& c) {
 
 TEST_P(MovieRoundTrip, FfmpegDecodesEveryFrameToThePixelsWritten) {
   const MovieCase& c = GetParam();
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   EngineMovie movie = MovieFor(c);
   WriteEngineMovie(path, movie);
 
-  Probe probe = ProbeMovie(path);
+  MovieProbe probe = ProbeMovie(path);
   EXPECT_EQ(probe.streams, 1);
   EXPECT_EQ(probe.codec, "rawvideo");
   EXPECT_EQ(probe.width, c.width);
@@ -57,7 +64,7 @@ TEST_P(MovieRoundTrip, FfmpegDecodesEveryFrameToThePixelsWritten) {
 
   Bytes expected;
   for (const Bytes& frame : movie.frames) {
-    Bytes decoded = AsDecoded(frame, movie.header, movie.palette);
+    Bytes decoded = AsDecoded(frame, movie.header, movie.palette, c.pixelFormat);
     expected.insert(expected.end(), decoded.begin(), decoded.end());
   }
   EXPECT_TRUE(DecodeMovie(path, c.pixelFormat) == expected) << "ffmpeg's pixels differ";
@@ -65,7 +72,7 @@ TEST_P(MovieRoundTrip, FfmpegDecodesEveryFrameToThePixelsWritten) {
 
 TEST_P(MovieRoundTrip, OurReaderGivesBackEveryFrame) {
   const MovieCase& c = GetParam();
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   EngineMovie movie = MovieFor(c);
   WriteEngineMovie(path, movie);
@@ -105,13 +112,13 @@ INSTANTIATE_TEST_SUITE_P(Depths, MovieRoundTrip, ::testing::ValuesIn(kMovieCases
 // 16640 dmlh (248)        16896 LIST movi        16908 00db (4)       16920 00db (3) + pad
 // 16932 ix00 (40)         16980 idx1 (32)        17020 end
 TEST(MovieLayout, SmallMovieChunksSizesAndIndexesAreAsWorkedOutByHand) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("layout.avi");
   EngineMovie movie;
   movie.header = HeaderOf(1, 1, 24);
   movie.frames = {{1, 2, 3, 0}, {4, 5, 6}};
   WriteEngineMovie(path, movie);
-  Bytes b = ReadAll(path);
+  Bytes b = ReadBytes(path);
   ASSERT_EQ(b.size(), 17020u);
 
   struct Expected {
@@ -126,61 +133,67 @@ TEST(MovieLayout, SmallMovieChunksSizesAndIndexesAreAsWorkedOutByHand) {
                              {16932, "ix00", 40},  {16980, "idx1", 32}};
   for (const Expected& e : chunks) {
     EXPECT_EQ(FourCcAt(b, e.at), e.id) << "at " << e.at;
-    EXPECT_EQ(U32At(b, e.at + 4), e.size) << e.id << " at " << e.at;
+    EXPECT_EQ(Get32(b, e.at + chunkSizeAt), e.size) << e.id << " at " << e.at;
   }
-  EXPECT_EQ(FourCcAt(b, 8), "AVI ");
-  EXPECT_EQ(FourCcAt(b, 20), "hdrl");
-  EXPECT_EQ(FourCcAt(b, 96), "strl");
-  EXPECT_EQ(FourCcAt(b, 16636), "odml");
-  EXPECT_EQ(FourCcAt(b, 16904), "movi");
-  EXPECT_EQ(b[16931], 0) << "pad byte";
+  // The layout the other tests count on is this one.
+  const OurMovieLayout ours;
+  EXPECT_EQ((std::vector<size_t>{ours.hdrl, ours.avih, ours.strl, ours.strh, ours.strf, ours.indx,
+                                 ours.odml, ours.dmlh, ours.movi, ours.firstFrame}),
+            (std::vector<size_t>{12, 24, 88, 100, 164, 212, 16628, 16640, 16896, 16908}));
+  const size_t secondFrame = 16920, ix00 = 16932, idx1 = 16980;
+  EXPECT_EQ(FourCcAt(b, listTypeAt), "AVI ");
+  EXPECT_EQ(FourCcAt(b, ours.hdrl + listTypeAt), "hdrl");
+  EXPECT_EQ(FourCcAt(b, ours.strl + listTypeAt), "strl");
+  EXPECT_EQ(FourCcAt(b, ours.odml + listTypeAt), "odml");
+  EXPECT_EQ(FourCcAt(b, ours.movi + listTypeAt), "movi");
+  EXPECT_EQ(b[secondFrame + chunkDataAt + 3], 0) << "pad byte";
 
   // avih: 40000 us per frame, 4*25 bytes per second, AVIF_HASINDEX, 2 frames, 1 stream,
   // buffer 4, 1x1.
   const uint32_t avih[] = {40000, 100, 0, 0x10, 2, 0, 1, 4, 1, 1};
   for (size_t i = 0; i < std::size(avih); ++i)
-    EXPECT_EQ(U32At(b, 32 + 4 * i), avih[i]) << "avih " << i;
+    EXPECT_EQ(Get32(b, ours.avih + avihAt.dwMicroSecPerFrame + 4 * i), avih[i]) << "avih " << i;
   // strh: vids, 'DIB ', flags, priority+language, initial, scale 1, rate 25, start, length 2,
   // buffer 4, quality, sample size, then rcFrame 0,0,1,1 as 16-bit values.
-  EXPECT_EQ(FourCcAt(b, 108), "vids");
-  EXPECT_EQ(FourCcAt(b, 112), "DIB ");
+  EXPECT_EQ(FourCcAt(b, ours.strh + strhAt.fccType), "vids");
+  EXPECT_EQ(FourCcAt(b, ours.strh + strhAt.fccHandler), "DIB ");
   const uint32_t strh[] = {0, 0, 0, 1, 25, 0, 2, 4, 0, 0, 0, 0x00010001};
   for (size_t i = 0; i < std::size(strh); ++i)
-    EXPECT_EQ(U32At(b, 116 + 4 * i), strh[i]) << "strh " << i;
-  EXPECT_TRUE(std::equal(b.begin() + 172, b.begin() + 212,
+    EXPECT_EQ(Get32(b, ours.strh + strhAt.fccHandler + 4 + 4 * i), strh[i]) << "strh " << i;
+  EXPECT_TRUE(std::equal(b.begin() + ours.strf + chunkDataAt, b.begin() + ours.indx,
                          reinterpret_cast<const uint8_t*>(&movie.header)));
 
   // indx: 4 longs per entry, index of indexes, 1 entry, '00db'; the entry: ix00 at 16932,
   // 48 bytes with its header, 2 frames.
-  EXPECT_EQ(U32At(b, 220), 0x00000004u);
-  EXPECT_EQ(U32At(b, 224), 1u);
-  EXPECT_EQ(FourCcAt(b, 228), "00db");
-  EXPECT_EQ(U32At(b, 244), 16932u);
-  EXPECT_EQ(U32At(b, 248), 0u);
-  EXPECT_EQ(U32At(b, 252), 48u);
-  EXPECT_EQ(U32At(b, 256), 2u);
-  EXPECT_EQ(U32At(b, 16648), 2u) << "dmlh total frames";
+  EXPECT_EQ(Get32(b, ours.indx + indxAt.wLongsPerEntry), 0x00000004u);
+  EXPECT_EQ(Get32(b, ours.indx + indxAt.nEntriesInUse), 1u);
+  EXPECT_EQ(FourCcAt(b, ours.indx + indxAt.dwChunkId), "00db");
+  EXPECT_EQ(Get32(b, ours.indx + indxAt.qwOffset), 16932u);
+  EXPECT_EQ(Get32(b, ours.indx + indxAt.qwOffset + 4), 0u);
+  EXPECT_EQ(Get32(b, ours.indx + indxAt.dwSize), 48u);
+  EXPECT_EQ(Get32(b, ours.indx + indxAt.dwDuration), 2u);
+  EXPECT_EQ(Get32(b, ours.dmlh + dmlhAt.dwTotalFrames), 2u) << "dmlh total frames";
 
   // frames and pad
-  EXPECT_EQ(U32At(b, 16916), 0x00030201u);
-  EXPECT_EQ(b[16928], 4);
+  EXPECT_EQ(Get32(b, ours.firstFrame + chunkDataAt), 0x00030201u);
+  EXPECT_EQ(b[secondFrame + chunkDataAt], 4);
   // ix00: 2 longs per entry, index of chunks, 2 entries, '00db', base 16896 (the movi list);
   // data offsets 20 and 32 from it, sizes 4 and 3, both key frames (bit 31 clear).
-  EXPECT_EQ(U32At(b, 16940), 0x01000002u);
-  EXPECT_EQ(U32At(b, 16944), 2u);
-  EXPECT_EQ(FourCcAt(b, 16948), "00db");
-  EXPECT_EQ(U32At(b, 16952), 16896u);
-  EXPECT_EQ(U32At(b, 16956), 0u);
-  const uint32_t ix00[] = {20, 4, 32, 3};
-  for (size_t i = 0; i < std::size(ix00); ++i)
-    EXPECT_EQ(U32At(b, 16964 + 4 * i), ix00[i]) << "ix00 " << i;
+  EXPECT_EQ(Get32(b, ix00 + ix00At.wLongsPerEntry), 0x01000002u);
+  EXPECT_EQ(Get32(b, ix00 + ix00At.nEntriesInUse), 2u);
+  EXPECT_EQ(FourCcAt(b, ix00 + ix00At.dwChunkId), "00db");
+  EXPECT_EQ(Get32(b, ix00 + ix00At.qwBaseOffset), 16896u);
+  EXPECT_EQ(Get32(b, ix00 + ix00At.qwBaseOffset + 4), 0u);
+  const uint32_t ix00Entries[] = {20, 4, 32, 3};
+  for (size_t i = 0; i < std::size(ix00Entries); ++i)
+    EXPECT_EQ(Get32(b, ix00 + ix00At.dwOffset + 4 * i), ix00Entries[i]) << "ix00 " << i;
   // idx1: offsets from the 'movi' code at 16904, each a key frame.
-  const uint32_t idx1[] = {0, 0x10, 4, 4, 0, 0x10, 16, 3};
-  for (size_t i = 0; i < std::size(idx1); ++i) {
+  const uint32_t idx1Entries[] = {0, 0x10, 4, 4, 0, 0x10, 16, 3};
+  for (size_t i = 0; i < std::size(idx1Entries); ++i) {
     if (i % 4 == 0)
-      EXPECT_EQ(FourCcAt(b, 16988 + 4 * i), "00db");
+      EXPECT_EQ(FourCcAt(b, idx1 + idx1At.ckid + 4 * i), "00db");
     else
-      EXPECT_EQ(U32At(b, 16988 + 4 * i), idx1[i]) << "idx1 " << i;
+      EXPECT_EQ(Get32(b, idx1 + idx1At.ckid + 4 * i), idx1Entries[i]) << "idx1 " << i;
   }
 }
 
@@ -206,9 +219,10 @@ class OpenDmlSplit : public ::testing::TestWithParam<SplitCase> {
 // The top-level RIFFs of a file: offset and size of each.
 std::vector<std::pair<size_t, uint32_t>> RiffsOf(const Bytes& b) {
   std::vector<std::pair<size_t, uint32_t>> riffs;
-  for (size_t at = 0; at + 12 <= b.size(); at += 8 + U32At(b, at + 4) + (U32At(b, at + 4) & 1)) {
+  for (size_t at = 0; at + 12 <= b.size(); at += chunkDataAt + Get32(b, at + chunkSizeAt) +
+                                                  (Get32(b, at + chunkSizeAt) & 1)) {
     if (FourCcAt(b, at) != "RIFF") break;
-    riffs.push_back({at, U32At(b, at + 4)});
+    riffs.push_back({at, Get32(b, at + chunkSizeAt)});
   }
   return riffs;
 }
@@ -216,7 +230,7 @@ std::vector<std::pair<size_t, uint32_t>> RiffsOf(const Bytes& b) {
 TEST_P(OpenDmlSplit, EveryFrameReadableAndEveryRiffWithinTheSplit) {
   const SplitCase& c = GetParam();
   winport::SetAviSplitSize(c.splitSize);
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("split.avi");
   EngineMovie movie;
   movie.header = HeaderOf(c.width, c.height, c.bits, c.bits == 8 ? 256 : 0);
@@ -224,42 +238,45 @@ TEST_P(OpenDmlSplit, EveryFrameReadableAndEveryRiffWithinTheSplit) {
   for (int i = 0; i < c.frames; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
   WriteEngineMovie(path, movie);
 
-  Bytes b = ReadAll(path);
+  Bytes b = ReadBytes(path);
   auto riffs = RiffsOf(b);
   ASSERT_GE(riffs.size(), 3u);
   EXPECT_EQ(riffs.back().first + 8 + riffs.back().second, b.size()) << "RIFFs cover the file";
-  EXPECT_EQ(FourCcAt(b, 8), "AVI ");
-  uint64_t chunk = 8 + movie.header.biSizeImage;
-  for (size_t i = 1; i < riffs.size(); ++i) EXPECT_EQ(FourCcAt(b, riffs[i].first + 8), "AVIX");
+  EXPECT_EQ(FourCcAt(b, listTypeAt), "AVI ");
+  uint64_t chunk = chunkDataAt + movie.header.biSizeImage;
+  for (size_t i = 1; i < riffs.size(); ++i) {
+    EXPECT_EQ(FourCcAt(b, riffs[i].first + listTypeAt), "AVIX");
+  }
   // A RIFF passes the split only when one frame alone (in the first, with the headers) does.
-  uint64_t headers = 16896 + 12 + movie.palette.size() * 4;
+  const OurMovieLayout ours(movie.palette.size() * sizeof(RGBQUAD));
+  uint64_t headers = ours.firstFrame;
   EXPECT_LE(riffs[0].second + 8, std::max<uint64_t>(c.splitSize, headers + chunk + 100));
   for (size_t i = 1; i < riffs.size(); ++i) {
     EXPECT_LE(riffs[i].second + 8, std::max<uint64_t>(c.splitSize, chunk + 100)) << "RIFF " << i;
   }
   // The super index has one entry per RIFF; dmlh and strh count all frames, avih those of idx1.
-  size_t indx = 212 + movie.palette.size() * 4;
-  ASSERT_EQ(FourCcAt(b, indx), "indx");
-  EXPECT_EQ(U32At(b, indx + 12), riffs.size());
-  EXPECT_EQ(U32At(b, 100 + 8 + 32), static_cast<uint32_t>(c.frames)) << "strh dwLength";
-  size_t idx1 = 12;
+  ASSERT_EQ(FourCcAt(b, ours.indx), "indx");
+  EXPECT_EQ(Get32(b, ours.indx + indxAt.nEntriesInUse), riffs.size());
+  EXPECT_EQ(Get32(b, ours.strh + strhAt.dwLength), static_cast<uint32_t>(c.frames))
+      << "strh dwLength";
+  size_t idx1 = ours.hdrl;
   while (idx1 + 8 < riffs[0].second + 8 && FourCcAt(b, idx1) != "idx1")
-    idx1 += 8 + U32At(b, idx1 + 4);
+    idx1 += chunkDataAt + Get32(b, idx1 + chunkSizeAt);
   ASSERT_EQ(FourCcAt(b, idx1), "idx1");
-  EXPECT_EQ(U32At(b, 32 + 16), U32At(b, idx1 + 4) / 16) << "avih dwTotalFrames";
-  EXPECT_LT(U32At(b, 32 + 16), static_cast<uint32_t>(c.frames));
-  size_t dmlh = 16640 + (movie.palette.size() * 4);
-  ASSERT_EQ(FourCcAt(b, dmlh), "dmlh");
-  EXPECT_EQ(U32At(b, dmlh + 8), static_cast<uint32_t>(c.frames));
+  uint32_t totalFrames = Get32(b, ours.avih + avihAt.dwTotalFrames);
+  EXPECT_EQ(totalFrames, Get32(b, idx1 + chunkSizeAt) / idx1At.entrySize) << "avih dwTotalFrames";
+  EXPECT_LT(totalFrames, static_cast<uint32_t>(c.frames));
+  ASSERT_EQ(FourCcAt(b, ours.dmlh), "dmlh");
+  EXPECT_EQ(Get32(b, ours.dmlh + dmlhAt.dwTotalFrames), static_cast<uint32_t>(c.frames));
 
-  Probe probe = ProbeMovie(path);
+  MovieProbe probe = ProbeMovie(path);
   EXPECT_EQ(probe.frames, c.frames);
   Bytes expected;
   for (const Bytes& frame : movie.frames) {
     Bytes decoded = AsDecoded(frame, movie.header, movie.palette);
     expected.insert(expected.end(), decoded.begin(), decoded.end());
   }
-  EXPECT_TRUE(DecodeMovie(path, "bgr24") == expected) << "ffmpeg's pixels differ";
+  EXPECT_TRUE(DecodeMovie(path) == expected) << "ffmpeg's pixels differ";
 
   winport::AviReader reader;
   ASSERT_TRUE(reader.Open(path.c_str()));
@@ -283,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(SmallSplit, OpenDmlSplit, ::testing::ValuesIn(kSplitCas
 // ---- failure paths of the calls ----------------------------------------------------------------
 
 TEST(AviFileOpen, UnopenableNamesFailWithNullHandle) {
-  ScratchDir dir;
-  WriteAll(dir.Path("plain.txt"), {1, 2, 3});
+  TempDir dir;
+  WriteBytes(dir.Path("plain.txt"), {1, 2, 3});
   std::filesystem::create_directory(dir.Path("folder"));
   const std::string names[] = {dir.Path("missing/movie.avi"), dir.Path("plain.txt/movie.avi"),
                                dir.Path("folder"), ""};
@@ -293,16 +310,16 @@ TEST(AviFileOpen, UnopenableNamesFailWithNullHandle) {
     EXPECT_NE(AVIFileOpenA(&file, name.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK) << name;
     EXPECT_EQ(file, nullptr) << name;
   }
-  EXPECT_EQ(ReadAll(dir.Path("plain.txt")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadBytes(dir.Path("plain.txt")), (Bytes{1, 2, 3}));
 }
 
 // In a child, which as root first becomes nobody, since permissions do not bind root.
 TEST(AviFileOpen, ReadOnlyFolderFailsWithNullHandle) {
-  ScratchDir dir;
+  TempDir dir;
   std::string locked = dir.Path("locked");
   std::filesystem::create_directory(locked);
   namespace fs = std::filesystem;
-  fs::permissions(dir.Path(""),
+  fs::permissions(dir.Root(),
                   fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                               fs::perms::others_exec);
@@ -323,27 +340,27 @@ TEST(AviFileOpen, ReadOnlyFolderFailsWithNullHandle) {
 }
 
 TEST(AviFileOpen, ExistingFileIsEmptiedAndReplaced) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
-  WriteAll(path, Bytes(100000, 0xEE));
+  WriteBytes(path, Bytes(100000, 0xEE));
   EngineMovie movie;
   movie.header = HeaderOf(4, 2, 24);
   movie.frames = {PatternFrame(movie.header, 0)};
   WriteEngineMovie(path, movie);
-  Bytes b = ReadAll(path);
+  Bytes b = ReadBytes(path);
   ASSERT_GE(b.size(), 12u);
-  EXPECT_EQ(U32At(b, 4) + 8, b.size());
+  EXPECT_EQ(Get32(b, chunkSizeAt) + chunkDataAt, b.size());
   EXPECT_EQ(ProbeMovie(path).frames, 1);
 }
 
 TEST(AviFileOpen, FileHeldByAnotherOpenFailsAndIsNotEmptied) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("held.avi");
-  WriteAll(path, {9, 8, 7, 6});
+  WriteBytes(path, {9, 8, 7, 6});
   PAVIFILE holder = nullptr;
   // The held file is emptied by its own holder; the loser must not touch it again.
   ASSERT_EQ(AVIFileOpenA(&holder, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
-  WriteAll(dir.Path("other.avi"), {5, 5});
+  WriteBytes(dir.Path("other.avi"), {5, 5});
   int fd = open(dir.Path("other.avi").c_str(), O_RDONLY);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);
 
@@ -354,12 +371,12 @@ TEST(AviFileOpen, FileHeldByAnotherOpenFailsAndIsNotEmptied) {
         << name;
     EXPECT_EQ(second, nullptr);
   }
-  EXPECT_EQ(ReadAll(dir.Path("other.avi")), (Bytes{5, 5}));
+  EXPECT_EQ(ReadBytes(dir.Path("other.avi")), (Bytes{5, 5}));
   close(fd);
   AVIFileRelease(holder);
-  Bytes b = ReadAll(path);
+  Bytes b = ReadBytes(path);
   ASSERT_GE(b.size(), 12u);
-  EXPECT_EQ(U32At(b, 4) + 8, b.size()) << "the holder's movie is whole";
+  EXPECT_EQ(Get32(b, chunkSizeAt) + chunkDataAt, b.size()) << "the holder's movie is whole";
 }
 
 // The engine's calls up to the stream format, each handle checked.
@@ -396,7 +413,7 @@ struct OpenMovie {
 };
 
 TEST(AviStreamWrite, BadArgumentsFailAndLeaveTheMovieValid) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   OpenMovie movie(path);
   Bytes frame = PatternFrame(movie.header, 0);
@@ -433,7 +450,7 @@ TEST(AviStreamWrite, BadArgumentsFailAndLeaveTheMovieValid) {
 }
 
 TEST(AviStreamSetFormat, BadFormatsFail) {
-  ScratchDir dir;
+  TempDir dir;
   OpenMovie movie(dir.Path("movie.avi"));
   BITMAPINFOHEADER header = HeaderOf(4, 2, 24);
   EXPECT_NE(AVIStreamSetFormat(movie.compressed, 0, nullptr, 40), AVIERR_OK);
@@ -446,7 +463,7 @@ TEST(AviStreamSetFormat, BadFormatsFail) {
 }
 
 TEST(AviCreatingCalls, FailuresLeaveTheirHandleNull) {
-  ScratchDir dir;
+  TempDir dir;
   PAVIFILE file = nullptr;
   ASSERT_EQ(AVIFileOpenA(&file, dir.Path("movie.avi").c_str(), OF_WRITE | OF_CREATE, nullptr),
             AVIERR_OK);
@@ -479,7 +496,7 @@ TEST(AviRelease, MovieIsFinishedByTheLastReleaseInAnyOrder) {
   const char* orders[] = {"pcf", "cpf", "fpc", "fcp", "pfc", "cfp"};
   for (const char* order : orders) {
     SCOPED_TRACE(order);
-    ScratchDir dir;
+    TempDir dir;
     std::string path = dir.Path("movie.avi");
     OpenMovie movie(path);
     Bytes frame = PatternFrame(movie.header, 1);
@@ -518,10 +535,10 @@ TEST(AviStreamWrite, FailedWriteOnAFullDeviceIsReported) {
 // A disk that fills up part-way (a file size limit, in a child so the limit stays there): the
 // write that does not fit fails, and the movie holds the frames before it.
 TEST(AviStreamWrite, DiskFullPartWayKeepsTheFramesBefore) {
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Path("movie.avi");
   BITMAPINFOHEADER header = HeaderOf(40, 25, 24);  // 3000-byte frames
-  const rlim_t limit = 16896 + 12 + 5 * 3008 + 1500;
+  const rlim_t limit = OurMovieLayout().firstFrame + 5 * (chunkDataAt + 3000) + 1500;
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -597,26 +614,28 @@ bool WriteUnderLimit(const std::string& path, const BITMAPINFOHEADER& header, rl
 }
 
 TEST_P(EndingOnAFullDisk, MovieStaysWholeWithEveryFrame) {
-  ScratchDir dir;
+  TempDir dir;
   winport::SetAviSplitSize(GetParam().splitSize);
   BITMAPINFOHEADER header = HeaderOf(40, 25, 24);  // 3000-byte frames
   std::string full = dir.Path("full.avi"), cut = dir.Path("cut.avi");
   ASSERT_TRUE(WriteUnderLimit(full, header, RLIM_INFINITY));
-  Bytes whole = ReadAll(full);
+  Bytes whole = ReadBytes(full);
   std::string text(whole.begin(), whole.end());
   size_t moviEnd = text.rfind("ix00");  // the last RIFF's index follows its last frame
   ASSERT_NE(moviEnd, std::string::npos);
   ASSERT_TRUE(WriteUnderLimit(cut, header, moviEnd + GetParam().room));
 
-  Bytes b = ReadAll(cut);
+  Bytes b = ReadBytes(cut);
   ASSERT_EQ(b.size(), moviEnd) << "nothing past the last frame";
   size_t lastRiff = text.rfind("RIFF", moviEnd);
   if (GetParam().splitSize != 0) {
     ASSERT_GT(lastRiff, 0u) << "the movie goes on in AVIX RIFFs";
   }
-  EXPECT_EQ(U32At(b, lastRiff + 4) + 8, b.size() - lastRiff) << "the last RIFF ends the file";
-  EXPECT_EQ(U32At(b, 44) & 0x10u, 0u) << "avih no longer claims an index";
-  EXPECT_EQ(FourCcAt(b, 212), "JUNK") << "no super index points at what is gone";
+  EXPECT_EQ(Get32(b, lastRiff + chunkSizeAt) + chunkDataAt, b.size() - lastRiff)
+      << "the last RIFF ends the file";
+  const OurMovieLayout ours;
+  EXPECT_EQ(Get32(b, ours.avih + avihAt.dwFlags) & 0x10u, 0u) << "avih no longer claims an index";
+  EXPECT_EQ(FourCcAt(b, ours.indx), "JUNK") << "no super index points at what is gone";
   EXPECT_EQ(std::string(b.begin(), b.end()).find("idx1"), std::string::npos)
       << "no idx1 that covers only some of the frames";
   winport::AviReader reader;
@@ -633,7 +652,7 @@ TEST_P(EndingOnAFullDisk, MovieStaysWholeWithEveryFrame) {
     Bytes frame = AsDecoded(PatternFrame(header, i), header, {});
     expected.insert(expected.end(), frame.begin(), frame.end());
   }
-  EXPECT_EQ(DecodeMovie(cut, "bgr24"), expected);
+  EXPECT_EQ(DecodeMovie(cut), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, EndingOnAFullDisk, ::testing::ValuesIn(kEndings),

@@ -1,13 +1,13 @@
 // The public BMP suite: every good file decodes to its reference picture; each questionable
 // and bad file loads or fails as chosen below, and a loaded one is a sound section.
-#include "support/bmp_fixture.h"
+#include "support/process.h"
+#include "support/section_image.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QImage>
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -129,15 +129,9 @@ const CorpusCase kBad[] = {
 };
 
 QImage MagickImage(const std::string& path) {
-  std::string command = "/usr/bin/convert '" + path + "' -depth 8 ppm:- 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return QImage();
-  QByteArray bytes;
-  char buffer[65536];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.append(buffer, int(got));
-  pclose(pipe);
-  return QImage::fromData(bytes, "PPM");
+  ProcessResult result = RunProgram("/usr/bin/convert", {path, "-depth", "8", "ppm:-"}, "/");
+  const std::string& ppm = result.standardOutput;
+  return QImage::fromData(QByteArray(ppm.data(), static_cast<int>(ppm.size())), "PPM");
 }
 
 QImage ReferenceFor(const CorpusCase& c) {

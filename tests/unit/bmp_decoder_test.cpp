@@ -1,7 +1,7 @@
 // The BMP decoder from memory: each header kind and pixel layout against byte layouts worked
 // out by hand, and malformed files, each named for its defect, failing cleanly.
 #include "bmp_decoder.h"
-#include "support/bmp_fixture.h"
+#include "support/bmp_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using winport::DecodeBmpFromMemory;
 
 struct LayoutCase {
   std::string name;
-  BmpFixture file;
+  BmpShape file;
   WORD sectionBits;
   Bytes sectionPixels;             // bottom-up, rows padded to 4 bytes
   std::vector<uint32_t> colours;   // 0x00RRGGBB
@@ -24,25 +24,28 @@ struct LayoutCase {
 // Reports name the case, not the bytes of the record.
 void PrintTo(const LayoutCase& row, std::ostream* out) { *out << row.name; }
 
-BmpFixture Fixture(LONG width, LONG height, WORD bits, DWORD compression, Bytes pixels) {
-  BmpFixture f;
+// The pixels exactly as given, no colours counted in biClrUsed, the colour space fields zero.
+BmpShape Fixture(LONG width, LONG height, WORD bits, DWORD compression, Bytes pixels) {
+  BmpShape f;
   f.width = width, f.height = height, f.bitCount = bits, f.compression = compression;
   f.pixels = std::move(pixels);
+  f.clrUsed = 0;
+  f.headerFill = 0;
   return f;
 }
 
-BmpFixture WithPalette(BmpFixture f, std::vector<uint32_t> palette, DWORD clrUsed = 0) {
+BmpShape WithPalette(BmpShape f, std::vector<uint32_t> palette, DWORD clrUsed = 0) {
   f.palette = std::move(palette), f.clrUsed = clrUsed;
   return f;
 }
 
-BmpFixture WithMasks(BmpFixture f, std::vector<uint32_t> masks, DWORD headerSize = 40) {
-  f.masks = std::move(masks), f.headerSize = headerSize;
+BmpShape WithMasks(BmpShape f, std::vector<uint32_t> masks, DWORD infoSize = 40) {
+  f.masks = std::move(masks), f.infoSize = infoSize;
   return f;
 }
 
-BmpFixture WithHeader(BmpFixture f, DWORD headerSize) {
-  f.headerSize = headerSize;
+BmpShape WithHeader(BmpShape f, DWORD infoSize) {
+  f.infoSize = infoSize;
   return f;
 }
 
@@ -119,7 +122,7 @@ class BmpLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(BmpLayout, DecodesToTheSectionLayout) {
   const LayoutCase& c = GetParam();
-  Bytes file = BuildBmp(c.file);
+  Bytes file = MakeBmp(c.file);
   DecodedBitmap out;
   ASSERT_TRUE(DecodeBmpFromMemory(file.data(), file.size(), out));
   const BITMAPINFOHEADER& h = out.header;
@@ -130,7 +133,7 @@ TEST_P(BmpLayout, DecodesToTheSectionLayout) {
   EXPECT_EQ(h.biBitCount, c.sectionBits);
   EXPECT_EQ(h.biCompression, DWORD(BI_RGB));
   EXPECT_EQ(h.biClrUsed, c.colours.size());
-  EXPECT_EQ(h.biXPelsPerMeter, c.file.headerSize == 12 ? 0 : 2835);
+  EXPECT_EQ(h.biXPelsPerMeter, c.file.infoSize == 12 ? 0 : 2835);
   ASSERT_EQ(h.biSizeImage, c.sectionPixels.size());
   EXPECT_EQ(Bytes(out.pixels.get(), out.pixels.get() + h.biSizeImage), c.sectionPixels);
   ASSERT_EQ(out.colours.size(), c.colours.size());
@@ -153,12 +156,12 @@ struct MalformedCase {
 // Reports name the case, not the bytes of the record.
 void PrintTo(const MalformedCase& row, std::ostream* out) { *out << row.name; }
 
-BmpFixture Pal8(LONG width = 2, LONG height = 2) {
+BmpShape Pal8(LONG width = 2, LONG height = 2) {
   Bytes pixels(size_t((width + 3) / 4 * 4) * size_t(height < 0 ? -height : height), 1);
   return WithPalette(Fixture(width, height, 8, BI_RGB, pixels), kTwoColours);
 }
 
-BmpFixture Rle8(LONG width, LONG height, Bytes codes) {
+BmpShape Rle8(LONG width, LONG height, Bytes codes) {
   return WithPalette(Fixture(width, height, 8, BI_RLE8, std::move(codes)), kTwoColours);
 }
 
@@ -189,13 +192,8 @@ Bytes RunsFilling(LONG width, LONG height) {
   return codes;
 }
 
-BmpFixture Rle4(LONG width, LONG height, Bytes codes) {
+BmpShape Rle4(LONG width, LONG height, Bytes codes) {
   return WithPalette(Fixture(width, height, 4, BI_RLE4, std::move(codes)), kTwoColours);
-}
-
-Bytes Patched(Bytes file, size_t at, uint32_t value, int bytes = 4) {
-  for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  return file;
 }
 
 Bytes Cut(Bytes file, size_t length) {
@@ -203,66 +201,67 @@ Bytes Cut(Bytes file, size_t length) {
   return file;
 }
 
-BmpFixture Changed(BmpFixture f, void (*change)(BmpFixture&)) {
+BmpShape Changed(BmpShape f, void (*change)(BmpShape&)) {
   change(f);
   return f;
 }
 
 std::vector<MalformedCase> MalformedCases() {
-  Bytes pal8 = BuildBmp(Pal8());
+  Bytes pal8 = MakeBmp(Pal8());
   return {
       {"empty_file", {}},
       {"file_header_only", Cut(pal8, 14)},
-      {"not_bm_signature", Patched(pal8, 0, 'B' | 'A' << 8, 2)},
-      {"info_header_cut_short", Cut(pal8, 14 + 20)},
-      {"header_size_64", Patched(pal8, kInfoAt, 64)},
-      {"header_size_huge", Patched(pal8, kInfoAt, 0xFFFFFFF0)},
-      {"zero_width", BuildBmp(Changed(Pal8(), [](BmpFixture& f) { f.width = 0; }))},
-      {"negative_width", Patched(pal8, kInfoAt + 4, uint32_t(-2))},
-      {"zero_height", BuildBmp(Changed(Pal8(), [](BmpFixture& f) { f.height = 0; }))},
-      {"height_int32_min", Patched(pal8, kInfoAt + 8, 0x80000000u)},
+      {"not_bm_signature", With16(pal8, bfTypeAt, 'B' | 'A' << 8)},
+      {"info_header_cut_short", Cut(pal8, infoHeaderAt + 20)},
+      {"header_size_64", With32(pal8, biSizeAt, 64)},
+      {"header_size_huge", With32(pal8, biSizeAt, 0xFFFFFFF0)},
+      {"zero_width", MakeBmp(Changed(Pal8(), [](BmpShape& f) { f.width = 0; }))},
+      {"negative_width", With32(pal8, biWidthAt, uint32_t(-2))},
+      {"zero_height", MakeBmp(Changed(Pal8(), [](BmpShape& f) { f.height = 0; }))},
+      {"height_int32_min", With32(pal8, biHeightAt, 0x80000000u)},
       {"core_header_zero_height",
-       BuildBmp(Changed(WithHeader(Pal8(), 12), [](BmpFixture& f) { f.height = 0; }))},
-      {"planes_two", Patched(pal8, kInfoAt + 12, 2, 2)},
-      {"bit_count_2", Patched(pal8, kInfoAt + 14, 2, 2)},
-      {"bit_count_64", Patched(pal8, kInfoAt + 14, 64, 2)},
-      {"rle8_at_4_bits", Patched(BuildBmp(Rle8(2, 1, {2, 1, 0, 1})), kInfoAt + 14, 4, 2)},
-      {"rle_top_down", BuildBmp(Rle8(2, -1, {2, 1, 0, 1}))},
+       MakeBmp(Changed(WithHeader(Pal8(), 12), [](BmpShape& f) { f.height = 0; }))},
+      {"planes_two", With16(pal8, biPlanesAt, 2)},
+      {"bit_count_2", With16(pal8, biBitCountAt, 2)},
+      {"bit_count_64", With16(pal8, biBitCountAt, 64)},
+      {"rle8_at_4_bits", With16(MakeBmp(Rle8(2, 1, {2, 1, 0, 1})), biBitCountAt, 4)},
+      {"rle_top_down", MakeBmp(Rle8(2, -1, {2, 1, 0, 1}))},
       {"bitfields_at_24_bits",
-       BuildBmp(WithMasks(Fixture(1, 1, 24, BI_BITFIELDS, {1, 2, 3, 0}), {0xFF0000, 0xFF00, 0xFF}))},
+       MakeBmp(WithMasks(Fixture(1, 1, 24, BI_BITFIELDS, {1, 2, 3, 0}), {0xFF0000, 0xFF00, 0xFF}))},
       {"mask_not_contiguous",
-       BuildBmp(WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {1, 2, 0, 0}), {0xF0F0, 0x0F00, 0x000F}))},
+       MakeBmp(WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {1, 2, 0, 0}), {0xF0F0, 0x0F00, 0x000F}))},
       {"mask16_wider_than_pixel",
-       BuildBmp(WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {1, 2, 0, 0}), {0x1F0000, 0x07E0, 0x1F}))},
-      {"bitfields_masks_cut_short", Cut(BuildBmp(WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {}),
-                                                           {0xFF0000, 0xFF00, 0xFF})), 14 + 40 + 6)},
-      {"jpeg_compression", Patched(pal8, kInfoAt + 16, BI_JPEG)},
-      {"offbits_past_end", Patched(pal8, kOffBitsAt, 0xFFFFFFF0)},
-      {"offbits_inside_header", Patched(pal8, kOffBitsAt, 20)},
+       MakeBmp(WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {1, 2, 0, 0}), {0x1F0000, 0x07E0, 0x1F}))},
+      {"bitfields_masks_cut_short", Cut(MakeBmp(WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {}),
+                                                          {0xFF0000, 0xFF00, 0xFF})),
+                                        infoHeaderEnd + 6)},
+      {"jpeg_compression", With32(pal8, biCompressionAt, BI_JPEG)},
+      {"offbits_past_end", With32(pal8, bfOffBitsAt, 0xFFFFFFF0)},
+      {"offbits_inside_header", With32(pal8, bfOffBitsAt, 20)},
       {"pixels_one_byte_short", Cut(pal8, pal8.size() - 1)},
-      {"palette_without_room", BuildBmp(Fixture(2, 1, 8, BI_RGB, {1, 1, 0, 0}))},
+      {"palette_without_room", MakeBmp(Fixture(2, 1, 8, BI_RGB, {1, 1, 0, 0}))},
       {"absurd_dimensions",
-       Patched(Patched(BuildBmp(Fixture(1, 1, 32, BI_RGB, {0, 0, 0, 0})), kInfoAt + 4, 0x7FFFFFFF),
-               kInfoAt + 8, 0x7FFFFFFF)},
-      {"rle8_run_past_row", BuildBmp(Rle8(2, 1, {3, 1, 0, 1}))},
-      {"rle8_absolute_past_row", BuildBmp(Rle8(2, 1, {0, 3, 1, 2, 3, 0, 0, 1}))},
-      {"rle8_delta_past_row", BuildBmp(Rle8(2, 2, {0, 2, 3, 0, 0, 1}))},
-      {"rle8_delta_past_image", BuildBmp(Rle8(2, 1, {0, 2, 0, 2, 0, 1}))},
-      {"rle8_run_past_image", BuildBmp(Rle8(2, 1, {1, 1, 0, 0, 1, 1, 0, 1}))},
-      {"rle8_absolute_cut_short", BuildBmp(Rle8(4, 1, {0, 4, 1, 2}))},
-      {"rle8_ends_before_last_row", BuildBmp(Rle8(2, 2, {2, 1, 0, 0}))},
-      {"rle4_run_past_row", BuildBmp(Rle4(3, 1, {4, 0x12, 0, 1}))},
-      {"rle4_absolute_past_row", BuildBmp(Rle4(3, 1, {0, 4, 0x12, 0x34, 0, 1}))},
-      {"rle8_huge_image_from_tiny_file", BuildBmp(Rle8(30000, 30000, {0, 1}))},
+       With32(With32(MakeBmp(Fixture(1, 1, 32, BI_RGB, {0, 0, 0, 0})), biWidthAt, 0x7FFFFFFF),
+              biHeightAt, 0x7FFFFFFF)},
+      {"rle8_run_past_row", MakeBmp(Rle8(2, 1, {3, 1, 0, 1}))},
+      {"rle8_absolute_past_row", MakeBmp(Rle8(2, 1, {0, 3, 1, 2, 3, 0, 0, 1}))},
+      {"rle8_delta_past_row", MakeBmp(Rle8(2, 2, {0, 2, 3, 0, 0, 1}))},
+      {"rle8_delta_past_image", MakeBmp(Rle8(2, 1, {0, 2, 0, 2, 0, 1}))},
+      {"rle8_run_past_image", MakeBmp(Rle8(2, 1, {1, 1, 0, 0, 1, 1, 0, 1}))},
+      {"rle8_absolute_cut_short", MakeBmp(Rle8(4, 1, {0, 4, 1, 2}))},
+      {"rle8_ends_before_last_row", MakeBmp(Rle8(2, 2, {2, 1, 0, 0}))},
+      {"rle4_run_past_row", MakeBmp(Rle4(3, 1, {4, 0x12, 0, 1}))},
+      {"rle4_absolute_past_row", MakeBmp(Rle4(3, 1, {0, 4, 0x12, 0x34, 0, 1}))},
+      {"rle8_huge_image_from_tiny_file", MakeBmp(Rle8(30000, 30000, {0, 1}))},
       // The bytes after the end-of-bitmap decode nothing; they once paid for a 1 GiB section.
       {"rle8_end_of_bitmap_then_1mib_of_padding",
-       BuildBmp(Rle8(32768, 32768, EndOfBitmapPaddedTo(1 << 20)))},
+       MakeBmp(Rle8(32768, 32768, EndOfBitmapPaddedTo(1 << 20)))},
       {"rle8_blank_64mib_frame_with_padding",
-       BuildBmp(Rle8(8192, 8192, EndOfBitmapPaddedTo(1 << 20)))},
+       MakeBmp(Rle8(8192, 8192, EndOfBitmapPaddedTo(1 << 20)))},
       // 8 MiB of codes pay for a 1 GiB section at the expansion bound, but skip every row: it
       // once took a second per MiB to decode to a blank frame.
       {"rle8_8mib_of_end_of_line_codes_for_a_1gib_frame",
-       BuildBmp(Rle8(32768, 32768, EndOfLineCodes(4 << 20)))},
+       MakeBmp(Rle8(32768, 32768, EndOfLineCodes(4 << 20)))},
   };
 }
 
@@ -283,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Defects, MalformedBmp, testing::ValuesIn(MalformedCases
 TEST(TruncatedBmp, EveryPrefixFails) {
   for (const LayoutCase& c : LayoutCases()) {
     if (c.name == "rle8_no_end_code_after_last_row") continue;  // whole without its end code
-    Bytes file = BuildBmp(c.file);
+    Bytes file = MakeBmp(c.file);
     for (size_t length = 0; length < file.size(); ++length) {
       Bytes prefix(file.begin(), file.begin() + length);
       DecodedBitmap out;
@@ -295,7 +294,7 @@ TEST(TruncatedBmp, EveryPrefixFails) {
 
 // A blank RLE frame is a few bytes for any size; up to the free limit that is no defect.
 TEST(RleLimits, BlankFrameWithinTheFreeLimitDecodes) {
-  Bytes file = BuildBmp(Rle8(4000, 4000, {0, 1}));
+  Bytes file = MakeBmp(Rle8(4000, 4000, {0, 1}));
   DecodedBitmap out;
   ASSERT_TRUE(DecodeBmpFromMemory(file.data(), file.size(), out));
   EXPECT_EQ(out.header.biSizeImage, 4000u * 4000u);
@@ -306,7 +305,7 @@ TEST(RleLimits, BlankFrameWithinTheFreeLimitDecodes) {
 // Past the free limit a frame decodes when its codes pay for it: rows of 255-pixel runs.
 TEST(RleLimits, LargeFrameDrawnWithRunsDecodes) {
   const LONG width = 8192, height = 4096;  // 32 MiB, twice the free limit
-  Bytes file = BuildBmp(Rle8(width, height, RunsFilling(width, height)));
+  Bytes file = MakeBmp(Rle8(width, height, RunsFilling(width, height)));
   DecodedBitmap out;
   ASSERT_TRUE(DecodeBmpFromMemory(file.data(), file.size(), out));
   ASSERT_EQ(out.header.biSizeImage, uint32_t(width) * uint32_t(height));
@@ -321,7 +320,7 @@ TEST(RleLimits, FrameDrawnWithRunsStopsAtTheRleBound) {
     bool decodes;
   } cases[] = {{8192, true}, {8193, false}};
   for (const Case& c : cases) {
-    Bytes file = BuildBmp(Rle8(8192, c.height, RunsFilling(8192, c.height)));
+    Bytes file = MakeBmp(Rle8(8192, c.height, RunsFilling(8192, c.height)));
     DecodedBitmap out;
     EXPECT_EQ(DecodeBmpFromMemory(file.data(), file.size(), out), c.decodes) << c.height;
   }

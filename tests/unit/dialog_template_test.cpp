@@ -513,29 +513,24 @@ TEST(ResourceFile, ReadsNamedAndNumberedEntriesWithTheirData) {
   EXPECT_EQ(Bytes(entries[1].data, entries[1].data + entries[1].size), second);
 }
 
-Bytes WithDword(Bytes bytes, size_t offset, uint32_t value) {
-  Bytes field;
-  Put32(field, value);
-  std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-  return bytes;
-}
-
 std::vector<Malformed> MalformedResourceFiles() {
   Bytes dialog = ResEntry(Ordinal(dialogType), Ordinal(templateName), SmallTemplate());
   Bytes good = ResFile({dialog});
+  // The dialog's RESOURCEHEADER follows the opening entry: DataSize, then HeaderSize.
+  const size_t dataSizeAt = OpeningEntry().size(), headerSizeAt = dataSizeAt + 4;
   std::vector<Malformed> cases;
   auto add = [&cases](const char* name, Bytes bytes) { cases.push_back({name, bytes}); };
   add("empty", {});
-  add("opening_entry_cut", Bytes(good.begin(), good.begin() + 31));
+  add("opening_entry_cut", Bytes(good.begin(), good.begin() + dataSizeAt - 1));
   add("no_opening_entry", dialog);
   Bytes openingWithData = ResEntry(Ordinal(0), Ordinal(0), {1, 2, 3, 4});
   openingWithData.insert(openingWithData.end(), dialog.begin(), dialog.end());
   add("opening_entry_with_data", openingWithData);
-  add("header_size_below_its_fields", WithDword(good, 32 + 4, 24));
-  add("header_size_below_eight", WithDword(good, 32 + 4, 4));
-  add("header_size_past_the_end", WithDword(good, 32 + 4, 0x7FFFFFF0));
-  add("data_size_past_the_end", WithDword(good, 32, static_cast<uint32_t>(good.size())));
-  add("data_size_wraps", WithDword(good, 32, 0xFFFFFFFF));
+  add("header_size_below_its_fields", With32(good, headerSizeAt, 24));
+  add("header_size_below_eight", With32(good, headerSizeAt, 4));
+  add("header_size_past_the_end", With32(good, headerSizeAt, 0x7FFFFFF0));
+  add("data_size_past_the_end", With32(good, dataSizeAt, static_cast<uint32_t>(good.size())));
+  add("data_size_wraps", With32(good, dataSizeAt, 0xFFFFFFFF));
   Bytes unterminated = ResFile({});
   Put32(unterminated, 0);
   Put32(unterminated, 16);

@@ -1,10 +1,10 @@
 // LoadImageA, GetObjectA, DeleteObject and the memory DC calls as a program uses them: real
 // files in the temporary folder, the DIB section's documented fields checked field by field.
-#include "support/bmp_fixture.h"
+#include "support/section_image.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,27 +16,25 @@ HBITMAP Load(const std::string& path) {
   return static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, kFromFile));
 }
 
-// A file in the temporary folder for as long as the test runs.
-class TempBmp {
- public:
-  TempBmp(const std::string& name, const Bytes& bytes) : path(TempPath(name)) {
-    WriteFile(path, bytes);
-  }
-  ~TempBmp() { std::remove(path.c_str()); }
-  const std::string path;
-};
+// Writes the file into the folder and gives its path.
+std::string WriteFixture(const TempDir& dir, const std::string& name, const Bytes& bytes) {
+  WriteBytes(dir.Path(name), bytes);
+  return dir.Path(name);
+}
 
-BmpFixture Fixture(LONG width, LONG height, WORD bits, DWORD compression,
-                   std::vector<uint32_t> palette = {}, std::vector<uint32_t> masks = {}) {
-  BmpFixture f;
+// Pixel bytes of 0x11 (a blank RLE8 frame), no colours counted in biClrUsed.
+BmpShape Fixture(LONG width, LONG height, WORD bits, DWORD compression,
+                 std::vector<uint32_t> palette = {}, std::vector<uint32_t> masks = {}) {
+  BmpShape f;
   f.width = width, f.height = height, f.bitCount = bits, f.compression = compression;
   f.palette = std::move(palette), f.masks = std::move(masks);
+  f.clrUsed = 0;
   f.xPelsPerMeter = 3780, f.yPelsPerMeter = 1890;
   size_t rows = size_t(height < 0 ? -height : height);
   if (compression == BI_RLE8) {
-    f.pixels = {0, 1};
+    f.pixels = Bytes{0, 1};
   } else {
-    f.pixels.assign((size_t(width) * bits + 31) / 32 * 4 * rows, 0x11);
+    f.pixels = Bytes(StrideOf(width, bits) * rows, 0x11);
   }
   return f;
 }
@@ -53,7 +51,7 @@ std::vector<RGBQUAD> ColourTableOf(HBITMAP bitmap) {
 
 struct FamilyCase {
   std::string name;
-  BmpFixture file;
+  BmpShape file;
   WORD bits;
   LONG stride;
   DWORD colours;
@@ -83,8 +81,8 @@ class DibSectionFamily : public testing::TestWithParam<FamilyCase> {};
 
 TEST_P(DibSectionFamily, ReportsTheDocumentedFields) {
   const FamilyCase& c = GetParam();
-  TempBmp file(c.name + ".bmp", BuildBmp(c.file));
-  HBITMAP bitmap = Load(file.path);
+  TempDir dir;
+  HBITMAP bitmap = Load(WriteFixture(dir, c.name + ".bmp", MakeBmp(c.file)));
   ASSERT_NE(bitmap, nullptr);
   DIBSECTION section;
   std::memset(&section, 0xCC, sizeof section);
@@ -129,11 +127,14 @@ INSTANTIATE_TEST_SUITE_P(Families, DibSectionFamily, testing::ValuesIn(FamilyCas
 class DibSection : public testing::Test {
  protected:
   void SetUp() override {
-    bitmap = Load(file.path);
+    path = WriteFixture(dir, "section.bmp",
+                        MakeBmp(Fixture(3, 2, 8, BI_RGB, {0x010203, 0x040506, 0x070809})));
+    bitmap = Load(path);
     ASSERT_NE(bitmap, nullptr);
   }
   void TearDown() override { DeleteObject(bitmap); }
-  TempBmp file{"section.bmp", BuildBmp(Fixture(3, 2, 8, BI_RGB, {0x010203, 0x040506, 0x070809}))};
+  TempDir dir;
+  std::string path;
   HBITMAP bitmap = nullptr;
 };
 
@@ -165,8 +166,7 @@ TEST_F(DibSection, ColourTableHonoursStartAndCount) {
 }
 
 TEST_F(DibSection, TrueColourSectionHasNoColourTable) {
-  TempBmp rgb("rgb.bmp", BuildBmp(Fixture(2, 2, 24, BI_RGB)));
-  HBITMAP section = Load(rgb.path);
+  HBITMAP section = Load(WriteFixture(dir, "rgb.bmp", MakeBmp(Fixture(2, 2, 24, BI_RGB))));
   ASSERT_NE(section, nullptr);
   EXPECT_TRUE(ColourTableOf(section).empty());
   EXPECT_TRUE(DeleteObject(section));
@@ -200,12 +200,12 @@ TEST_F(DibSection, DeletedHandlesAreRefused) {
 // Share mode 0: a frame another program holds, even only for reading, does not load; once
 // loaded, the file is let go.
 TEST_F(DibSection, FileIsHeldExclusivelyWhileItLoads) {
-  HANDLE reader = CreateFileA(file.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(Load(file.path), nullptr);
+  EXPECT_EQ(Load(path), nullptr);
   CloseHandle(reader);
-  HANDLE writer = CreateFileA(file.path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_NE(writer, INVALID_HANDLE_VALUE);
   CloseHandle(writer);
@@ -220,23 +220,23 @@ struct RefusedLoad {
 };
 
 TEST_F(DibSection, LoadsOnlyWhatItCanMakeRight) {
-  TempBmp malformed("malformed.bmp", Bytes{'B', 'M', 0, 0});
   std::vector<RefusedLoad> cases = {
-      {"missing_file", TempPath("missing.bmp"), IMAGE_BITMAP, 0, 0, kFromFile},
-      {"folder", "/tmp", IMAGE_BITMAP, 0, 0, kFromFile},
+      {"missing_file", dir.Path("missing.bmp"), IMAGE_BITMAP, 0, 0, kFromFile},
+      {"folder", dir.Root(), IMAGE_BITMAP, 0, 0, kFromFile},
       {"empty_name", "", IMAGE_BITMAP, 0, 0, kFromFile},
-      {"malformed_file", malformed.path, IMAGE_BITMAP, 0, 0, kFromFile},
+      {"malformed_file", WriteFixture(dir, "malformed.bmp", Bytes{'B', 'M', 0, 0}), IMAGE_BITMAP,
+       0, 0, kFromFile},
       {"character_device", "/dev/zero", IMAGE_BITMAP, 0, 0, kFromFile},
-      {"icon_type", file.path, 1, 0, 0, kFromFile},
-      {"resource_not_file", file.path, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION},
-      {"stretched_on_load", file.path, IMAGE_BITMAP, 6, 4, kFromFile},
+      {"icon_type", path, 1, 0, 0, kFromFile},
+      {"resource_not_file", path, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION},
+      {"stretched_on_load", path, IMAGE_BITMAP, 6, 4, kFromFile},
   };
   for (const RefusedLoad& c : cases) {
     EXPECT_EQ(LoadImageA(nullptr, c.path.c_str(), c.type, c.cx, c.cy, c.flags), nullptr)
         << c.name;
   }
   EXPECT_EQ(LoadImageA(nullptr, nullptr, IMAGE_BITMAP, 0, 0, kFromFile), nullptr);
-  HANDLE sameSize = LoadImageA(nullptr, file.path.c_str(), IMAGE_BITMAP, 3, 2, kFromFile);
+  HANDLE sameSize = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 3, 2, kFromFile);
   EXPECT_NE(sameSize, nullptr);
   DeleteObject(sameSize);
 }

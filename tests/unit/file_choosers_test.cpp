@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +88,7 @@ struct AnswerCase {
 
 TEST(FileChooserSeam, TheChosenNameComesBackWithTheDefaultExtensionOnlyWhenItHasNone) {
   TempDir folder;
-  std::ofstream(folder.Path("README"));  // picked from the list: returned as the file it is
+  WriteBytes(folder.Path("README"), {});  // picked from the list: returned as the file it is
   const AnswerCase cases[] = {
       {"bmp", "shot", "shot.bmp", 0, 5},
       {"bmp", "shot.", "shot.", 0, 0},       // a final dot asks for no extension

@@ -36,7 +36,7 @@ class MovieEngine : public testing::Test {
   Bytes ExpectedFrames(int start, int count, const BmpShape& shape) const {
     Bytes all;
     for (int number = start; number < start + count; ++number) {
-      Bytes frame = ExpectedBgr24(ShapeOf(number, shape));
+      Bytes frame = AsDecoded(ShapeOf(number, shape));
       all.insert(all.end(), frame.begin(), frame.end());
     }
     return all;
@@ -66,7 +66,7 @@ TEST_F(MovieEngine, ThreeFramesBecomeThreeKeyFramesAtTheRate) {
   EXPECT_EQ(probe.height, 3);
   EXPECT_EQ(probe.rate, "25/1");
   EXPECT_EQ(probe.frames, 3);
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 3, odd));
+  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 3, odd));
 }
 
 struct DepthCase {
@@ -93,7 +93,7 @@ TEST_P(MovieDepths, EveryFrameDecodesToTheColoursOfItsBitmap) {
   WriteFrames(7, 3, shape);
   ASSERT_EQ(Join(3, 30), 1);
   EXPECT_EQ(ProbeMovie(Output()).frames, 3);
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 3, shape));
+  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 3, shape));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +138,7 @@ TEST_P(MovieLaterFrames, StopWithTheFramesNameAndAValidMovieOfTheFramesBefore) {
             std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(row.number))});
   int before = row.number - 7;
   EXPECT_EQ(ProbeMovie(Output()).frames, before);
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, before, shape));
+  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, before, shape));
 }
 
 BmpShape OtherColours() {
@@ -191,17 +191,10 @@ Bytes TwoColourFrame(WORD bitCount, DWORD compression = BI_RGB) {
 
 // An RLE8 frame of 8 x 2 in the same two colours: one run per row, end of line, end of bitmap.
 Bytes TwoColourRle8Frame() {
-  Bytes frame = TwoColourFrame(8, BI_RLE8);
-  size_t pixelsAt = frame.size() - 16;
-  frame.resize(pixelsAt);
-  for (uint8_t code : {8, 1, 0, 0, 8, 0, 0, 1}) frame.push_back(code);
-  Bytes size;
-  Put32(size, static_cast<uint32_t>(frame.size()));
-  std::copy(size.begin(), size.end(), frame.begin() + 2);  // bfSize
-  Bytes image;
-  Put32(image, 8);
-  std::copy(image.begin(), image.end(), frame.begin() + 34);  // biSizeImage
-  return frame;
+  BmpShape shape{8, 2, 8, BI_RLE8};
+  shape.palette = {0x000000, 0xFFFFFF};
+  shape.pixels = Bytes{8, 1, 0, 0, 8, 0, 0, 1};
+  return MakeBmp(shape);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,7 +260,7 @@ TEST_F(MovieEngine, AFrameStoredTopDownAmongBottomUpOnesPlaysUpright) {
   for (const Bytes& frame : {ExpectedFrames(8, 1, topDown), ExpectedFrames(9, 1, bottomUp)}) {
     expected.insert(expected.end(), frame.begin(), frame.end());
   }
-  EXPECT_EQ(DecodeToBgr24(Output()), expected);
+  EXPECT_EQ(DecodeMovie(Output()), expected);
 }
 
 TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
@@ -295,7 +288,7 @@ TEST_F(MovieEngine, AnExistingOutputIsReplacedAndRunsAreIndependent) {
   MovieProbe probe = ProbeMovie(Output());
   EXPECT_EQ(probe.frames, 2);
   EXPECT_EQ(probe.rate, "1000/1");
-  EXPECT_EQ(DecodeToBgr24(Output()), ExpectedFrames(7, 2, BmpShape{}));
+  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 2, BmpShape{}));
 }
 
 TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {

@@ -106,8 +106,8 @@ TEST_F(StripEngine, ALaterFrameOfAnotherSizeStopsAfterTheFramesBeforeIt) {
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid image size", Frame(8))});
   Bytes strip = ReadBytes(Output());
   ASSERT_EQ(strip.size(), 78u);  // the header, still claiming three frames, and shot09's rows
-  EXPECT_EQ(Bytes(strip.begin() + 54, strip.end()), PixelsOf(9, {}));
-  EXPECT_EQ(strip[2], 126);
+  EXPECT_EQ(Bytes(strip.begin() + infoHeaderEnd, strip.end()), PixelsOf(9, {}));
+  EXPECT_EQ(Get32(strip, bfSizeAt), 126u);
 }
 
 // Each row breaks one file of an otherwise good run of shot07..shot09.
@@ -233,10 +233,11 @@ TEST_F(StripEngine, LongerHeadersAndColourTablesTravelWithTheStrip) {
     Bytes strip = ReadBytes(Output());
     DWORD pixelBytes = StrideOf(shape.width, shape.bitCount) * shape.height;
     ASSERT_EQ(strip.size(), offBits + 3 * pixelBytes);
-    EXPECT_EQ(strip[2] | strip[3] << 8 | strip[4] << 16, static_cast<int>(strip.size()));
-    EXPECT_EQ(strip[22], 3 * shape.height);                // biHeight
-    EXPECT_EQ(Bytes(strip.begin() + 38, strip.begin() + offBits),
-              Bytes(first.begin() + 38, first.begin() + offBits));  // all after biSizeImage
+    EXPECT_EQ(Get32(strip, bfSizeAt), strip.size());
+    EXPECT_EQ(static_cast<LONG>(Get32(strip, biHeightAt)), 3 * shape.height);
+    // Everything after biSizeImage comes from the first frame.
+    EXPECT_EQ(Bytes(strip.begin() + biXPelsPerMeterAt, strip.begin() + offBits),
+              Bytes(first.begin() + biXPelsPerMeterAt, first.begin() + offBits));
     EXPECT_EQ(Bytes(strip.begin() + offBits, strip.end()),
               Concat({PixelsOf(9, shape), PixelsOf(8, shape), PixelsOf(7, shape)}));
   }
@@ -247,9 +248,8 @@ TEST_F(StripEngine, TopDownFramesStackFirstToLastSoTheFirstStaysOnTop) {
   WriteFrames(7, 3, topDown);
   ASSERT_EQ(Join(3), 1);
   Bytes strip = ReadBytes(Output());
-  EXPECT_EQ(static_cast<int8_t>(strip[25]), -1);  // biHeight -6, top row first
-  EXPECT_EQ(strip[22], static_cast<uint8_t>(-6));
-  EXPECT_EQ(Bytes(strip.begin() + 54, strip.end()),
+  EXPECT_EQ(static_cast<LONG>(Get32(strip, biHeightAt)), -6);  // top row first
+  EXPECT_EQ(Bytes(strip.begin() + infoHeaderEnd, strip.end()),
             Concat({PixelsOf(7, topDown), PixelsOf(8, topDown), PixelsOf(9, topDown)}));
 }
 
@@ -281,7 +281,7 @@ TEST_F(StripEngine, FramesWithOtherPixelsOfTheSameSizeAreRefused) {
 TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
   BmpShape rle8{4, 2, 8, BI_RLE8};
   rle8.palette = {0, 0xFFFFFF};
-  BmpShape core{4, 2, 24};
+  BmpShape core{4, 4, 24};  // tall enough for a 40-byte reading to find 40 bytes to read
   core.infoSize = 12;  // OS/2 1.x: 16-bit sizes a 40-byte reading gets wrong
   BmpShape offBitsPastSize{};
   offBitsPastSize.bfSizeDelta = -30;  // bfOffBits 54 beyond bfSize 48: P would wrap
@@ -293,14 +293,6 @@ TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid file header", Frame(7))});
     EXPECT_EQ(ReadBytes(Output()).size(), 0u);
   }
-}
-
-// Offsets of the info header's fields in a BMP file.
-const size_t biSizeAt = 14, biPlanesAt = 26, biClrUsedAt = 46;
-
-Bytes WithField(Bytes bytes, size_t at, uint32_t value, size_t width) {
-  for (size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  return bytes;
 }
 
 struct HeaderCase {
@@ -337,20 +329,20 @@ BmpShape EightBitsWith(size_t entries) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, FirstFrameHeaders,
     testing::Values(
-        HeaderCase{"planes_30000", WithField(goodFrame, biPlanesAt, 30000, 2), false},
-        HeaderCase{"planes_0", WithField(goodFrame, biPlanesAt, 0, 2), false},
+        HeaderCase{"planes_30000", With16(goodFrame, biPlanesAt, 30000), false},
+        HeaderCase{"planes_0", With16(goodFrame, biPlanesAt, 0), false},
         HeaderCase{"header_size_66", MakeBmp(BmpShape{4, 2, 24, BI_RGB, 66}), false},
         HeaderCase{"header_size_41", MakeBmp(BmpShape{4, 2, 24, BI_RGB, 41}), false},
         HeaderCase{"header_size_64_of_os2", MakeBmp(BmpShape{4, 2, 24, BI_RGB, 64}), true},
         HeaderCase{"colours_305_million",
-                   WithField(MakeBmp(EightBitsWith(256)), biClrUsedAt, 305000000, 4), false},
+                   With32(MakeBmp(EightBitsWith(256)), biClrUsedAt, 305000000), false},
         HeaderCase{"one_colour_more_than_fits",
-                   WithField(MakeBmp(EightBitsWith(16)), biClrUsedAt, 17, 4), false},
+                   With32(MakeBmp(EightBitsWith(16)), biClrUsedAt, 17), false},
         HeaderCase{"colours_filling_the_room", MakeBmp(EightBitsWith(16)), true},
         // 300 entries fit before the pixels: a table longer than the depth needs is harmless.
         HeaderCase{"oversized_table_that_fits", MakeBmp(EightBitsWith(300)), true},
         HeaderCase{"true_colour_declaring_colours_it_lacks",
-                   WithField(goodFrame, biClrUsedAt, 1, 4), false}),
+                   With32(goodFrame, biClrUsedAt, 1), false}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.defect; });
 
 TEST_F(StripEngine, SizesBeyondTheHeaderFieldsStopBeforeAnyPixel) {
@@ -370,15 +362,12 @@ TEST_F(StripEngine, SizesBeyondTheHeaderFieldsStopBeforeAnyPixel) {
   };
   for (const Case& row : cases) {
     recorder.boxes.clear();
-    Bytes frame = Cut(MakeBmp(BmpShape{}), 54);
-    auto put32 = [&](size_t at, uint32_t value) {
-      for (int byte = 0; byte < 4; ++byte) frame[at + byte] = static_cast<uint8_t>(value >> 8 * byte);
-    };
-    put32(2, row.claimedSize);
-    put32(18, static_cast<uint32_t>(row.shape.width));
-    put32(22, static_cast<uint32_t>(row.shape.height));
-    frame[28] = static_cast<uint8_t>(row.shape.bitCount);
-    frame.resize(54 + 64, 0);
+    Bytes frame = Cut(MakeBmp(BmpShape{}), infoHeaderEnd);
+    Set32(frame, bfSizeAt, row.claimedSize);
+    Set32(frame, biWidthAt, static_cast<uint32_t>(row.shape.width));
+    Set32(frame, biHeightAt, static_cast<uint32_t>(row.shape.height));
+    Set16(frame, biBitCountAt, row.shape.bitCount);
+    frame.resize(infoHeaderEnd + 64, 0);
     WriteBytes(Frame(7), frame);
     EXPECT_EQ(Join(row.count), 0);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning(row.message, Frame(7))});
@@ -393,9 +382,9 @@ TEST_F(StripEngine, EachFrameGivesItsRowsAndNothingAfterThem) {
   WriteFrames(8, 1, BmpShape{});
   ASSERT_EQ(Join(2), 1);
   Bytes strip = ReadBytes(Output());
-  EXPECT_EQ(strip.size(), 54u + 2 * 24);
-  EXPECT_EQ(strip[2], 54 + 2 * 24);
-  EXPECT_EQ(Bytes(strip.begin() + 54, strip.end()),
+  EXPECT_EQ(strip.size(), infoHeaderEnd + 2 * 24);
+  EXPECT_EQ(Get32(strip, bfSizeAt), infoHeaderEnd + 2 * 24);
+  EXPECT_EQ(Bytes(strip.begin() + infoHeaderEnd, strip.end()),
             Concat({PixelsOf(8, BmpShape{}), PixelsOf(7, padded)}));
 }
 
@@ -409,8 +398,8 @@ TEST_F(StripEngine, AFirstNameWithoutDigitsTakesTheHeaderFromItAndTheFramesFromT
   ASSERT_EQ(JoinStrip(dir.Path("shot.bmp").c_str(), Output().c_str(), 3), 1);
   Bytes strip = ReadBytes(Output());
   ASSERT_EQ(strip.size(), 126u);
-  EXPECT_EQ(strip[54], 102);  // sho2.bmp first, sho0.bmp last
-  EXPECT_EQ(strip[102], 100);
+  EXPECT_EQ(strip[infoHeaderEnd], 102);  // sho2.bmp first, sho0.bmp last
+  EXPECT_EQ(strip[infoHeaderEnd + 2 * 24], 100);
 }
 
 TEST_F(StripEngine, NamesLongerThanAFrameNameFailLikeFilesThatCannotBeOpened) {
@@ -438,10 +427,11 @@ TEST_F(StripEngine, TwoFramesAreTheSmallestStrip) {
   WriteFrames(7, 2, BmpShape{});
   ASSERT_EQ(Join(2), 1);
   Bytes strip = ReadBytes(Output());
-  ASSERT_EQ(strip.size(), 54u + 48);
-  EXPECT_EQ(strip[2], 102);  // bfSize
-  EXPECT_EQ(strip[22], 4);   // biHeight: two frames of 2 rows
-  EXPECT_EQ(Bytes(strip.begin() + 54, strip.end()), Concat({PixelsOf(8, {}), PixelsOf(7, {})}));
+  ASSERT_EQ(strip.size(), infoHeaderEnd + 48);
+  EXPECT_EQ(Get32(strip, bfSizeAt), 102u);
+  EXPECT_EQ(Get32(strip, biHeightAt), 4u);  // two frames of 2 rows
+  EXPECT_EQ(Bytes(strip.begin() + infoHeaderEnd, strip.end()),
+            Concat({PixelsOf(8, {}), PixelsOf(7, {})}));
 }
 
 }  // namespace

@@ -20,6 +20,10 @@
 #define UDS_HORZ 0x0040
 #define UDS_NOTHOUSANDS 0x0080
 
+// The widest range a control takes: positions are 16-bit.
+#define UD_MAXVAL 0x7FFF
+#define UD_MINVAL (-UD_MAXVAL)
+
 // lParam MAKELONG(maximum, minimum); the maximum may be below the minimum.
 #define UDM_SETRANGE (WM_USER + 101)
 #define UDM_GETRANGE (WM_USER + 102)

@@ -49,6 +49,22 @@ class DigitsOnlyTyping : public QObject {
   }
 };
 
+// Alt with a key that no mnemonic takes types nothing, as on Win32, where the dialog manager
+// keeps the key from the field ("Speed (Fps):" in Kinetro has no mnemonic: Alt+S typed an "s").
+class NoAltTyping : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool altAlone = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ==
+                    Qt::AltModifier;
+    return altAlone && !key->text().isEmpty() && key->text().front().isPrint();
+  }
+};
+
 QWidget* CreateStatic(const ControlTemplate& control, DialogWindow& window) {
   auto* label = new QLabel(FromAnsi(control.text.c_str()), &window);
   label->setAlignment(HorizontalAlignment(control.style) | Qt::AlignTop);
@@ -63,6 +79,7 @@ QWidget* CreateEdit(const ControlTemplate& control, DialogWindow& window) {
   edit->setReadOnly((control.style & ES_READONLY) != 0);
   // A line edit always scrolls its text sideways, as ES_AUTOHSCROLL asks.
   if ((control.style & ES_NUMBER) != 0) edit->installEventFilter(new DigitsOnlyTyping(edit));
+  edit->installEventFilter(new NoAltTyping(edit));
   int id = control.id;
   QObject::connect(edit, &QLineEdit::textChanged, &window,
                    [&window, edit, id] { window.Command(edit, id, EN_CHANGE); });

@@ -1,6 +1,7 @@
 // Acting on a modal window from a test while the call under test runs its modal loop.
 #pragma once
 
+#include <QMessageBox>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,12 @@
 void WhenModalWindow(const char* what, std::function<bool(QWidget*)> matches,
                      std::function<void(QWidget*)> act);
 
+// As above, but when none appears within the deadline, fails the test and calls giveUp instead
+// of closing the modal windows: for a window that closing does not end (a dialog whose procedure
+// only records IDCANCEL), giveUp must end what waits for it.
+void WhenModalWindow(const char* what, std::function<bool(QWidget*)> matches,
+                     std::function<void(QWidget*)> act, std::function<void()> giveUp);
+
 template <typename Window>
 void WhenModal(std::function<void(Window*)> act) {
   WhenModalWindow(
@@ -19,6 +26,10 @@ void WhenModal(std::function<void(Window*)> act) {
       [](QWidget* window) { return qobject_cast<Window*>(window) != nullptr; },
       [act](QWidget* window) { act(qobject_cast<Window*>(window)); });
 }
+
+// Once a message box is the active modal window, calls look with it and presses its first button,
+// as a user would.
+void DismissBoxWhenShown(std::function<void(QMessageBox* box)> look);
 
 // For the end of a test: fails it for each window asked for with WhenModal that never came
 // (the call under test returned without it), and for each top-level window still shown.

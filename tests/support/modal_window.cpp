@@ -1,5 +1,6 @@
-#include "modal_window.h"
+#include "support/modal_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -18,6 +19,7 @@ struct Waiter {
   std::string what;
   std::function<bool(QWidget*)> matches;
   std::function<void(QWidget*)> act;
+  std::function<void()> giveUp;  // run when it never comes
   QElapsedTimer asked;
 };
 
@@ -71,8 +73,9 @@ void FailLateWaiters() {
       continue;
     }
     ADD_FAILURE() << "no modal " << waiter->what << " appeared";
+    std::function<void()> giveUp = std::move(waiter->giveUp);
     waiter = Waiters().erase(waiter);
-    CloseModalWindows();
+    giveUp();
   }
 }
 
@@ -110,20 +113,35 @@ void StopPolling() {
   Poller() = nullptr;
 }
 
+// The first look comes as soon as the loop runs, not a period later: a window is acted on as it
+// first appears, before the platform's later changes to it (its frame, its place) arrive.
 void StartPolling() {
   StopPolling();
   Poller() = new QTimer;
   QObject::connect(Poller(), &QTimer::timeout, Poll);
   Poller()->start(10);
+  QTimer::singleShot(0, Poller(), Poll);
 }
 
 }  // namespace
 
 void WhenModalWindow(const char* what, std::function<bool(QWidget*)> matches,
                      std::function<void(QWidget*)> act) {
-  Waiters().push_back({what, std::move(matches), std::move(act), QElapsedTimer()});
+  WhenModalWindow(what, std::move(matches), std::move(act), CloseModalWindows);
+}
+
+void WhenModalWindow(const char* what, std::function<bool(QWidget*)> matches,
+                     std::function<void(QWidget*)> act, std::function<void()> giveUp) {
+  Waiters().push_back({what, std::move(matches), std::move(act), std::move(giveUp), {}});
   Waiters().back().asked.start();
   if (Poller() == nullptr) StartPolling();
+}
+
+void DismissBoxWhenShown(std::function<void(QMessageBox* box)> look) {
+  WhenModal<QMessageBox>([look](QMessageBox* box) {
+    look(box);
+    box->buttons().front()->click();
+  });
 }
 
 void ExpectNoWindowLeft() {

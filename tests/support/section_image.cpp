@@ -1,71 +1,9 @@
-#include "support/bmp_fixture.h"
+#include "support/section_image.h"
 
 #include "bmp_decoder.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
-namespace {
-
-void PutInfoHeader(Bytes& out, const BmpFixture& f) {
-  Put32(out, f.headerSize);
-  if (f.headerSize == 12) {
-    Put16(out, static_cast<uint32_t>(f.width));
-    Put16(out, static_cast<uint32_t>(f.height));
-    Put16(out, f.planes);
-    Put16(out, f.bitCount);
-    return;
-  }
-  Put32(out, static_cast<uint32_t>(f.width));
-  Put32(out, static_cast<uint32_t>(f.height));
-  Put16(out, f.planes);
-  Put16(out, f.bitCount);
-  Put32(out, f.compression);
-  Put32(out, static_cast<uint32_t>(f.pixels.size()));
-  Put32(out, static_cast<uint32_t>(f.xPelsPerMeter));
-  Put32(out, static_cast<uint32_t>(f.yPelsPerMeter));
-  Put32(out, f.clrUsed);
-  Put32(out, 0);
-  size_t end = out.size() - 40 + f.headerSize;
-  for (size_t at = 0; at < f.masks.size() && f.headerSize >= 52; ++at) Put32(out, f.masks[at]);
-  out.resize(end, 0);
-}
-
-}  // namespace
-
-Bytes BuildBmp(const BmpFixture& f) {
-  bool masksAfter = f.headerSize == 40 && !f.masks.empty();
-  size_t entry = f.headerSize == 12 ? 3 : 4;
-  uint32_t offBits = static_cast<uint32_t>(14 + f.headerSize + (masksAfter ? 12 : 0) +
-                                           f.palette.size() * entry);
-  Bytes out;
-  Put16(out, 0x4D42);
-  Put32(out, offBits + static_cast<uint32_t>(f.pixels.size()) + f.offBitsDelta);
-  Put32(out, 0);
-  Put32(out, offBits + f.offBitsDelta);
-  PutInfoHeader(out, f);
-  for (size_t at = 0; masksAfter && at < 3; ++at) Put32(out, f.masks[at]);
-  for (uint32_t colour : f.palette) {
-    out.push_back(static_cast<uint8_t>(colour));
-    out.push_back(static_cast<uint8_t>(colour >> 8));
-    out.push_back(static_cast<uint8_t>(colour >> 16));
-    if (entry == 4) out.push_back(0);
-  }
-  if (f.offBitsDelta > 0) out.resize(out.size() + f.offBitsDelta, 0);
-  out.insert(out.end(), f.pixels.begin(), f.pixels.end());
-  return out;
-}
-
-Bytes PaddedRows(const std::vector<Bytes>& rows) {
-  Bytes out;
-  for (const Bytes& row : rows) {
-    out.insert(out.end(), row.begin(), row.end());
-    out.resize((out.size() + 3) / 4 * 4, 0);
-  }
-  return out;
-}
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -117,17 +55,6 @@ QImage ImageOfBitmap(HBITMAP bitmap) {
   SelectObject(dc, previous);
   DeleteDC(dc);
   return ImageOf(section.dsBmih, static_cast<const uint8_t*>(section.dsBm.bmBits), colours);
-}
-
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() /
-          ("gdi_tests_" + std::to_string(getpid()) + "_" + name))
-      .string();
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 int NonzeroPaddingBytes(const DIBSECTION& section) {

@@ -1,0 +1,74 @@
+#include "dialog_helpers.h"
+
+#include "frame_sequence.h"
+#include "messages.h"
+
+#include <commdlg.h>
+
+#include <cstddef>
+#include <cstring>
+
+const char bitmapFileFilter[] = "Bitmap files (*.bmp,*.dib)\0*.bmp;*.dib\0All files (*.*)\0*.*\0";
+const char videoFileFilter[] = "Video files (*.avi)\0*.avi\0All files (*.*)\0*.*\0";
+
+namespace {
+
+// The record's first form, which ends with lpTemplateName, as 32-bit Windows lays it out: every
+// version of the platform takes it, and the fields appended later stay out of the request.
+const DWORD firstFormSize = 76;
+static_assert(sizeof(void*) != 4 ||
+                  offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == firstFormSize,
+              "the first form of OPENFILENAMEA is 76 bytes on 32 bits");
+
+typedef BOOL(WINAPI* Chooser)(LPOPENFILENAMEA request);
+
+struct ChooserForm {
+  int field;
+  Chooser show;
+  const char* filter;
+  const char* title;
+  DWORD flags;
+  const char* defaultExtension;
+};
+
+// The field's text, cut at 767 characters, is the chooser's initial name, whatever it holds.
+void ChooseInto(const ChooserForm& form) {
+  char name[frameNameBuffer];
+  GetDlgItemTextA(mainDialog, form.field, name, frameNameBuffer);
+  OPENFILENAMEA request;
+  std::memset(&request, 0, sizeof request);
+  request.lStructSize = firstFormSize;
+  request.hwndOwner = mainDialog;
+  request.lpstrFilter = form.filter;
+  request.nFilterIndex = 1;
+  request.lpstrFile = name;
+  request.nMaxFile = frameNameBuffer;
+  request.lpstrTitle = form.title;
+  request.Flags = form.flags;
+  request.lpstrDefExt = form.defaultExtension;
+  if (form.show(&request)) SetDlgItemTextA(mainDialog, form.field, name);
+}
+
+}  // namespace
+
+void WarnAndFocus(int controlId, const char* text) {
+  ShowMessage(text, MB_ICONWARNING);
+  SetFocus(GetDlgItem(mainDialog, controlId));
+}
+
+int ReadNameField(int field, int button, const char* refusal, char* name) {
+  GetDlgItemTextA(mainDialog, field, name, frameNameBuffer);
+  if (name[0] != '\0') return 1;
+  WarnAndFocus(button, refusal);
+  return 0;
+}
+
+void ChooseFirstFrame() {
+  ChooseInto({firstFileField, GetOpenFileNameA, bitmapFileFilter, "Select first image file",
+              OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, "bmp"});
+}
+
+void ChooseOutput() {
+  ChooseInto({outputField, GetSaveFileNameA, outputChoice.filter, "Output file",
+              OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, outputChoice.defaultExtension});
+}

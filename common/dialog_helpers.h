@@ -1,0 +1,36 @@
+// What the dialogs of both programs share: refusing a field with a warning, and the two file
+// choosers that fill the name fields.
+#pragma once
+
+#include <windows.h>
+
+// The controls both dialogs hold.
+const int firstFileField = 1000;
+const int firstFileButton = 1001;  // its "..."
+const int framesField = 1002;
+const int framesUpDown = 1003;
+const int outputField = 1004;
+const int outputButton = 1005;     // its "..."
+
+// Filter lists as the choosers take them: pairs of description and patterns, one more NUL.
+extern const char bitmapFileFilter[];
+extern const char videoFileFilter[];
+
+// What a program's output chooser offers. Each program defines its own outputChoice.
+struct OutputChoice {
+  const char* filter;
+  const char* defaultExtension;  // without the dot
+};
+extern const OutputChoice outputChoice;
+
+// Shows text with the warning icon and, once it is dismissed, puts the focus on the control.
+void WarnAndFocus(int controlId, const char* text);
+
+// Reads the name field into name (frameNameBuffer bytes: at most 767 characters, as typed).
+// 1 when it holds a name; an empty field is refused with the focus on its "..." button.
+int ReadNameField(int field, int button, const char* refusal, char* name);
+
+// Each opens its chooser on the name in its field; a chosen file's full name replaces the
+// field's text, and giving up changes nothing.
+void ChooseFirstFrame();
+void ChooseOutput();

@@ -1,0 +1,92 @@
+#include "movie_dialog.h"
+
+#include "../common/dialog_helpers.h"
+#include "../common/frame_sequence.h"
+#include "../common/messages.h"
+#include "movie_engine.h"
+
+#include <commctrl.h>
+
+const OutputChoice outputChoice = {videoFileFilter, "avi"};
+
+namespace {
+
+const int previewControl = 1006;
+const int rateField = 1007;
+const int rateUpDown = 1008;
+const UINT initialFrameCount = 64;
+const UINT initialRate = 30;
+
+// The fields of one run, as checked.
+struct MovieFields {
+  int frameCount;
+  int rate;
+  char firstName[frameNameBuffer];
+  char outputName[frameNameBuffer];
+};
+
+INT_PTR OnInitDialog(HWND dialog) {
+  mainDialog = dialog;
+  SendDlgItemMessageA(dialog, framesUpDown, UDM_SETRANGE, 0,
+                      MAKELONG(maxMovieFrames, minMovieFrames));
+  // The default range (100 down to 0) would make Up lower the rate, into rates refused here.
+  SendDlgItemMessageA(dialog, rateUpDown, UDM_SETRANGE, 0, MAKELONG(UD_MAXVAL, minMovieRate));
+  SetDlgItemInt(dialog, framesField, initialFrameCount, FALSE);
+  SetDlgItemInt(dialog, rateField, initialRate, FALSE);
+  return TRUE;  // the focus goes to the first tab stop, the first-file field
+}
+
+INT_PTR OnCommand(HWND dialog, int id) {
+  switch (id) {
+    case IDOK: JoinFromDialog(); return TRUE;
+    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+    case firstFileButton: ChooseFirstFrame(); return TRUE;
+    case outputButton: ChooseOutput(); return TRUE;
+    default: return FALSE;
+  }
+}
+
+// Read unsigned and compared signed, as the engine takes it: 2147483648 and above are negative.
+int ReadNumber(int field) {
+  return static_cast<int>(GetDlgItemInt(mainDialog, field, nullptr, FALSE));
+}
+
+// 1 when every field passes; else the first that fails has been refused.
+int ReadFields(MovieFields& fields) {
+  fields.frameCount = ReadNumber(framesField);
+  if (fields.frameCount < minMovieFrames || fields.frameCount > maxMovieFrames) {
+    WarnAndFocus(framesField, invalidMovieFrameCount);
+    return 0;
+  }
+  fields.rate = ReadNumber(rateField);
+  if (fields.rate < minMovieRate) {
+    WarnAndFocus(rateField, invalidMovieRate);
+    return 0;
+  }
+  return ReadNameField(firstFileField, firstFileButton, "Please enter first input filename",
+                       fields.firstName) &&
+         ReadNameField(outputField, outputButton, "Please enter output filename",
+                       fields.outputName);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: return OnInitDialog(dialog);
+    case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
+    default: return FALSE;
+  }
+}
+
+void JoinFromDialog() {
+  MovieFields fields;
+  if (!ReadFields(fields)) return;  // the preview keeps playing
+  // Closed first: the clip lets go of its file, which may be the output about to be written.
+  HWND preview = GetDlgItem(mainDialog, previewControl);
+  SendMessageA(preview, ACM_OPENA, 0, 0);
+  SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  if (JoinMovie(fields.firstName, fields.outputName, fields.frameCount, fields.rate)) {
+    SendMessageA(preview, ACM_OPENA, 0, reinterpret_cast<LPARAM>(fields.outputName));
+  }
+}

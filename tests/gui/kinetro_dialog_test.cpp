@@ -1,0 +1,582 @@
+// Kinetro's dialog as the program runs it: template 102 from its embedded resources, its own
+// MainDialogProc, real widgets, boxes, choosers and the preview playing real movies on Qt's
+// offscreen platform.
+#include "../../common/messages.h"
+#include "../../kinetro/movie_dialog.h"
+#include "../../kinetro/movie_engine.h"
+#include "support/modal_window.h"
+#include "program_dialog.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/process.h"
+#include "support/test_support.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char caption[] = "Kinetro";
+const char badCount[] = "Invalid frame count (valid range: 2..999)";
+const char badRate[] = "Invalid frame per second (must be >= 10)";
+const char enterFirst[] = "Please enter first input filename";
+const char enterOutput[] = "Please enter output filename";
+
+SeenBox Warning(const std::string& text) { return {true, caption, text, true}; }
+SeenBox Done() { return {true, caption, "Done.", false}; }
+
+// ---- the preview ---------------------------------------------------------------------------
+
+// A movie's frames as the preview must show them: B, G, R, top row first.
+struct MovieFrames {
+  int width = 8;
+  int height = 6;
+  std::vector<Bytes> frames;
+};
+
+QWidget* Preview(QWidget* dialog) { return Control(dialog, 1006); }
+
+// The pixels where the preview shows its clip: centred inside its one-pixel border.
+Bytes ShownClip(QWidget* dialog, int width, int height) {
+  QWidget* preview = Preview(dialog);
+  if (preview == nullptr) return {};
+  QImage shown = Grab(preview);
+  QRect client = preview->rect().adjusted(1, 1, -1, -1);
+  QPoint origin(client.x() + (client.width() - width) / 2,
+                client.y() + (client.height() - height) / 2);
+  Bytes pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      QRgb pixel = shown.pixel(origin + QPoint(x, y));
+      pixels.insert(pixels.end(),
+                    {uint8_t(qBlue(pixel)), uint8_t(qGreen(pixel)), uint8_t(qRed(pixel))});
+    }
+  }
+  return pixels;
+}
+
+// Which of the movie's frames the preview shows; -1 for none of them.
+int ShownFrame(QWidget* dialog, const MovieFrames& movie) {
+  Bytes shown = ShownClip(dialog, movie.width, movie.height);
+  for (size_t k = 0; k < movie.frames.size(); ++k) {
+    if (shown == movie.frames[k]) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+bool PreviewEmpty(QWidget* dialog) {
+  QWidget* preview = Preview(dialog);
+  if (preview == nullptr) return false;
+  QImage shown = Grab(preview);
+  QRgb background = preview->palette().window().color().rgb();
+  QRect client = preview->rect().adjusted(1, 1, -1, -1);
+  for (int y = client.top(); y <= client.bottom(); ++y) {
+    for (int x = client.left(); x <= client.right(); ++x) {
+      if (shown.pixel(x, y) != background) return false;
+    }
+  }
+  return true;
+}
+
+// Shows one of the movie's frames now, and another of them later: the movie plays.
+void ExpectPlaying(QWidget* dialog, const MovieFrames& movie, const char* which) {
+  int first = ShownFrame(dialog, movie);
+  ASSERT_GE(first, 0) << "the preview shows no frame of the " << which << " movie";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        int now = ShownFrame(dialog, movie);
+        return now >= 0 && now != first;
+      },
+      5000))
+      << "the " << which << " movie does not play on";
+}
+
+// ---- the fixture ---------------------------------------------------------------------------
+
+class KinetroDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    first = WriteFrames("a", {10, 60, 110});
+    second = WriteFrames("b", {30, 80, 130});
+  }
+  void TearDown() override { ExpectNoWindowLeft(); }
+
+  // prefix00.bmp, prefix01.bmp, ... each of 8 x 6 pixels of its own.
+  MovieFrames WriteFrames(const std::string& prefix, const std::vector<int>& seeds) {
+    MovieFrames movie;
+    for (size_t k = 0; k < seeds.size(); ++k) {
+      BmpShape shape{movie.width, movie.height};
+      shape.seed = static_cast<uint8_t>(seeds[k]);
+      WriteBytes(Path(prefix + "0" + std::to_string(k) + ".bmp"), MakeBmp(shape));
+      movie.frames.push_back(AsDecoded(shape));
+    }
+    return movie;
+  }
+  std::string Path(const std::string& name) const { return dir.Path(name); }
+  INT_PTR Run(std::function<void(QWidget*)> steps) { return RunMainDialog(MainDialogProc, steps); }
+  // Fields for a run that succeeds: a00.bmp to a02.bmp at 10 frames a second into movie.avi.
+  void FillForRun(const char* firstName = "a00.bmp") {
+    SetField(1000, Path(firstName));
+    SetField(1004, Path("movie.avi"));
+    SetField(1002, "3");
+    SetField(1007, "10");
+  }
+  std::vector<SeenBox> Glue(QWidget* dialog, std::function<void(QMessageBox*)> look = {}) {
+    std::vector<SeenBox> seen;
+    AnswerBox(seen, look);
+    Click(dialog, IDOK);
+    return seen;
+  }
+  std::vector<std::string> Fields(QWidget* dialog) {
+    return {FieldText(dialog, 1000), FieldText(dialog, 1004), FieldText(dialog, 1002),
+            FieldText(dialog, 1007)};
+  }
+
+  TempDir dir;
+  MovieFrames first;
+  MovieFrames second;
+};
+
+// ---- start ---------------------------------------------------------------------------------
+
+TEST_F(KinetroDialog, StartsCentredWithItsCountAndRateAnEmptyPreviewAndTheFocusInTheFirstField) {
+  INT_PTR result = Run([](QWidget* dialog) {
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(mainDialog, &frame));
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(frame.left + frame.right - (2 * screen.left() + screen.width())), 1);
+    EXPECT_LE(std::abs(frame.top + frame.bottom - (2 * screen.top() + screen.height())), 1);
+    EXPECT_EQ(dialog->windowTitle(), "Kinetro");
+    EXPECT_EQ(FieldText(dialog, 1002), "64");
+    EXPECT_EQ(FieldText(dialog, 1007), "30");
+    EXPECT_EQ(FieldText(dialog, 1000), "");
+    EXPECT_EQ(FieldText(dialog, 1004), "");
+    EXPECT_TRUE(PreviewEmpty(dialog));
+    EXPECT_TRUE(HasFocus(dialog, 1000));
+  });
+  EXPECT_EQ(result, endedByTest);
+}
+
+// ---- checks --------------------------------------------------------------------------------
+
+struct CheckCase {
+  const char* frames;
+  const char* rate;
+  const char* firstName;  // below the test's folder, "" for an empty field
+  const char* outputName;
+  const char* text;       // the one box
+  int focused;            // the control with the focus afterwards
+};
+
+// Each case refuses one field, or passes it and is refused by the next check.
+void ExpectOneRefusal(QWidget* dialog, const CheckCase& test, const TempDir& dir) {
+  SetField(1002, test.frames);
+  SetField(1007, test.rate);
+  SetField(1000, *test.firstName ? dir.Path(test.firstName) : "");
+  SetField(1004, *test.outputName ? dir.Path(test.outputName) : "");
+  SetFocus(Item(1000));
+  std::vector<SeenBox> seen;
+  AnswerBox(seen);
+  Key(dialog, Qt::Key_Return);  // Enter in a field presses "&Glue"
+  SCOPED_TRACE(testing::Message() << "frames \"" << test.frames << "\", rate \"" << test.rate
+                                  << "\", \"" << test.firstName << "\", \"" << test.outputName
+                                  << '"');
+  EXPECT_EQ(seen, std::vector<SeenBox>{Warning(test.text)});
+  EXPECT_TRUE(HasFocus(dialog, test.focused)) << "expected on " << test.focused;
+  EXPECT_EQ(FieldText(dialog, 1002), test.frames);
+  EXPECT_EQ(FieldText(dialog, 1007), test.rate);
+  EXPECT_FALSE(Exists(dir.Path("movie.avi"))) << "a refused run creates nothing";
+}
+
+TEST_F(KinetroDialog, FrameCountsOutsideTwoToNineHundredNinetyNineAreRefused) {
+  const CheckCase cases[] = {
+      {"1", "30", "", "", badCount, 1002},      {"2", "30", "", "", enterFirst, 1001},
+      {"999", "30", "", "", enterFirst, 1001},  {"1000", "30", "", "", badCount, 1002},
+      {"", "30", "", "", badCount, 1002},       {"1000", "9", "", "", badCount, 1002},
+      {"4294967295", "30", "", "", badCount, 1002},  // read unsigned, compared signed: -1
+  };
+  Run([&](QWidget* dialog) {
+    for (const CheckCase& test : cases) ExpectOneRefusal(dialog, test, dir);
+  });
+}
+
+TEST_F(KinetroDialog, RatesBelowTenAreRefusedAsSignedNumbers) {
+  const CheckCase cases[] = {
+      {"3", "9", "", "", badRate, 1007},
+      {"3", "0", "", "", badRate, 1007},
+      {"3", "", "", "", badRate, 1007},
+      {"3", "10", "", "", enterFirst, 1001},
+      {"3", "100", "", "", enterFirst, 1001},
+      {"3", "1000", "", "", enterFirst, 1001},
+      {"3", "40000", "", "", enterFirst, 1001},  // beyond the up-down control's range
+      {"3", "2147483647", "", "", enterFirst, 1001},
+      {"3", "2147483648", "", "", badRate, 1007},  // negative as a signed 32-bit number
+      {"3", "4294967295", "", "", badRate, 1007},
+      {"3", "4294967296", "", "", badRate, 1007},  // no 32-bit number: read as 0
+  };
+  Run([&](QWidget* dialog) {
+    for (const CheckCase& test : cases) ExpectOneRefusal(dialog, test, dir);
+  });
+}
+
+TEST_F(KinetroDialog, ChecksRunInOrderAndOnlyTheFirstFailureIsShown) {
+  const CheckCase cases[] = {
+      {"1", "5", "", "", badCount, 1002},
+      {"3", "5", "", "", badRate, 1007},
+      {"3", "10", "", "", enterFirst, 1001},  // the "..." beside the field, not the field
+      {"3", "10", "", "movie.avi", enterFirst, 1001},
+      {"3", "10", "a00.bmp", "", enterOutput, 1005},
+  };
+  Run([&](QWidget* dialog) {
+    for (const CheckCase& test : cases) ExpectOneRefusal(dialog, test, dir);
+  });
+}
+
+// ---- keys and buttons ----------------------------------------------------------------------
+
+TEST_F(KinetroDialog, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
+  Run([](QWidget* dialog) {
+    const int order[] = {1001, 1004, 1005, 1002, 1007, IDOK, IDCANCEL, 1000};  // and round
+    for (int id : order) {
+      Key(dialog, Qt::Key_Tab);
+      EXPECT_TRUE(HasFocus(dialog, id)) << "after Tab, expected control " << id;
+    }
+    Key(dialog, Qt::Key_Backtab);
+    EXPECT_TRUE(HasFocus(dialog, IDCANCEL));
+  });
+}
+
+TEST_F(KinetroDialog, EveryMnemonicReachesItsControl) {
+  INT_PTR result = Run([](QWidget* dialog) {
+    const struct {
+      Qt::Key key;
+      int focused;
+    } labels[] = {{Qt::Key_O, 1004}, {Qt::Key_R, 1002}, {Qt::Key_F, 1000},
+                  {Qt::Key_S, 1000}};  // "Speed (Fps):" has none: the focus stays
+    for (auto label : labels) {
+      Key(dialog, label.key, Qt::AltModifier);
+      EXPECT_TRUE(HasFocus(dialog, label.focused)) << "Alt+" << char(label.key);
+    }
+    std::vector<SeenBox> seen;
+    AnswerBox(seen);
+    Key(dialog, Qt::Key_G, Qt::AltModifier);  // a run from the fields as they start
+    EXPECT_EQ(seen, std::vector<SeenBox>{Warning(enterFirst)});
+    EXPECT_TRUE(HasFocus(dialog, 1001));
+    Key(dialog, Qt::Key_C, Qt::AltModifier);
+  });
+  EXPECT_EQ(result, 0) << "Alt+C closes as \"&Close\" does";
+}
+
+TEST_F(KinetroDialog, EnterInAFieldStartsARun) {
+  Run([this](QWidget* dialog) {
+    FillForRun();
+    for (int field : {1000, 1004, 1002, 1007}) {
+      SetFocus(Item(field));
+      std::vector<SeenBox> seen;
+      AnswerBox(seen);
+      Key(dialog, Qt::Key_Return);
+      EXPECT_EQ(seen, std::vector<SeenBox>{Done()}) << "Enter in " << field;
+    }
+  });
+}
+
+enum class Closing { closeButton, escapeKey, closeBox };
+
+TEST_F(KinetroDialog, CloseEscAndTheCloseBoxEndTheDialog) {
+  for (Closing way : {Closing::closeButton, Closing::escapeKey, Closing::closeBox}) {
+    INT_PTR result = Run([way](QWidget* dialog) {
+      if (way == Closing::closeButton) Click(dialog, IDCANCEL);
+      if (way == Closing::escapeKey) Key(dialog, Qt::Key_Escape);
+      if (way == Closing::closeBox) dialog->windowHandle()->close();
+    });
+    EXPECT_EQ(result, 0) << "way " << static_cast<int>(way);  // EndDialog's 0, not the test's
+    EXPECT_FALSE(IsWindow(mainDialog));
+  }
+}
+
+// ---- the up-down controls ------------------------------------------------------------------
+
+enum class Step { upKey, downKey, upArrow, downArrow };
+
+struct UpDownCase {
+  int field;
+  int arrows;
+  const char* typed;
+  Step step;
+  int times;
+  const char* shown;
+};
+
+TEST_F(KinetroDialog, CountAndRateStepWithinTheirRangesAndUpRaisesBoth) {
+  const UpDownCase cases[] = {
+      {1002, 1003, "64", Step::upKey, 1, "65"},     {1002, 1003, "64", Step::downArrow, 1, "63"},
+      {1002, 1003, "998", Step::upKey, 3, "999"},   {1002, 1003, "998", Step::upArrow, 3, "999"},
+      {1002, 1003, "3", Step::downKey, 3, "2"},     {1002, 1003, "3", Step::downArrow, 3, "2"},
+      {1007, 1008, "30", Step::upKey, 1, "31"},     {1007, 1008, "30", Step::upArrow, 1, "31"},
+      {1007, 1008, "30", Step::downKey, 1, "29"},   {1007, 1008, "30", Step::downArrow, 1, "29"},
+      {1007, 1008, "11", Step::downKey, 3, "10"},   {1007, 1008, "11", Step::downArrow, 3, "10"},
+      {1007, 1008, "99", Step::upKey, 2, "101"},    // no longer the platform's 0 to 100
+      {1007, 1008, "32766", Step::upKey, 3, "32767"},
+      {1007, 1008, "32766", Step::upArrow, 3, "32767"},
+  };
+  Run([&](QWidget* dialog) {
+    for (const UpDownCase& test : cases) {
+      TypeInto(dialog, test.field, test.typed);
+      for (int time = 0; time < test.times; ++time) {
+        if (test.step == Step::upKey) Key(dialog, Qt::Key_Up);
+        if (test.step == Step::downKey) Key(dialog, Qt::Key_Down);
+        if (test.step == Step::upArrow) ClickArrow(dialog, test.arrows, true);
+        if (test.step == Step::downArrow) ClickArrow(dialog, test.arrows, false);
+      }
+      EXPECT_EQ(FieldText(dialog, test.field), test.shown)
+          << test.field << ": " << test.typed << " stepped " << static_cast<int>(test.step)
+          << " x" << test.times;
+    }
+  });
+}
+
+// ---- choosers ------------------------------------------------------------------------------
+
+struct ChooserCase {
+  int button;
+  int field;
+  const char* title;
+  QStringList filters;
+  QString typed;
+  const char* chosen;  // below the test's folder
+};
+
+const ChooserCase kChoosers[] = {
+    {1001, 1000, "Select first image file", {"Bitmap files (*.bmp,*.dib)", "All files (*.*)"},
+     "a01", "a01.bmp"},
+    {1005, 1004, "Output file", {"Video files (*.avi)", "All files (*.*)"}, "movie",
+     "movie.avi"},  // the default extension, "avi"
+};
+
+TEST_F(KinetroDialog, AChosenFileFillsItsFieldWithItsFullName) {
+  Run([this](QWidget* dialog) {
+    for (const ChooserCase& test : kChoosers) {
+      SetField(test.field, dir.Root() + "/");
+      WhenModal<QFileDialog>([&test](QFileDialog* chooser) {
+        EXPECT_EQ(chooser->windowTitle(), test.title);
+        EXPECT_EQ(ChooserFilters(chooser), test.filters);
+        TypeInChooser(chooser, test.typed);
+        PressInChooser(chooser, Qt::Key_Return);
+      });
+      Click(dialog, test.button);
+      EXPECT_EQ(FieldText(dialog, test.field), Path(test.chosen));
+    }
+  });
+}
+
+TEST_F(KinetroDialog, GivingUpAChooserLeavesItsFieldAlsoAfterTyping) {
+  Run([this](QWidget* dialog) {
+    for (const ChooserCase& test : kChoosers) {
+      for (bool closeBox : {false, true}) {
+        SetField(test.field, Path("a0"));  // a partial name, as the field may hold
+        WhenModal<QFileDialog>([this, closeBox](QFileDialog* chooser) {
+          EXPECT_EQ(chooser->directory().absolutePath().toStdString(), dir.Root())
+              << "opened where the field's name points";
+          TypeInChooser(chooser, "b02.bmp");
+          if (closeBox) chooser->close();
+          else PressInChooser(chooser, Qt::Key_Escape);
+        });
+        Click(dialog, test.button);
+        EXPECT_EQ(FieldText(dialog, test.field), Path("a0"));
+      }
+    }
+  });
+}
+
+TEST_F(KinetroDialog, ChoosersAskForTheirRecordExactly) {
+  const std::string bitmaps(bitmapFilter, sizeof bitmapFilter);
+  const std::string videos(videoFilter, sizeof videoFilter);
+  const DWORD openFlags = 0x1804, saveFlags = 6;
+  ChooserRecorder recorder({std::nullopt, Path("a02.bmp"), std::nullopt, Path("clip")});
+  Run([&](QWidget* dialog) {
+    SetField(1000, "part");
+    Click(dialog, 1001);  // cancelled
+    EXPECT_EQ(FieldText(dialog, 1000), "part");
+    Click(dialog, 1001);
+    EXPECT_EQ(FieldText(dialog, 1000), Path("a02.bmp"));
+    SetField(1004, Path("old.avi"));
+    Click(dialog, 1005);  // cancelled
+    EXPECT_EQ(FieldText(dialog, 1004), Path("old.avi"));
+    Click(dialog, 1005);
+    EXPECT_EQ(FieldText(dialog, 1004), Path("clip.avi"));
+  });
+  ASSERT_EQ(recorder.choosers.size(), 4u);
+  const char* openTitle = "Select first image file";
+  const char* saveTitle = "Output file";
+  ExpectChooserRequest(recorder.choosers[0],
+                       {false, bitmaps, "part", openTitle, openFlags, "bmp"});
+  ExpectChooserRequest(recorder.choosers[1],
+                       {false, bitmaps, "part", openTitle, openFlags, "bmp"});
+  ExpectChooserRequest(recorder.choosers[2],
+                       {true, videos, Path("old.avi"), saveTitle, saveFlags, "avi"});
+  ExpectChooserRequest(recorder.choosers[3],
+                       {true, videos, Path("old.avi"), saveTitle, saveFlags, "avi"});
+}
+
+// ---- runs and the preview ------------------------------------------------------------------
+
+TEST_F(KinetroDialog, AfterDoneThePreviewPlaysTheNewMovie) {
+  Run([this](QWidget* dialog) {
+    FillForRun();
+    bool emptyWhileDone = false;
+    EXPECT_EQ(Glue(dialog, [&](QMessageBox*) { emptyWhileDone = PreviewEmpty(dialog); }),
+              std::vector<SeenBox>{Done()});
+    EXPECT_TRUE(emptyWhileDone) << "the movie is opened once \"Done.\" has gone";
+    ExpectPlaying(dialog, first, "new");
+  });
+}
+
+TEST_F(KinetroDialog, ARefusedFieldLeavesThePreviewPlaying) {
+  Run([this](QWidget* dialog) {
+    FillForRun();
+    ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
+    SetField(1002, "1");
+    EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Warning(badCount)});
+    ExpectPlaying(dialog, first, "former");
+  });
+}
+
+TEST_F(KinetroDialog, AFailedRunLeavesThePreviewEmpty) {
+  Run([this](QWidget* dialog) {
+    FillForRun();
+    ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
+    SetField(1000, Path("missing00.bmp"));
+    bool emptyWhileShown = false;
+    EXPECT_EQ(Glue(dialog, [&](QMessageBox*) { emptyWhileShown = PreviewEmpty(dialog); }),
+              std::vector<SeenBox>{Warning("Error reading input file:\n" + Path("missing00.bmp"))});
+    EXPECT_TRUE(emptyWhileShown) << "emptied before the run";
+    EXPECT_TRUE(PreviewEmpty(dialog)) << "and not opened again after the failure";
+  });
+}
+
+// The playing movie holds its file; the run must have the preview let go of it first.
+TEST_F(KinetroDialog, ARunOverThePlayingMovieWritesItAndPlaysTheNewOne) {
+  Run([this](QWidget* dialog) {
+    FillForRun();
+    ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
+    ASSERT_GE(ShownFrame(dialog, first), 0);
+    SetField(1000, Path("b00.bmp"));  // the same output, movie.avi
+    EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
+    ExpectPlaying(dialog, second, "new");
+    EXPECT_EQ(ShownFrame(dialog, first), -1);
+  });
+}
+
+// The pointer's next move ends a wait cursor; a move to where it already is is no move.
+void EndWaitCursor(QWidget* dialog) {
+  QTest::mouseMove(dialog->windowHandle(), QPoint(5, 5));
+  QTest::mouseMove(dialog->windowHandle(), QPoint(6, 5));
+}
+
+TEST_F(KinetroDialog, TheWaitCursorShowsWhileARunsBoxIsUp) {
+  struct {
+    const char* firstName;
+    SeenBox box;
+  } cases[] = {
+      {"a00.bmp", Done()},
+      {"a01.bmp", Warning("Error reading input file:\n" + Path("a03.bmp"))},
+  };
+  Run([&](QWidget* dialog) {
+    for (const auto& run : cases) {
+      FillForRun(run.firstName);
+      EndWaitCursor(dialog);
+      ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+      bool waiting = false;
+      EXPECT_EQ(Glue(dialog,
+                     [&waiting](QMessageBox*) {
+                       waiting = QApplication::overrideCursor() != nullptr &&
+                                 QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                     }),
+                std::vector<SeenBox>{run.box});
+      EXPECT_TRUE(waiting) << run.firstName;
+    }
+    // A refused field shows none.
+    EndWaitCursor(dialog);
+    SetField(1002, "1");
+    bool waiting = true;
+    EXPECT_EQ(Glue(dialog, [&waiting](QMessageBox*) {
+                waiting = QApplication::overrideCursor() != nullptr;
+              }),
+              std::vector<SeenBox>{Warning(badCount)});
+    EXPECT_FALSE(waiting);
+  });
+}
+
+TEST_F(KinetroDialog, AfterARunTheFieldsStayAndGlueRepeatsIt) {
+  struct {
+    const char* firstName;
+    SeenBox box;
+  } cases[] = {
+      {"a00.bmp", Done()},
+      {"a01.bmp", Warning("Error reading input file:\n" + Path("a03.bmp"))},
+  };
+  Run([&](QWidget* dialog) {
+    for (const auto& test : cases) {
+      FillForRun(test.firstName);
+      std::vector<std::string> before = Fields(dialog);
+      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{test.box});
+      EXPECT_EQ(Fields(dialog), before);
+      Bytes movie = ReadBytes(Path("movie.avi"));
+      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{test.box}) << "the same run again";
+      EXPECT_EQ(Fields(dialog), before);
+      EXPECT_EQ(ReadBytes(Path("movie.avi")), movie);
+    }
+  });
+}
+
+TEST_F(KinetroDialog, ARunWritesWhatTheCommandLineWrites) {
+  Run([this](QWidget* dialog) {
+    FillForRun();
+    SetField(1007, "24");
+    EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
+  });
+  ProcessResult command =
+      RunProgram("kinetro", {"3", "24", Path("a00.bmp"), Path("command.avi")}, dir.Root());
+  ASSERT_EQ(command.standardError, "Kinetro: Done.\n");
+  EXPECT_EQ(ReadBytes(Path("movie.avi")), ReadBytes(Path("command.avi")));
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffprobe reads the movie's count and rate";
+  MovieProbe probe = ProbeMovie(Path("movie.avi"));
+  EXPECT_EQ(probe.frames, 3);
+  EXPECT_EQ(probe.rate, "24/1");
+}
+
+// What the engine itself reports for a name, called directly with the same fields.
+std::string EngineReport(const std::string& firstName, const std::string& outputName) {
+  BoxRecorder recorder;
+  JoinMovie(firstName.c_str(), outputName.c_str(), 3, 10);
+  return recorder.boxes.size() == 1 ? recorder.boxes[0].text : "<not one box>";
+}
+
+TEST_F(KinetroDialog, NamesReachTheEngineExactlyAsTyped) {
+  const std::string names[] = {"   ", " " + Path("a00.bmp"), Path("a00.bmp") + " "};
+  for (const std::string& name : names) {
+    std::string expected = EngineReport(name, Path("movie.avi"));
+    ASSERT_NE(expected, "Done.") << "the name must be one the engine refuses";
+    Run([&](QWidget* dialog) {
+      FillForRun();
+      TypeInto(dialog, 1000, name);
+      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Warning(expected)}) << '"' << name << '"';
+      EXPECT_EQ(FieldText(dialog, 1000), name);
+    });
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The programs' own dialogs, template 102 from the resources embedded in the test program with
+// the program's MainDialogProc, run by DialogBoxParamA and driven as a user drives them: keys,
+// clicks, message boxes and choosers answered from the test.
+#pragma once
+
+#include "support/test_support.h"
+
+#include <windows.h>
+
+#include <QImage>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class QFileDialog;
+class QLineEdit;
+class QWidget;
+
+// What DialogBoxParamA gives when the test, not the program, ended the dialog.
+const INT_PTR endedByTest = 77;
+
+// Runs dialog 102 with procedure; steps act on it once it is the active modal window, and the
+// test ends it afterwards unless the steps had it end. DialogBoxParamA's result.
+INT_PTR RunMainDialog(DLGPROC procedure, std::function<void(QWidget* dialog)> steps);
+
+// The program's dialog among the modal windows: the window that holds the first-file field.
+bool IsMainDialog(QWidget* window);
+
+HWND Item(int id);  // the control of mainDialog
+QWidget* Control(QWidget* dialog, int id);
+QLineEdit* Field(QWidget* dialog, int id);
+std::string FieldText(QWidget* dialog, int id);  // as the widget shows it
+void SetField(int id, const std::string& text);  // through SetDlgItemTextA
+bool HasFocus(QWidget* dialog, int id);          // by GetFocus and by Qt's focus widget
+
+void Key(QWidget* dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Into the field as a user would: the focus there, its text selected and typed over.
+void TypeInto(QWidget* dialog, int id, const std::string& text);
+void Click(QWidget* dialog, int id);
+// The upper or lower arrow of an up-down control.
+void ClickArrow(QWidget* dialog, int id, bool up);
+
+// A message box as the user saw it.
+struct SeenBox {
+  bool ownedByDialog = false;
+  std::string caption;
+  std::string text;
+  bool warning = false;  // the warning icon; else none
+  bool operator==(const SeenBox& other) const {
+    return ownedByDialog == other.ownedByDialog && caption == other.caption &&
+           text == other.text && warning == other.warning;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const SeenBox& box);
+
+// Once the next message box is up, calls look with it, records it in seen and presses OK.
+void AnswerBox(std::vector<SeenBox>& seen, std::function<void(QMessageBox*)> look = {});
+
+// The chooser's own widgets.
+void TypeInChooser(QFileDialog* chooser, const QString& name);
+void PressInChooser(QFileDialog* chooser, Qt::Key key);
+QStringList ChooserFilters(QFileDialog* chooser);
+
+// What a program's chooser must ask for; every other field of the record is zero.
+struct ExpectedChooser {
+  bool save;
+  std::string filter;  // the list's bytes, its last NUL included
+  std::string file;    // the buffer's text on the way in
+  const char* title;
+  DWORD flags;
+  const char* defaultExtension;
+};
+void ExpectChooserRequest(const RecordedChooser& seen, const ExpectedChooser& expected);
+
+// The widget's pixels as they are painted now.
+QImage Grab(QWidget* widget);

@@ -1,0 +1,429 @@
+// Stackle's dialog as the program runs it: template 102 from its embedded resources, its own
+// MainDialogProc, real widgets, boxes and choosers on Qt's offscreen platform.
+#include "../../common/messages.h"
+#include "../../stackle/strip_dialog.h"
+#include "../../stackle/strip_engine.h"
+#include "support/modal_window.h"
+#include "program_dialog.h"
+#include "support/process.h"
+#include "support/test_support.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char caption[] = "Stackle";
+const char enterFilename[] = "Please enter a filename";
+const char badCount[] = "Invalid frame count (valid range: 2..99)";
+
+SeenBox Warning(const std::string& text) { return {true, caption, text, true}; }
+SeenBox Done() { return {true, caption, "Done.", false}; }
+
+class StackleDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (int number = 7; number <= 9; ++number) {
+      BmpShape shape;
+      shape.seed = static_cast<uint8_t>(number * 20);
+      WriteBytes(Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(shape));
+    }
+  }
+  void TearDown() override { ExpectNoWindowLeft(); }
+
+  std::string Path(const std::string& name) const { return dir.Path(name); }
+  INT_PTR Run(std::function<void(QWidget*)> steps) { return RunMainDialog(MainDialogProc, steps); }
+  // Fields for a run that succeeds: shot07.bmp to shot09.bmp into strip.bmp.
+  void FillForRun() {
+    SetField(1000, Path("shot07.bmp"));
+    SetField(1004, Path("strip.bmp"));
+    SetField(1002, "3");
+  }
+  // Presses "&Glue" and answers the boxes that come, as many as asked for.
+  std::vector<SeenBox> Glue(QWidget* dialog, int boxes = 1) {
+    std::vector<SeenBox> seen;
+    for (int box = 0; box < boxes; ++box) AnswerBox(seen);
+    Click(dialog, IDOK);
+    return seen;
+  }
+  std::vector<std::string> Fields(QWidget* dialog) {
+    return {FieldText(dialog, 1000), FieldText(dialog, 1004), FieldText(dialog, 1002)};
+  }
+
+  TempDir dir;
+};
+
+// ---- start ---------------------------------------------------------------------------------
+
+TEST_F(StackleDialog, StartsCentredOnTheScreenWithTenFramesAndTheFocusInTheFirstField) {
+  INT_PTR result = Run([](QWidget* dialog) {
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(mainDialog, &frame));
+    QSize screen = QGuiApplication::primaryScreen()->size();
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width());
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), screen.height());
+    int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    EXPECT_EQ(width, dialog->frameGeometry().width());
+    EXPECT_EQ(frame.left, (screen.width() - width) >> 1);
+    EXPECT_EQ(frame.top, (screen.height() - height) >> 1);
+    EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(frame.left, frame.top));
+    EXPECT_EQ(dialog->windowTitle(), "Stackle");
+    EXPECT_EQ(FieldText(dialog, 1002), "10");
+    EXPECT_EQ(FieldText(dialog, 1000), "");
+    EXPECT_EQ(FieldText(dialog, 1004), "");
+    EXPECT_TRUE(HasFocus(dialog, 1000));
+  });
+  EXPECT_EQ(result, endedByTest);
+}
+
+struct CentringCase {
+  RECT frame;
+  int screenWidth;
+  int screenHeight;
+  int x;
+  int y;
+};
+
+TEST(StackleCentring, HalvesTheDifferenceRoundingDownAlsoBelowZero) {
+  const CentringCase cases[] = {
+      {{0, 0, 300, 200}, 300, 200, 0, 0},
+      {{0, 0, 100, 51}, 201, 100, 50, 24},       // odd differences above zero round down too
+      {{0, 0, 401, 300}, 300, 300, -51, 0},      // -101 gives -51, not -50
+      {{40, 10, 441, 110}, 300, 600, -51, 250},  // only the size counts, not the place
+      {{0, 0, 10, 103}, 10, 2, 0, -51},
+      {{0, 0, 500, 400}, 300, 200, -100, -100},
+  };
+  for (const CentringCase& test : cases) {
+    WindowPlace place = CentredPlace(test.frame, test.screenWidth, test.screenHeight);
+    EXPECT_EQ(place.x, test.x) << test.frame.right << " on " << test.screenWidth;
+    EXPECT_EQ(place.y, test.y) << test.frame.bottom << " on " << test.screenHeight;
+  }
+}
+
+// Run with a screen narrower and lower than the dialog (narrow_screen.json), where the place is
+// negative; its difference in width is odd, so the rounding shows.
+TEST_F(StackleDialog, NarrowScreenPutsTheDialogAtANegativePlaceRoundedDown) {
+  Run([](QWidget*) {
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(mainDialog, &frame));
+    QSize screen = QGuiApplication::primaryScreen()->size();
+    int xDifference = screen.width() - (frame.right - frame.left);
+    int yDifference = screen.height() - (frame.bottom - frame.top);
+    ASSERT_LT(xDifference, 0) << "a screen narrower than the dialog: run with "
+                                 "QT_QPA_PLATFORM=offscreen:configfile=narrow_screen.json";
+    ASSERT_LT(yDifference, 0) << "a screen lower than the dialog";
+    EXPECT_NE(xDifference % 2, 0) << "the screen's width is chosen for an odd difference";
+    EXPECT_EQ(frame.left, xDifference >> 1);
+    EXPECT_EQ(frame.left * 2, xDifference - 1) << "rounded down";
+    EXPECT_EQ(frame.top, yDifference >> 1);
+  });
+}
+
+// ---- checks --------------------------------------------------------------------------------
+
+struct CheckCase {
+  const char* frames;
+  const char* firstName;  // below the test's folder, "" for an empty field
+  const char* outputName;
+  const char* text;       // the one box
+  int focused;            // the control with the focus afterwards
+};
+
+TEST_F(StackleDialog, FrameCountsOutsideTwoToNinetyNineAreRefusedWithTheFocusOnTheField) {
+  // Accepted counts go on to the next check: the empty first-file field.
+  const CheckCase cases[] = {
+      {"1", "", "", badCount, 1002},          {"2", "", "", enterFilename, 1001},
+      {"99", "", "", enterFilename, 1001},    {"100", "", "", badCount, 1002},
+      {"", "", "", badCount, 1002},           {"0", "", "", badCount, 1002},
+      {"4294967298", "", "", badCount, 1002},  // no 32-bit number: read as 0
+  };
+  Run([&](QWidget* dialog) {
+    for (const CheckCase& test : cases) {
+      TypeInto(dialog, 1002, test.frames);
+      SetFocus(Item(1004));
+      std::vector<SeenBox> seen;
+      AnswerBox(seen);
+      Key(dialog, Qt::Key_Return);  // Enter in a field presses "&Glue"
+      EXPECT_EQ(seen, std::vector<SeenBox>{Warning(test.text)}) << "frames " << test.frames;
+      EXPECT_TRUE(HasFocus(dialog, test.focused)) << "frames " << test.frames;
+      EXPECT_EQ(FieldText(dialog, 1002), test.frames);
+    }
+  });
+}
+
+TEST_F(StackleDialog, ChecksRunInOrderAndOnlyTheFirstFailureIsShown) {
+  const CheckCase cases[] = {
+      {"100", "", "", badCount, 1002},
+      {"1", "shot07.bmp", "strip.bmp", badCount, 1002},
+      {"3", "", "", enterFilename, 1001},  // the "..." beside the field, not the field
+      {"3", "", "strip.bmp", enterFilename, 1001},
+      {"3", "shot07.bmp", "", enterFilename, 1005},
+  };
+  Run([&](QWidget* dialog) {
+    for (const CheckCase& test : cases) {
+      SetField(1002, test.frames);
+      SetField(1000, *test.firstName ? Path(test.firstName) : "");
+      SetField(1004, *test.outputName ? Path(test.outputName) : "");
+      SetFocus(Item(1000));
+      std::vector<SeenBox> seen = Glue(dialog);
+      EXPECT_EQ(seen, std::vector<SeenBox>{Warning(test.text)}) << test.frames << " "
+                                                               << test.firstName << " "
+                                                               << test.outputName;
+      EXPECT_TRUE(HasFocus(dialog, test.focused)) << "expected on " << test.focused;
+      EXPECT_FALSE(Exists(Path("strip.bmp"))) << "a refused run creates nothing";
+    }
+  });
+}
+
+// ---- keys and buttons ----------------------------------------------------------------------
+
+TEST_F(StackleDialog, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
+  Run([](QWidget* dialog) {
+    const int order[] = {1001, 1004, 1005, 1002, IDOK, IDCANCEL, 1000};  // and round again
+    for (int id : order) {
+      Key(dialog, Qt::Key_Tab);
+      EXPECT_TRUE(HasFocus(dialog, id)) << "after Tab, expected control " << id;
+    }
+    Key(dialog, Qt::Key_Backtab);
+    EXPECT_TRUE(HasFocus(dialog, IDCANCEL));
+  });
+}
+
+TEST_F(StackleDialog, EveryMnemonicReachesItsControl) {
+  INT_PTR result = Run([](QWidget* dialog) {
+    const struct {
+      Qt::Key key;
+      int focused;
+    } labels[] = {{Qt::Key_O, 1004}, {Qt::Key_R, 1002}, {Qt::Key_F, 1000}};
+    for (auto label : labels) {
+      Key(dialog, label.key, Qt::AltModifier);
+      EXPECT_TRUE(HasFocus(dialog, label.focused)) << "Alt+" << char(label.key);
+    }
+    std::vector<SeenBox> seen;
+    AnswerBox(seen);
+    Key(dialog, Qt::Key_G, Qt::AltModifier);  // a run from the fields as they start
+    EXPECT_EQ(seen, std::vector<SeenBox>{Warning(enterFilename)});
+    EXPECT_TRUE(HasFocus(dialog, 1001));
+    Key(dialog, Qt::Key_C, Qt::AltModifier);
+  });
+  EXPECT_EQ(result, 0) << "Alt+C closes as \"&Close\" does";
+}
+
+TEST_F(StackleDialog, EnterInAFieldStartsARun) {
+  Run([this](QWidget* dialog) {
+    FillForRun();
+    for (int field : {1000, 1004, 1002}) {
+      SetFocus(Item(field));
+      std::vector<SeenBox> seen;
+      AnswerBox(seen);
+      Key(dialog, Qt::Key_Return);
+      EXPECT_EQ(seen, std::vector<SeenBox>{Done()}) << "Enter in " << field;
+    }
+  });
+}
+
+enum class Closing { closeButton, escapeKey, closeBox };
+
+TEST_F(StackleDialog, CloseEscAndTheCloseBoxEndTheDialog) {
+  for (Closing way : {Closing::closeButton, Closing::escapeKey, Closing::closeBox}) {
+    INT_PTR result = Run([way](QWidget* dialog) {
+      if (way == Closing::closeButton) Click(dialog, IDCANCEL);
+      if (way == Closing::escapeKey) Key(dialog, Qt::Key_Escape);
+      if (way == Closing::closeBox) dialog->windowHandle()->close();
+    });
+    EXPECT_EQ(result, 0) << "way " << static_cast<int>(way);  // EndDialog's 0, not the test's
+    EXPECT_FALSE(IsWindow(mainDialog));
+  }
+}
+
+// ---- the up-down control -------------------------------------------------------------------
+
+enum class Step { upKey, downKey, upArrow, downArrow };
+
+struct UpDownCase {
+  const char* typed;
+  Step step;
+  int times;
+  const char* shown;
+};
+
+TEST_F(StackleDialog, TheFrameCountStepsWithinTwoToNinetyNine) {
+  const UpDownCase cases[] = {
+      {"10", Step::upKey, 1, "11"},       {"10", Step::downArrow, 1, "9"},
+      {"98", Step::upKey, 3, "99"},       {"98", Step::upArrow, 3, "99"},
+      {"3", Step::downKey, 3, "2"},       {"3", Step::downArrow, 3, "2"},
+  };
+  Run([&](QWidget* dialog) {
+    for (const UpDownCase& test : cases) {
+      TypeInto(dialog, 1002, test.typed);
+      for (int time = 0; time < test.times; ++time) {
+        if (test.step == Step::upKey) Key(dialog, Qt::Key_Up);
+        if (test.step == Step::downKey) Key(dialog, Qt::Key_Down);
+        if (test.step == Step::upArrow) ClickArrow(dialog, 1003, true);
+        if (test.step == Step::downArrow) ClickArrow(dialog, 1003, false);
+      }
+      EXPECT_EQ(FieldText(dialog, 1002), test.shown)
+          << test.typed << " stepped " << static_cast<int>(test.step) << " x" << test.times;
+    }
+  });
+}
+
+// ---- choosers ------------------------------------------------------------------------------
+
+struct ChooserCase {
+  int button;
+  int field;
+  const char* title;
+  QString typed;
+  const char* chosen;  // below the test's folder
+};
+
+const ChooserCase kChoosers[] = {
+    {1001, 1000, "Select first image file", "shot08", "shot08.bmp"},
+    {1005, 1004, "Output file", "strip", "strip.bmp"},  // the default extension, "bmp"
+};
+
+TEST_F(StackleDialog, AChosenFileFillsItsFieldWithItsFullName) {
+  Run([this](QWidget* dialog) {
+    for (const ChooserCase& test : kChoosers) {
+      SetField(test.field, dir.Root() + "/");
+      WhenModal<QFileDialog>([&test](QFileDialog* chooser) {
+        EXPECT_EQ(chooser->windowTitle(), test.title);
+        EXPECT_EQ(ChooserFilters(chooser),
+                  QStringList({"Bitmap files (*.bmp,*.dib)", "All files (*.*)"}));
+        TypeInChooser(chooser, test.typed);
+        PressInChooser(chooser, Qt::Key_Return);
+      });
+      Click(dialog, test.button);
+      EXPECT_EQ(FieldText(dialog, test.field), Path(test.chosen));
+    }
+  });
+}
+
+TEST_F(StackleDialog, GivingUpAChooserLeavesItsFieldAlsoAfterTyping) {
+  Run([this](QWidget* dialog) {
+    for (const ChooserCase& test : kChoosers) {
+      for (bool closeBox : {false, true}) {
+        SetField(test.field, Path("sh"));  // a partial name, as the field may hold
+        WhenModal<QFileDialog>([this, closeBox](QFileDialog* chooser) {
+          EXPECT_EQ(chooser->directory().absolutePath().toStdString(), dir.Root())
+              << "opened where the field's name points";
+          TypeInChooser(chooser, "shot09.bmp");
+          if (closeBox) chooser->close();
+          else PressInChooser(chooser, Qt::Key_Escape);
+        });
+        Click(dialog, test.button);
+        EXPECT_EQ(FieldText(dialog, test.field), Path("sh"));
+      }
+    }
+  });
+}
+
+TEST_F(StackleDialog, ChoosersAskForTheirRecordExactly) {
+  const std::string bitmaps(bitmapFilter, sizeof bitmapFilter);
+  const DWORD openFlags = 0x1804, saveFlags = 6;
+  ChooserRecorder recorder({std::nullopt, Path("shot09.bmp"), std::nullopt, Path("out")});
+  Run([&](QWidget* dialog) {
+    SetField(1000, "part");
+    Click(dialog, 1001);  // cancelled
+    EXPECT_EQ(FieldText(dialog, 1000), "part");
+    Click(dialog, 1001);
+    EXPECT_EQ(FieldText(dialog, 1000), Path("shot09.bmp"));
+    SetField(1004, std::string(800, 'a'));  // more than a name holds: cut at 767
+    Click(dialog, 1005);
+    EXPECT_EQ(FieldText(dialog, 1004), std::string(800, 'a'));
+    Click(dialog, 1005);
+    EXPECT_EQ(FieldText(dialog, 1004), Path("out.bmp"));
+  });
+  ASSERT_EQ(recorder.choosers.size(), 4u);
+  const char* openTitle = "Select first image file";
+  const char* saveTitle = "Output file";
+  const std::string cut(767, 'a');
+  ExpectChooserRequest(recorder.choosers[0],
+                       {false, bitmaps, "part", openTitle, openFlags, "bmp"});
+  ExpectChooserRequest(recorder.choosers[1],
+                       {false, bitmaps, "part", openTitle, openFlags, "bmp"});
+  ExpectChooserRequest(recorder.choosers[2], {true, bitmaps, cut, saveTitle, saveFlags, "bmp"});
+  ExpectChooserRequest(recorder.choosers[3], {true, bitmaps, cut, saveTitle, saveFlags, "bmp"});
+}
+
+// ---- runs ----------------------------------------------------------------------------------
+
+// What the engine itself reports for a name, called directly with the same fields.
+std::string EngineReport(const std::string& firstName, const std::string& outputName) {
+  BoxRecorder recorder;
+  JoinStrip(firstName.c_str(), outputName.c_str(), 3);
+  return recorder.boxes.size() == 1 ? recorder.boxes[0].text : "<not one box>";
+}
+
+TEST_F(StackleDialog, NamesReachTheEngineExactlyAsTyped) {
+  const std::string names[] = {"   ", " " + Path("shot07.bmp"), Path("shot07.bmp") + " "};
+  for (const std::string& name : names) {
+    std::string expected = EngineReport(name, Path("strip.bmp"));
+    ASSERT_NE(expected, "Done.") << "the name must be one the engine refuses";
+    Run([&](QWidget* dialog) {
+      SetField(1002, "3");
+      TypeInto(dialog, 1000, name);
+      SetField(1004, Path("strip.bmp"));
+      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Warning(expected)}) << '"' << name << '"';
+      EXPECT_EQ(FieldText(dialog, 1000), name);
+    });
+  }
+}
+
+TEST_F(StackleDialog, AfterARunTheFieldsStayAndGlueRepeatsIt) {
+  struct {
+    const char* firstName;
+    SeenBox box;
+  } cases[] = {
+      {"shot07.bmp", Done()},
+      {"shot08.bmp", Warning("Can't open input file\n" + Path("shot10.bmp"))},
+  };
+  Run([&](QWidget* dialog) {
+    for (const auto& test : cases) {
+      FillForRun();
+      SetField(1000, Path(test.firstName));
+      std::vector<std::string> before = Fields(dialog);
+      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{test.box});
+      EXPECT_EQ(Fields(dialog), before);
+      Bytes first = ReadBytes(Path("strip.bmp"));
+      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{test.box}) << "the same run again";
+      EXPECT_EQ(Fields(dialog), before);
+      EXPECT_EQ(ReadBytes(Path("strip.bmp")), first);
+    }
+  });
+}
+
+TEST_F(StackleDialog, ARunWritesWhatTheCommandLineWritesAndShowsNoWaitCursor) {
+  bool waitCursor = true;
+  Run([&](QWidget* dialog) {
+    FillForRun();
+    std::vector<SeenBox> seen;
+    AnswerBox(seen, [&waitCursor](QMessageBox*) {
+      waitCursor = QApplication::overrideCursor() != nullptr;
+    });
+    Click(dialog, IDOK);
+    EXPECT_EQ(seen, std::vector<SeenBox>{Done()});
+  });
+  EXPECT_FALSE(waitCursor) << "Stackle shows no wait cursor";
+  ProcessResult command =
+      RunProgram("stackle", {"3", Path("shot07.bmp"), Path("command.bmp")}, dir.Root());
+  ASSERT_EQ(command.standardError, "Stackle: Done.\n");
+  EXPECT_EQ(ReadBytes(Path("strip.bmp")), ReadBytes(Path("command.bmp")));
+  QImage strip(QString::fromStdString(Path("strip.bmp")));
+  EXPECT_EQ(strip.height(), 3 * BmpShape().height) << "three frames";
+}
+
+}  // namespace
