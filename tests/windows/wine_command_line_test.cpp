@@ -159,8 +159,9 @@ class WineCommandLine : public testing::TestWithParam<CommandLineCase> {
     EXPECT_EQ(probe.width, expected.width);
     EXPECT_EQ(probe.height, expected.height);
     EXPECT_EQ(probe.rate, expected.rate);
+    EXPECT_EQ(probe.pixelFormat, expected.pixelFormat);
     EXPECT_EQ(probe.frames, expected.frames);
-    EXPECT_EQ(DecodeToBgr24(wine), DecodeToBgr24(linux));
+    EXPECT_EQ(DecodeMovie(wine), DecodeMovie(linux));
   }
 
   TempDir dir;
