@@ -148,22 +148,6 @@ class WineCommandLine : public testing::TestWithParam<CommandLineCase> {
     }
   }
 
-  // Wine's AVI library lays the file out in its own way (its own chunk order, no space kept for
-  // an OpenDML index) and writes the main header's frame period inverted (12 frames per second
-  // come out as 12,000,000 microseconds a frame), so the files differ in bytes. What the program
-  // gives the library does not: the stream's rate and the frames, as ffmpeg reads them.
-  static void ExpectSameMovie(const std::string& linux, const std::string& wine) {
-    MovieProbe expected = ProbeMovie(linux), probe = ProbeMovie(wine);
-    EXPECT_EQ(probe.videoStreams, 1);
-    EXPECT_EQ(probe.codec, expected.codec);
-    EXPECT_EQ(probe.width, expected.width);
-    EXPECT_EQ(probe.height, expected.height);
-    EXPECT_EQ(probe.rate, expected.rate);
-    EXPECT_EQ(probe.pixelFormat, expected.pixelFormat);
-    EXPECT_EQ(probe.frames, expected.frames);
-    EXPECT_EQ(DecodeMovie(wine), DecodeMovie(linux));
-  }
-
   TempDir dir;
   Files laid;
 };

@@ -1,5 +1,7 @@
 #include "wine_session.h"
 
+#include "support/ffmpeg_oracle.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -76,7 +78,7 @@ class WineSession : public testing::Environment {
       ASSERT_NE(OnPath(tool), "") << tool << " is not installed: bash scripts/install_deps.sh";
     }
     ASSERT_NE(Display(), "") << "no display: run the test under xvfb-run, as ctest does";
-    for (const char* program : {"stackle", "kinetro"}) {
+    for (const char* program : {"stackle", "kinetro", "dialog_metrics"}) {
       ASSERT_EQ(access(WindowsProgram(program).c_str(), R_OK), 0)
           << WindowsProgram(program)
           << " is missing: cmake --preset windows-i686 && cmake --build --preset windows-i686";
@@ -283,4 +285,44 @@ std::string Screenshot(const std::string& id, const std::string& name) {
   std::string path = WineWorkPath("screenshots/" + name + ".png");
   RunProgram(OnPath("import"), {"-window", id, path}, "/", {"DISPLAY=" + Display()});
   return path;
+}
+
+WindowGeometry DisplaySize() {
+  WindowGeometry size;
+  std::istringstream words(RunX({"getdisplaygeometry"}).standardOutput);
+  words >> size.width >> size.height;
+  return size;
+}
+
+WindowMetrics MeasureWindow(const std::string& title) {
+  WineRun probe(WindowsProgram("dialog_metrics"), {title, "metrics.txt"}, WineWorkPath(""));
+  probe.Finish();
+  WindowMetrics metrics;
+  std::ifstream in(WineWorkPath("metrics.txt"));
+  for (std::string record; in >> record;) {
+    if (record == "baseUnits") in >> metrics.baseX >> metrics.baseY;
+    if (record == "window") {
+      in >> metrics.left >> metrics.top >> metrics.right >> metrics.bottom;
+      metrics.found = true;
+    }
+    if (record == "client") in >> metrics.clientWidth >> metrics.clientHeight;
+    if (record == "clientAt") in >> metrics.clientX >> metrics.clientY;
+  }
+  std::filesystem::remove(WineWorkPath("metrics.txt"));
+  return metrics;
+}
+
+// Wine's AVI library also writes the main header's frame period inverted (12 frames per second
+// come out as 12,000,000 microseconds a frame); players, ffmpeg among them, take the rate from
+// the stream header, which holds what the program gave.
+void ExpectSameMovie(const std::string& linuxMovie, const std::string& wineMovie) {
+  MovieProbe expected = ProbeMovie(linuxMovie), probe = ProbeMovie(wineMovie);
+  EXPECT_EQ(probe.videoStreams, 1);
+  EXPECT_EQ(probe.codec, expected.codec);
+  EXPECT_EQ(probe.width, expected.width);
+  EXPECT_EQ(probe.height, expected.height);
+  EXPECT_EQ(probe.rate, expected.rate);
+  EXPECT_EQ(probe.pixelFormat, expected.pixelFormat);
+  EXPECT_EQ(probe.frames, expected.frames);
+  EXPECT_EQ(DecodeMovie(wineMovie), DecodeMovie(linuxMovie));
 }

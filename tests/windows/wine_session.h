@@ -83,3 +83,21 @@ void PressKeys(const std::string& id, const std::vector<std::string>& keys);
 void TypeText(const std::string& id, const std::string& text);
 // ImageMagick's import of the window to screenshots/name.png; the path written.
 std::string Screenshot(const std::string& id, const std::string& name);
+// The size of the display the test runs on.
+WindowGeometry DisplaySize();
+
+// A window as Windows sees it, measured by dialog_metrics.exe of the cross build (Windows
+// coordinates are the screen's pixels, as X's are).
+struct WindowMetrics {
+  bool found = false;
+  int baseX = 0, baseY = 0;  // dialog base units of 8-point "MS Sans Serif"
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int clientWidth = 0, clientHeight = 0;
+  int clientX = 0, clientY = 0;  // the client area's top left corner
+};
+// The top-level window titled title; when several are, the topmost.
+WindowMetrics MeasureWindow(const std::string& title);
+
+// The movies both builds made of the same frames: they differ in bytes, since Wine's AVI
+// library lays the file out in its own way, but must hold the same frames at the same rate.
+void ExpectSameMovie(const std::string& linuxMovie, const std::string& wineMovie);

@@ -6,10 +6,16 @@ set(WINDOWS_BIN_DIR "${PROJECT_SOURCE_DIR}/build/windows-i686/bin" CACHE PATH
     "The cross build's bin folder, whose stackle.exe and kinetro.exe run under Wine")
 add_executable(wine_tests
   wine_command_line_test.cpp
+  wine_dialog_test.cpp
   wine_session.cpp)
+# The dialogs' expected sizes come from their templates, read back from the .res files.
+target_include_directories(wine_tests PRIVATE ${PROJECT_SOURCE_DIR}/winport/user)
 target_compile_definitions(wine_tests PRIVATE
   WINDOWS_BIN_DIR="${WINDOWS_BIN_DIR}"
-  WINE_WORK_DIR="${CMAKE_BINARY_DIR}/wine")
+  WINE_WORK_DIR="${CMAKE_BINARY_DIR}/wine"
+  SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
+  STACKLE_RES="$<TARGET_PROPERTY:stackle,PROGRAM_RES>"
+  KINETRO_RES="$<TARGET_PROPERTY:kinetro,PROGRAM_RES>")
 target_link_libraries(wine_tests PRIVATE test_support GTest::gtest_main)
 add_dependencies(wine_tests stackle kinetro)
 

@@ -1,0 +1,244 @@
+// Both programs' dialogs under Wine, driven by keys as a user would: the size they open at, a
+// run typed into the fields, a warning and where it leaves the focus. Every window on the way
+// is shot into the screenshots folder.
+#include "wine_session.h"
+
+#include "support/avi_movies.h"
+#include "support/file_bytes.h"
+#include "support/process.h"
+#include "support/test_support.h"
+
+#include <dialog_template.h>
+#include <resources.h>
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct DialogProgram {
+  const char* program;  // "stackle"
+  const char* title;    // its dialog's and its boxes' title
+  const char* res;      // its compiled resources, which hold dialog template 102
+  // The run typed into the dialog: count, [rate,] first frame, output; the same arguments make
+  // the command line's run on Linux.
+  std::vector<std::string> arguments;
+  const char* emptyFirstName;  // the warning for an empty first-file field
+  const char* outputName;
+};
+
+void PrintTo(const DialogProgram& row, std::ostream* out) { *out << row.title; }
+
+const DialogProgram programs[] = {
+    {"stackle", "Stackle", STACKLE_RES, {"3", "shot00.bmp", "strip.bmp"},
+     "Please enter a filename", "strip.bmp"},
+    {"kinetro", "Kinetro", KINETRO_RES, {"3", "10", "shot00.bmp", "movie.avi"},
+     "Please enter first input filename", "movie.avi"},
+};
+
+winport::DialogTemplate TemplateOf(const DialogProgram& row) {
+  Bytes res = ReadBytes(row.res);
+  std::vector<winport::ResourceEntry> entries;
+  winport::DialogTemplate dialog;
+  EXPECT_TRUE(winport::ReadResourceFile(res.data(), res.size(), entries));
+  EXPECT_EQ(entries.size(), 1u);
+  if (!entries.empty()) {
+    EXPECT_TRUE(winport::ParseDialogTemplate(entries[0].data, entries[0].size, dialog));
+  }
+  return dialog;
+}
+
+// Dialog units to pixels as the dialog manager converts them, rounding as MulDiv does.
+int UnitsToPixels(int units, int base, int unitsPerBase) {
+  return (units * base + unitsPerBase / 2) / unitsPerBase;
+}
+
+// The frames of the typed run: the demo's ball, which moves from frame to frame.
+void LayFrames(const std::string& folder) {
+  for (int number = 0; number < 3; ++number) {
+    std::string name = "0" + std::to_string(number) + ".bmp";
+    WriteBytes(folder + "/shot" + name, ReadBytes(std::string(SAMPLES_DIR) + "/ball" + name));
+  }
+}
+
+class WineDialog : public testing::TestWithParam<DialogProgram> {
+ protected:
+  void SetUp() override {
+    for (const char* build : {"linux", "wine"}) {
+      std::filesystem::create_directory(dir.Path(build));
+      LayFrames(dir.Path(build));
+    }
+  }
+
+  // Starts the program without arguments in wine/ and waits for its dialog.
+  void Open() {
+    run = std::make_unique<WineRun>(WindowsProgram(GetParam().program),
+                                    std::vector<std::string>{}, dir.Path("wine"));
+    dialog = AwaitWindow(GetParam().title);
+    ASSERT_NE(dialog, "") << "no dialog appeared";
+  }
+
+  // The box over the dialog, shot and dismissed with Enter.
+  void DismissBox(const std::string& shotName) {
+    std::string box = AwaitWindow(GetParam().title, {dialog});
+    ASSERT_NE(box, "") << "no box appeared over the dialog";
+    EXPECT_EQ(WindowName(box), GetParam().title);
+    Screenshot(box, shotName);
+    PressKeys(box, {"Return"});
+    EXPECT_TRUE(AwaitWindowGone(box));
+  }
+
+  // Esc closes the dialog, and with it the program; its boxes, as it called them.
+  std::vector<WineBox> Close() {
+    PressKeys(dialog, {"Escape"});
+    EXPECT_TRUE(run->Finish()) << "the program did not end with its dialog";
+    return run->Boxes();
+  }
+
+  // The preview's rectangle in the dialog's screenshots, from the template.
+  QRect PreviewArea() {
+    winport::DialogTemplate layout = TemplateOf(GetParam());
+    auto preview = std::find_if(layout.controls.begin(), layout.controls.end(),
+                                [](const winport::ControlTemplate& control) {
+                                  return control.id == 1006;  // the animation control
+                                });
+    WindowMetrics metrics = MeasureWindow(GetParam().title);
+    if (preview == layout.controls.end() || !metrics.found) return QRect();
+    return QRect(metrics.clientX - metrics.left + UnitsToPixels(preview->x, metrics.baseX, 4),
+                 metrics.clientY - metrics.top + UnitsToPixels(preview->y, metrics.baseY, 8),
+                 UnitsToPixels(preview->cx, metrics.baseX, 4),
+                 UnitsToPixels(preview->cy, metrics.baseY, 8));
+  }
+
+  QImage Shot(const std::string& name, const QRect& area) {
+    return QImage(QString::fromStdString(Screenshot(dialog, Name(name)))).copy(area);
+  }
+
+  // The preview shows a picture where it was empty before the run, and then another one: the
+  // movie plays there.
+  void ExpectPreviewPlays(const QImage& empty, const QRect& area) {
+    // Wine's animation control steps at the frame period of the movie's main header, which
+    // Wine's AVI library writes inverted: at 10 frames per second a frame stays 10 seconds.
+    Bytes movie = ReadBytes(dir.Path("wine/") + GetParam().outputName);
+    auto period = std::chrono::microseconds(Get32(movie, FindFourCc(movie, "avih") +
+                                                             avihAt.dwMicroSecPerFrame));
+    ASSERT_LE(period, std::chrono::seconds(12)) << "the test would wait too long";
+    QImage first;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      first = Shot("preview_a", area);
+    } while (first == empty && std::chrono::steady_clock::now() < deadline);
+    ASSERT_NE(first, empty) << "the preview stayed empty";
+    deadline = std::chrono::steady_clock::now() + period + std::chrono::seconds(3);
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      QImage later = Shot("preview_b", area);
+      if (later != first && later != empty) return;
+    } while (std::chrono::steady_clock::now() < deadline);
+    ADD_FAILURE() << "the preview showed one picture for a frame period and more";
+  }
+
+  std::string Name(const std::string& what) const { return GetParam().program + ("_" + what); }
+
+  TempDir dir;
+  std::unique_ptr<WineRun> run;
+  std::string dialog;
+};
+
+// The client area is the template's size in dialog units, converted with the base units of the
+// dialog font as measured on this display. Under Wine the font is Wine's own "MS Sans Serif",
+// whose 8 points are 12 pixels high where Windows' are 13: Stackle's 77 units are 116 pixels
+// here and 125 on Windows; the width's 6 pixels a base unit are the same on both.
+TEST_P(WineDialog, OpensAtItsTemplatesSizeInTheMiddleOfTheScreen) {
+  winport::DialogTemplate layout = TemplateOf(GetParam());
+  Open();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // painted
+  Screenshot(dialog, Name("dialog"));
+  WindowMetrics metrics = MeasureWindow(GetParam().title);
+  ASSERT_TRUE(metrics.found);
+  EXPECT_NEAR(metrics.clientWidth, UnitsToPixels(layout.cx, metrics.baseX, 4), 1);
+  EXPECT_NEAR(metrics.clientHeight, UnitsToPixels(layout.cy, metrics.baseY, 8), 1);
+  // The window X shows is the one measured.
+  WindowGeometry shown = GeometryOf(dialog);
+  EXPECT_EQ(shown.width, metrics.right - metrics.left);
+  EXPECT_EQ(shown.height, metrics.bottom - metrics.top);
+  // Stackle centres itself, rounding down; Kinetro's template asks the dialog manager to.
+  WindowGeometry screen = DisplaySize();
+  EXPECT_NEAR(metrics.left, (screen.width - shown.width) / 2, 1);
+  EXPECT_NEAR(metrics.top, (screen.height - shown.height) / 2, 1);
+  EXPECT_EQ(Close().size(), 0u) << "the dialog showed a box by itself";
+}
+
+// Frames after the frames count: the first file, Alt+O the output, Alt+R the count, Tab the
+// rate; Enter glues. Moving to a field by key selects its text, so typing replaces it.
+TEST_P(WineDialog, ARunTypedIntoTheFieldsMakesWhatTheCommandLineMakes) {
+  const DialogProgram& row = GetParam();
+  const std::vector<std::string>& arguments = row.arguments;
+  bool movie = arguments.size() == 4;
+  Open();
+  TypeText(dialog, arguments[arguments.size() - 2]);  // the focus starts in the first-file field
+  PressKeys(dialog, {"alt+o"});
+  TypeText(dialog, arguments.back());
+  PressKeys(dialog, {"alt+r"});
+  TypeText(dialog, arguments[0]);
+  if (movie) {
+    PressKeys(dialog, {"Tab"});
+    TypeText(dialog, arguments[1]);
+  }
+  QRect preview = movie ? PreviewArea() : QRect();
+  QImage empty = Shot("dialog_filled", preview);
+  PressKeys(dialog, {"Return"});
+  DismissBox(Name("done"));
+  if (movie) ExpectPreviewPlays(empty, preview);
+  std::vector<WineBox> boxes = Close();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(boxes[0]), row.title + std::string(": Done.\n"));
+  EXPECT_NE(boxes[0].owner, 0u) << "the dialog owns its boxes";
+
+  ProcessResult linux = RunProgram(row.program, arguments, dir.Path("linux"));
+  ASSERT_EQ(linux.standardError, row.title + std::string(": Done.\n"));
+  std::string linuxOutput = dir.Path("linux/") + row.outputName;
+  std::string wineOutput = dir.Path("wine/") + row.outputName;
+  if (movie) {
+    ExpectSameMovie(linuxOutput, wineOutput);
+  } else {
+    EXPECT_EQ(ReadBytes(wineOutput), ReadBytes(linuxOutput));
+  }
+}
+
+TEST_P(WineDialog, AnEmptyFirstNameWarnsAndLeavesTheFocusOnItsChooserButton) {
+  Open();
+  PressKeys(dialog, {"Return"});  // the default count passes; the first name is empty
+  DismissBox(Name("warning"));
+  PressKeys(dialog, {"space"});   // presses the focused button
+  std::string chooser = AwaitWindow("Select first image file");
+  ASSERT_NE(chooser, "") << "Space did not open the first-file chooser";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // painted
+  Screenshot(chooser, Name("open_chooser"));
+  PressKeys(chooser, {"Escape"});
+  EXPECT_TRUE(AwaitWindowGone(chooser));
+  std::vector<WineBox> boxes = Close();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(boxes[0]),
+            GetParam().title + std::string(": warning: ") + GetParam().emptyFirstName + "\n");
+  EXPECT_NE(boxes[0].owner, 0u) << "the dialog owns its boxes";
+  for (const char* frame : {"shot00.bmp", "shot01.bmp", "shot02.bmp"}) {
+    EXPECT_TRUE(Exists(dir.Path("wine/") + frame));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("wine")),
+                          std::filesystem::directory_iterator()),
+            3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, WineDialog, testing::ValuesIn(programs),
+    [](const testing::TestParamInfo<DialogProgram>& info) { return info.param.title; });
+
+}  // namespace
