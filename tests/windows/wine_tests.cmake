@@ -26,4 +26,5 @@ if(NOT XVFB_RUN)
 endif()
 add_test(NAME wine_tests
          COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -nolisten tcp" $<TARGET_FILE:wine_tests>)
-set_tests_properties(wine_tests PROPERTIES LABELS wine TIMEOUT 600)
+# The longest test of the build: started first, the others run beside it.
+set_tests_properties(wine_tests PROPERTIES LABELS wine TIMEOUT 600 COST 1000)
