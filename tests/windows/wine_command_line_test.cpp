@@ -152,7 +152,8 @@ class WineCommandLine : public testing::TestWithParam<CommandLineCase> {
   Files laid;
 };
 
-const std::string stripSyntax = "Stackle: warning: Syntax:\n   STACKLE <frames> <infile> <outfile>\n";
+const std::string stripSyntax =
+    "Stackle: warning: Syntax:\n   STACKLE <frames> <infile> <outfile>\n";
 const std::string stripRange = "Stackle: warning: Invalid frame count (valid range: 2..99)\n";
 const std::string stripDone = "Stackle: Done.\n";
 
@@ -223,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "Kinetro: warning: Error reading input file:\n  shot02.bmp\n"},
         CommandLineCase{"first_missing", LayRgb24, {"3", "12", "none00.bmp", "movie.avi"},
                         "Kinetro: warning: Error reading input file:\n  none00.bmp\n"},
-        // Wine's AVI library would take a later frame of another size; the refusal is ours.
+        // Wine's AVI library takes a later frame of another size: the refusal is the program's
+        // own, made before the frame reaches the library.
         CommandLineCase{"third_wider", LayThirdWider, {"4", "12", "shot00.bmp", "movie.avi"},
                         "Kinetro: warning: Error reading input file:\n  shot02.bmp\n"},
         CommandLineCase{"output_is_a_frame", LayRgb24, {"3", "12", "shot00.bmp", "shot02.bmp"},
@@ -251,8 +253,9 @@ TEST(WineOnly, AnOutputNamedAsAFrameInOtherCaseIsRefused) {
   Files laid = FilesIn(dir.Root());
   WineOutcome stackle = RunCommandLineUnderWine("stackle", {"3", "shot00.bmp", "SHOT01.BMP"},
                                                 dir.Root(), "stackle_output_in_other_case");
-  WineOutcome kinetro = RunCommandLineUnderWine(
-      "kinetro", {"3", "12", "shot00.bmp", "SHOT01.BMP"}, dir.Root(), "kinetro_output_in_other_case");
+  WineOutcome kinetro =
+      RunCommandLineUnderWine("kinetro", {"3", "12", "shot00.bmp", "SHOT01.BMP"}, dir.Root(),
+                              "kinetro_output_in_other_case");
   ASSERT_EQ(stackle.boxes.size(), 1u);
   EXPECT_EQ(HeadlessForm(stackle.boxes[0]),
             "Stackle: warning: Can't create output file\n  SHOT01.BMP\n");

@@ -49,7 +49,8 @@ std::vector<std::string> WineEnvironment(bool traced) {
 // would never reach its end.
 ProcessResult RunWineCommand(const std::vector<std::string>& command, const std::string& folder,
                              const std::string& trace, bool traced, int timeoutSeconds) {
-  std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" </dev/null >/dev/null 2>\"$TRACE\""};
+  std::vector<std::string> arguments = {
+      "-c", "exec \"$0\" \"$@\" </dev/null >/dev/null 2>\"$TRACE\""};
   arguments.insert(arguments.end(), command.begin(), command.end());
   std::vector<std::string> environment = WineEnvironment(traced);
   environment.push_back("TRACE=" + trace);
@@ -69,8 +70,8 @@ ProcessResult RunX(const std::vector<std::string>& arguments, int timeoutSeconds
 }
 
 // A fresh prefix per run, made before the first test: Wine's first start in a prefix builds it
-// (some seconds), and every later start is quick. Message boxes of an unmanaged window close at
-// once (a managed one waits for a window manager that Xvfb has not).
+// (some seconds), and every later start is quick. Its windows are unmanaged: a managed window
+// waits for a window manager, which Xvfb has not, and every box would take 2 s to close.
 class WineSession : public testing::Environment {
  public:
   void SetUp() override {
@@ -151,7 +152,9 @@ std::string WindowsProgram(const std::string& name) {
   return std::string(WINDOWS_BIN_DIR) + "/" + name + ".exe";
 }
 
-std::string WineWorkPath(const std::string& name) { return std::string(WINE_WORK_DIR) + "/" + name; }
+std::string WineWorkPath(const std::string& name) {
+  return std::string(WINE_WORK_DIR) + "/" + name;
+}
 
 WineRun::WineRun(const std::string& exe, const std::vector<std::string>& arguments,
                  const std::string& folder)
