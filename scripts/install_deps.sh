@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ file qt6-base-dev qt6-qpa-plugins libgtest-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 imagemagick ffmpeg fonts-liberation
-          xvfb xdotool x11-utils desktop-file-utils groff-base)
+          xvfb xdotool x11-utils desktop-file-utils groff-base dpkg-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
