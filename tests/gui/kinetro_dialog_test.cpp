@@ -610,4 +610,25 @@ TEST_F(KinetroDialog, AFileDroppedOnANameFieldFillsItAndElsewhereFillsTheFirstFi
   EXPECT_FALSE(std::filesystem::exists(Path("movie.avi"))) << "a drop ran the join";
 }
 
+// A screen reader names each field by the label before it, and says what the preview plays.
+TEST_F(KinetroDialog, EachFieldIsNamedByItsLabelAndThePreviewSaysWhatItPlays) {
+  Run([this](QWidget* dialog) {
+    const struct {
+      int id;
+      const char* name;
+    } fields[] = {{1000, "First file"}, {1004, "Output"}, {1002, "Frames"},
+                  {1007, "Speed (Fps)"}, {IDOK, "Glue"},  {IDCANCEL, "Close"}};
+    for (const auto& field : fields) {
+      EXPECT_EQ(AccessibleName(Control(dialog, field.id)), field.name) << field.id;
+    }
+    EXPECT_EQ(AccessibleDescription(Preview(dialog)), "No movie");
+    FillForRun();
+    ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
+    EXPECT_EQ(AccessibleDescription(Preview(dialog)), "Plays the movie " + Path("movie.avi"));
+    SetField(1000, Path("missing00.bmp"));
+    Glue(dialog);
+    EXPECT_EQ(AccessibleDescription(Preview(dialog)), "No movie") << "emptied for the run";
+  });
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "support/modal_window.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -57,6 +58,16 @@ bool DropFile(QWidget* target, const std::string& path) {
   QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
   return drop.isAccepted();
+}
+
+std::string AccessibleName(QWidget* control) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
+}
+
+std::string AccessibleDescription(QWidget* control) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  return accessible != nullptr ? accessible->text(QAccessible::Description).toStdString() : "";
 }
 
 std::string FieldText(QWidget* dialog, int id) {

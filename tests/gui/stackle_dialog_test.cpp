@@ -478,4 +478,18 @@ TEST_F(StackleDialog, OtherDropsAreRefusedAndLeaveTheFieldsAsTheyWere) {
   });
 }
 
+// A screen reader names each field by the label before it, without mnemonic or colon.
+TEST_F(StackleDialog, EachFieldIsNamedByItsLabelForAssistiveTechnology) {
+  Run([](QWidget* dialog) {
+    const struct {
+      int id;
+      const char* name;
+    } fields[] = {{1000, "First file"}, {1004, "Output"}, {1002, "Frames"},
+                  {IDOK, "Glue"},       {IDCANCEL, "Close"}};
+    for (const auto& field : fields) {
+      EXPECT_EQ(AccessibleName(Control(dialog, field.id)), field.name) << field.id;
+    }
+  });
+}
+
 }  // namespace
