@@ -1,8 +1,11 @@
 #include "messages.h"
 
+#include "frame_progress.h"
+
 HWND mainDialog = nullptr;
 
 int ShowMessage(const char* text, UINT style) {
+  EndFrameProgress();  // the box's text, on standard error without a display, stands alone
   return MessageBoxA(mainDialog, text, programName, style);
 }
 

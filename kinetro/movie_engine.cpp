@@ -3,6 +3,7 @@
 #include "frame_format.h"
 
 #include "../common/frame_files.h"
+#include "../common/frame_progress.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
 
@@ -165,6 +166,7 @@ int WriteFrames(const FrameSequence& sequence, const char* outputName, int frame
   char name[frameNameBuffer];
   for (int index = 0; index < frameCount; ++index) {
     BuildFrameName(sequence, index, name);
+    ShowFrameProgress(index, frameCount, name);
     if (!LoadFrame(name, frame)) return 0;
     if (index == 0) {
       first.format = frame.format;

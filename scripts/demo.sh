@@ -7,6 +7,8 @@ bash scripts/install_deps.sh
 cmake --preset linux >/dev/null
 cmake --build --preset linux
 mkdir -p build/demo
+# Headless, so that no box waits for a click where a display is at hand.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 build/linux/bin/stackle 12 samples/ball00.bmp build/demo/strip.bmp
 build/linux/bin/kinetro 12 12 samples/ball00.bmp build/demo/movie.avi
 echo "Written: build/demo/strip.bmp and build/demo/movie.avi"

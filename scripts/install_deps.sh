@@ -5,7 +5,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ file qt6-base-dev qt6-qpa-plugins libgtest-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 imagemagick ffmpeg fonts-liberation
-          xvfb xauth xdotool x11-utils wine wine32:i386 fonts-wine)
+          xvfb xauth xdotool x11-utils wine wine32:i386 fonts-wine
+          desktop-file-utils groff-base dpkg-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

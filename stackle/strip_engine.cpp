@@ -2,6 +2,7 @@
 
 #include "file_handle.h"
 #include "../common/frame_files.h"
+#include "../common/frame_progress.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
 
@@ -251,6 +252,7 @@ int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
     // Bottom-up strips store the last frame's rows first, so that the first stands on top.
     int offset = plan.topDown ? pass : frameCount - 1 - pass;
     BuildFrameName(sequence, offset, name);
+    ShowFrameProgress(pass, frameCount, name);
     if (!ReadFrameHeaders(frame, name, headers, reference)) return 0;
     if (!ReadFull(frame.Get(), pixels.get(), plan.pixelBytes)) {
       return Fail("Error reading file", name);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -577,6 +578,57 @@ TEST_F(KinetroDialog, NamesReachTheEngineExactlyAsTyped) {
       EXPECT_EQ(FieldText(dialog, 1000), name);
     });
   }
+}
+
+// ---- desktop ---------------------------------------------------------------------------
+
+// A drop on a name field fills it; on the number fields, their arrows, the preview or the
+// dialog's background it fills the first file. Nothing runs: the preview stays empty.
+TEST_F(KinetroDialog, AFileDroppedOnANameFieldFillsItAndElsewhereFillsTheFirstFile) {
+  const struct {
+    int on;  // 0: the dialog's own background
+    const char* file;
+    int filled;
+  } drops[] = {
+      {1000, "a00.bmp", 1000}, {1004, "movie.avi", 1004}, {1004, "b00.bmp", 1004},
+      {1002, "b00.bmp", 1000}, {1007, "a01.bmp", 1000},   {1008, "b01.bmp", 1000},
+      {1006, "old.AVI", 1000}, {IDOK, "a02.bmp", 1000},   {0, "b02.bmp", 1000},
+  };
+  Run([&](QWidget* dialog) {
+    for (const auto& drop : drops) {
+      SetField(1000, "typed00.bmp");
+      SetField(1004, "typed.avi");
+      std::string dropped = Path(drop.file);
+      QWidget* target = drop.on == 0 ? dialog : Control(dialog, drop.on);
+      EXPECT_TRUE(DropFile(target, dropped)) << drop.file << " on " << drop.on;
+      std::vector<std::string> expected = {"typed00.bmp", "typed.avi", "64", "30"};
+      expected[drop.filled == 1000 ? 0 : 1] = dropped;
+      EXPECT_EQ(Fields(dialog), expected) << drop.file << " on " << drop.on;
+      EXPECT_TRUE(PreviewEmpty(dialog)) << "a drop ran the join";
+    }
+  });
+  EXPECT_FALSE(std::filesystem::exists(Path("movie.avi"))) << "a drop ran the join";
+}
+
+// A screen reader names each field by the label before it, and says what the preview plays.
+TEST_F(KinetroDialog, EachFieldIsNamedByItsLabelAndThePreviewSaysWhatItPlays) {
+  Run([this](QWidget* dialog) {
+    const struct {
+      int id;
+      const char* name;
+    } fields[] = {{1000, "First file"}, {1004, "Output"}, {1002, "Frames"},
+                  {1007, "Speed (Fps)"}, {IDOK, "Glue"},  {IDCANCEL, "Close"}};
+    for (const auto& field : fields) {
+      EXPECT_EQ(AccessibleName(Control(dialog, field.id)), field.name) << field.id;
+    }
+    EXPECT_EQ(AccessibleDescription(Preview(dialog)), "No movie");
+    FillForRun();
+    ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
+    EXPECT_EQ(AccessibleDescription(Preview(dialog)), "Plays the movie " + Path("movie.avi"));
+    SetField(1000, Path("missing00.bmp"));
+    Glue(dialog);
+    EXPECT_EQ(AccessibleDescription(Preview(dialog)), "No movie") << "emptied for the run";
+  });
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include "support/modal_window.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -42,6 +46,28 @@ QLineEdit* Field(QWidget* dialog, int id) {
   auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("control%1").arg(id));
   EXPECT_NE(field, nullptr) << "no field " << id;
   return field;
+}
+
+bool DropFile(QWidget* target, const std::string& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QPoint centre = target->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);  // passed up to the first widget that takes drops
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+std::string AccessibleName(QWidget* control) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
+}
+
+std::string AccessibleDescription(QWidget* control) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  return accessible != nullptr ? accessible->text(QAccessible::Description).toStdString() : "";
 }
 
 std::string FieldText(QWidget* dialog, int id) {

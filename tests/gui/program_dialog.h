@@ -45,6 +45,14 @@ void Click(QWidget* dialog, int id);
 // The upper or lower arrow of an up-down control.
 void ClickArrow(QWidget* dialog, int id, bool up);
 
+// A file dragged from the file manager and dropped on target, at its centre, as Qt delivers a
+// drop: the drag enters, then drops. True when the dialog took it (the drop was accepted).
+bool DropFile(QWidget* target, const std::string& path);
+
+// What a screen reader reads of a control: its accessible name or description.
+std::string AccessibleName(QWidget* control);
+std::string AccessibleDescription(QWidget* control);
+
 // A message box as the user saw it.
 struct SeenBox {
   bool ownedByDialog = false;

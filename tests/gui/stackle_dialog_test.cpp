@@ -15,10 +15,12 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -424,6 +426,70 @@ TEST_F(StackleDialog, ARunWritesWhatTheCommandLineWritesAndShowsNoWaitCursor) {
   EXPECT_EQ(ReadBytes(Path("strip.bmp")), ReadBytes(Path("command.bmp")));
   QImage strip(QString::fromStdString(Path("strip.bmp")));
   EXPECT_EQ(strip.height(), 3 * BmpShape().height) << "three frames";
+}
+
+// ---- desktop ---------------------------------------------------------------------------
+
+// The control a drop lands on: a control by id, the dialog's own background (0) or the
+// description label above the fields (-1).
+QWidget* DropTarget(QWidget* dialog, int on) {
+  if (on == 0) return dialog;
+  if (on == -1) return dialog->findChildren<QLabel*>().front();
+  return Control(dialog, on);
+}
+
+TEST_F(StackleDialog, AFileDroppedOnANameFieldFillsItAndElsewhereFillsTheFirstFile) {
+  const struct {
+    int on;
+    const char* file;
+    int filled;
+  } drops[] = {
+      {1000, "shot07.bmp", 1000}, {1004, "strip.bmp", 1004}, {1004, "Old Strip.BMP", 1004},
+      {1002, "shot08.bmp", 1000}, {1001, "shot09.bmp", 1000}, {IDOK, "shot07.bmp", 1000},
+      {0, "shot08.bmp", 1000},    {-1, "clip.avi", 1000},
+  };
+  Run([&](QWidget* dialog) {
+    for (const auto& drop : drops) {
+      SetField(1000, "typed.bmp");
+      SetField(1004, "typed out.bmp");
+      SetField(1002, "3");
+      std::string dropped = Path(drop.file);
+      EXPECT_TRUE(DropFile(DropTarget(dialog, drop.on), dropped)) << drop.file << " on " << drop.on;
+      std::vector<std::string> expected = {"typed.bmp", "typed out.bmp", "3"};
+      expected[drop.filled == 1000 ? 0 : 1] = dropped;
+      EXPECT_EQ(Fields(dialog), expected) << drop.file << " on " << drop.on;
+    }
+  });
+  EXPECT_FALSE(std::filesystem::exists(Path("strip.bmp"))) << "a drop ran the join";
+}
+
+TEST_F(StackleDialog, OtherDropsAreRefusedAndLeaveTheFieldsAsTheyWere) {
+  std::filesystem::create_directory(Path("frames.bmp"));
+  Run([&](QWidget* dialog) {
+    for (const char* file : {"notes.txt", "frames.bmp", "shot07"}) {
+      for (int on : {1000, 1004, 0}) {
+        SetField(1000, "typed.bmp");
+        SetField(1004, "typed out.bmp");
+        EXPECT_FALSE(DropFile(DropTarget(dialog, on), Path(file))) << file << " on " << on;
+        EXPECT_EQ(FieldText(dialog, 1000), "typed.bmp") << file << " on " << on;
+        EXPECT_EQ(FieldText(dialog, 1004), "typed out.bmp") << file << " on " << on;
+      }
+    }
+  });
+}
+
+// A screen reader names each field by the label before it, without mnemonic or colon.
+TEST_F(StackleDialog, EachFieldIsNamedByItsLabelForAssistiveTechnology) {
+  Run([](QWidget* dialog) {
+    const struct {
+      int id;
+      const char* name;
+    } fields[] = {{1000, "First file"}, {1004, "Output"}, {1002, "Frames"},
+                  {IDOK, "Glue"},       {IDCANCEL, "Close"}};
+    for (const auto& field : fields) {
+      EXPECT_EQ(AccessibleName(Control(dialog, field.id)), field.name) << field.id;
+    }
+  });
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +71,22 @@ int WaitFor(pid_t child, Clock::time_point deadline, bool& timedOut) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A pseudo-terminal as a pipe would be: ends[0] the side the test reads, ends[1] the child's.
+// Raw, so that the terminal turns no line feed into a carriage return and line feed.
+bool OpenRawTerminal(int ends[2]) {
+  int reader = -1, child = -1;
+  if (openpty(&reader, &child, nullptr, nullptr, nullptr) != 0) return false;
+  termios mode{};
+  tcgetattr(child, &mode);
+  cfmakeraw(&mode);
+  tcsetattr(child, TCSANOW, &mode);
+  fcntl(reader, F_SETFD, FD_CLOEXEC);
+  fcntl(child, F_SETFD, FD_CLOEXEC);
+  ends[0] = reader;
+  ends[1] = child;
+  return true;
+}
+
 }  // namespace
 
 std::string ProgramPath(const std::string& program) {
@@ -94,7 +112,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 
   int out[2], err[2];
   ProcessResult result;
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return result;
+  if (pipe2(out, O_CLOEXEC) != 0) return result;
+  if (options.terminalStandardError ? !OpenRawTerminal(err) : pipe2(err, O_CLOEXEC) != 0) {
+    return result;
+  }
   if (options.unreadStandardError) {
     close(err[0]);
     err[0] = -1;
@@ -120,6 +141,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   posix_spawnattr_destroy(&attributes);
   close(out[1]);
   close(err[1]);
+  if (spawned == 0 && options.heldMilliseconds > 0) {
+    kill(child, SIGSTOP);
+    usleep(static_cast<useconds_t>(options.heldMilliseconds) * 1000);
+    kill(child, SIGCONT);
+  }
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeoutSeconds);
   bool drained = Drain(out[0], err[0], result, deadline);
   if (spawned != 0) return result;

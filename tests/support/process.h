@@ -16,6 +16,12 @@ struct ProcessOptions {
   std::vector<int> closedDescriptors;  // of 0, 1 and 2: closed in the child
   bool unreadStandardError = false;   // standard error a pipe whose reader has gone
   int timeoutSeconds = 60;            // then the child is killed and timedOut set
+  // Standard error a pseudo-terminal in raw mode, so that its bytes arrive as written; they
+  // are kept in standardError.
+  bool terminalStandardError = false;
+  // The child stopped as soon as it has started, for this long, then continued: a start that
+  // a busy system held up, which makes a short run a long one from the user's side.
+  int heldMilliseconds = 0;
 };
 
 // Runs program (a file in the build's bin folder, or a full path) in folder with the arguments and extra

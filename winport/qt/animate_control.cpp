@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -9,8 +10,15 @@
 #include <climits>
 
 namespace winport {
-
 namespace {
+
+const char noMovie[] = "No movie";
+
+// What a screen reader says of the preview: the movie it plays, by its full name.
+QString PlayingDescription(const char* path) {
+  return QStringLiteral("Plays the movie %1").arg(QFileInfo(QString::fromLocal8Bit(path))
+                                                      .absoluteFilePath());
+}
 
 // However fast the movie, the picture changes at most this often.
 constexpr uint64_t kShortestWaitMs = 10;
@@ -23,6 +31,7 @@ int FrameNumberOf(WORD word) { return word == 0xFFFF ? -1 : word; }
 AnimateControl::AnimateControl(DWORD styleBits, QWidget* parent)
     : QWidget(parent), controlStyle(styleBits) {
   setFocusPolicy(Qt::NoFocus);
+  setAccessibleDescription(noMovie);
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer, &QTimer::timeout, this, [this] { Tick(); });
@@ -61,12 +70,14 @@ BOOL AnimateControl::Open(const char* path) {
     resize(player.Width() + border, player.Height() + border);
   }
   if (opened && (controlStyle & ACS_AUTOPLAY)) Play(-1, 0, -1);
+  setAccessibleDescription(opened ? PlayingDescription(path) : QString(noMovie));
   update();
   return opened;
 }
 
 void AnimateControl::Close() {
   player.Close();
+  setAccessibleDescription(noMovie);
   timer.stop();
   update();
 }

@@ -165,15 +165,33 @@ void ApplyWindowStyles(QWidget* widget, const ControlTemplate& control, const QR
   SetFocusPolicy(widget, control);
 }
 
+// What a screen reader calls the control a label stands for: the label's text without its
+// mnemonic marks and its closing colon ("&First file:" names the field "First file").
+QString AccessibleNameOf(const QString& labelText) {
+  QString name;
+  for (int at = 0; at < labelText.size(); ++at) {
+    if (labelText[at] == u'&' && at + 1 < labelText.size()) ++at;  // "&&" is one ampersand
+    name += labelText[at];
+  }
+  name = name.trimmed();
+  if (name.endsWith(u':')) name.chop(1);
+  return name.trimmed();
+}
+
 // A label's mnemonic moves the focus to the next control created after it that is no label;
-// SS_NOPREFIX shows the ampersand as it is. A button's own mnemonic presses it.
+// SS_NOPREFIX shows the ampersand as it is. A button's own mnemonic presses it. The label also
+// names that control for assistive technology, as the platform's does for the control after a
+// label.
 void LinkMnemonics(const DialogTemplate& dialog, const std::vector<QWidget*>& controls) {
   for (size_t i = 0; i < controls.size(); ++i) {
     auto* label = qobject_cast<QLabel*>(controls[i]);
-    if (label == nullptr || (dialog.controls[i].style & SS_NOPREFIX) != 0) continue;
+    if (label == nullptr) continue;
+    bool noPrefix = (dialog.controls[i].style & SS_NOPREFIX) != 0;
     for (size_t next = i + 1; next < controls.size(); ++next) {
       if (qobject_cast<QLabel*>(controls[next]) != nullptr) continue;
-      label->setBuddy(controls[next]);
+      if (!noPrefix) label->setBuddy(controls[next]);
+      controls[next]->setAccessibleName(noPrefix ? label->text().trimmed()
+                                                 : AccessibleNameOf(label->text()));
       break;
     }
   }

@@ -13,13 +13,21 @@ namespace {
 // Null until the first call that needs a window has decided: until then no window can be up.
 std::atomic<const Backend*> decided{nullptr};
 
+// A display with no module to show windows on is a broken installation: the null backend says
+// so once, instead of answering as if there were no display at all.
 const Backend* Decide() {
   static Backend qt = NullBackend();  // entries the module leaves unset answer as without display
-  if (!HasDisplay() || !ConnectQtModule(qt)) return &NullBackend();
+  if (!HasDisplay()) return &NullBackend();
+  if (!ConnectQtModule(qt, WindowModuleFailure())) return &NullBackend();
   return &qt;
 }
 
 }  // namespace
+
+std::string& WindowModuleFailure() {
+  static std::string failure;
+  return failure;
+}
 
 const Backend& CurrentBackend() {
   static const Backend* backend = [] {

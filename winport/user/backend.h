@@ -59,6 +59,11 @@ const Backend& CurrentBackend();
 // The backend that answers without a display.
 const Backend& NullBackend();
 
+// Why the Qt module could not be loaded although a display answers ("the window module ...
+// cannot be loaded: <the loader's reason>"); empty when it loaded or no display answers. The
+// null backend writes it on standard error with the first box or dialog, once.
+std::string& WindowModuleFailure();
+
 }  // namespace winport
 
 // Exported by the Qt module: fills the table, or returns false when Qt cannot start.

@@ -2,7 +2,8 @@
 // that scripts and tests read:
 //   Stackle: warning: Can't open input file
 //     shot08.bmp
-// a dialog is one line there and fails; every other window call fails as on a window that does
+// a dialog is one line there and fails (also where a display answers but the window module
+// cannot be loaded: the line, or one line before the first box, gives the loader's reason); every other window call fails as on a window that does
 // not exist.
 #include "backend.h"
 
@@ -37,13 +38,22 @@ std::string HeadlessForm(const char* text, const char* caption, UINT style) {
   return form + "\n";
 }
 
+// A display without the window module: said once, before the first box, in the box's caption.
 int MessageBoxToStandardError(HWND, const char* text, const char* caption, UINT style) {
+  std::string& failure = WindowModuleFailure();
+  if (!failure.empty()) {
+    WriteAll(std::string(caption != nullptr ? caption : "Error") + ": " + failure + "\n");
+    failure.clear();
+  }
   WriteAll(HeadlessForm(text, caption, style));
   return IDOK;
 }
 
 INT_PTR DialogCannotOpen(const DialogTemplate& dialog, HWND, DLGPROC, LPARAM) {
-  WriteAll(dialog.caption + ": the dialog cannot be opened: no display\n");
+  std::string& failure = WindowModuleFailure();
+  std::string reason = failure.empty() ? "no display" : failure;
+  failure.clear();
+  WriteAll(dialog.caption + ": the dialog cannot be opened: " + reason + "\n");
   return -1;
 }
 

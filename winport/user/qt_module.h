@@ -2,6 +2,8 @@
 // that a run without a display never loads Qt.
 #pragma once
 
+#include <string>
+
 namespace winport {
 
 struct Backend;
@@ -10,8 +12,10 @@ struct Backend;
 // chosen explicitly (the offscreen platform of the GUI tests).
 bool HasDisplay();
 
-// Loads the module beside the executable and lets it fill backend; false, with backend as it
-// was, when the module cannot be loaded or Qt cannot start.
-bool ConnectQtModule(Backend& backend);
+// Loads the module (from the installed program's private library folder, else beside the
+// executable) and lets it fill backend; false, with backend as it was, when the module cannot be
+// loaded or Qt cannot start. A module that cannot be loaded leaves its reason, one line
+// without a caption, in failure.
+bool ConnectQtModule(Backend& backend, std::string& failure);
 
 }  // namespace winport
