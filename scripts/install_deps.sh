@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, skipping those already there.
+# Installs the Debian 12 packages the build and the tests need, skipping those already there;
+# with --build-only, just what building and running the programs needs.
 # Wine runs the 32-bit Windows programs in the tests, so its i386 half needs that architecture;
 # fonts-wine brings its stand-ins for the dialog font and the caption buttons' symbols.
 set -euo pipefail
@@ -7,6 +8,9 @@ packages=(cmake ninja-build g++ file qt6-base-dev qt6-qpa-plugins libgtest-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 imagemagick ffmpeg fonts-liberation
           xvfb xauth xdotool x11-utils wine wine32:i386 fonts-wine
           desktop-file-utils groff-base dpkg-dev)
+if [ "${1:-}" = --build-only ]; then
+  packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation)
+fi
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -14,7 +18,7 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
 $sudo apt-get update -qq

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
-cmake --preset linux >/dev/null
+cmake --preset linux -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset linux
 cmake --preset windows-i686 >/dev/null
 cmake --build --preset windows-i686
