@@ -99,6 +99,12 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   std::string path = ProgramPath(program);
   std::vector<std::string> argv = {path};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
+  if (options.heldMilliseconds > 0) {
+    // Stopped by its own shell before the program runs at all, then the same process (its start
+    // time included) becomes the program: a stop sent from here could come after the run.
+    argv.insert(argv.begin(), {"/bin/sh", "-c", "kill -STOP $$ && exec \"$0\" \"$@\""});
+    path = "/bin/sh";
+  }
   std::vector<char*> argPointers;
   for (std::string& argument : argv) argPointers.push_back(argument.data());
   argPointers.push_back(nullptr);
@@ -142,9 +148,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   close(out[1]);
   close(err[1]);
   if (spawned == 0 && options.heldMilliseconds > 0) {
-    kill(child, SIGSTOP);
-    usleep(static_cast<useconds_t>(options.heldMilliseconds) * 1000);
-    kill(child, SIGCONT);
+    int status = 0;
+    if (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+      usleep(static_cast<useconds_t>(options.heldMilliseconds) * 1000);
+      kill(child, SIGCONT);
+    }
   }
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeoutSeconds);
   bool drained = Drain(out[0], err[0], result, deadline);
