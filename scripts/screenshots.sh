@@ -12,11 +12,13 @@ bin=build/linux/bin
 out=build/screenshots
 rm -rf "$out" && mkdir -p "$out"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and says which on the descriptor it is given.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$number_file")
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
@@ -85,5 +87,16 @@ for scale in 1 2; do
     finish $pid
   done
 done
+# The installed program, away from the build tree, finds its window module and opens its dialog.
+unset QT_SCALE_FACTOR
+prefix="$work/prefix"
+cmake --install build/linux --prefix "$prefix" >/dev/null
+echo "Installed Stackle:"
+(cd "$work" && exec "$prefix/bin/stackle") &
+pid=$!
+id=$(window Stackle)
+shot "$id" installed_stackle_dialog
+keys "$id" Escape
+finish $pid
 rm -rf "$work"
 echo "Screenshots in $out/"
