@@ -70,23 +70,25 @@ workload() {
   case $1 in
     tiny) echo "2 64 48 24 strip 3 20" ;;
     tiny8) echo "2 64 48 8 strip 3 20" ;;
-    vga) echo "99 640 480 24 strip 1 5" ;;
-    vga8) echo "99 640 480 8 strip 1 5" ;;
-    hd) echo "99 1920 1080 24 strip 1 3" ;;
-    movie) echo "999 320 240 24 movie 1 5" ;;
-    movie8) echo "999 320 240 8 movie 1 5" ;;
-    hdmovie) echo "300 1920 1080 24 movie 1 3" ;;
+    vga) echo "99 640 480 24 strip 2 10" ;;
+    vga8) echo "99 640 480 8 strip 2 10" ;;
+    hd) echo "99 1920 1080 24 strip 1 5" ;;
+    movie) echo "999 320 240 24 movie 2 10" ;;
+    movie8) echo "999 320 240 8 movie 2 10" ;;
+    hdmovie) echo "300 1920 1080 24 movie 1 5" ;;
     *) echo "unknown workload $1" >&2; exit 1 ;;
   esac
 }
 
-# One tool on one workload: times, then peak memory, then its output removed.
+# One tool on one workload: times, then peak memory. Each run starts with no output, so that
+# no run pays for emptying the last one's (1.8 GB for the largest).
 measure() {
   local label=$1 tool=$2 output=$3 command=$4
   local json="$results/$label-$tool.json"
   hyperfine -N --style basic --warmup "$warmup" --runs "$runs" --export-json "$json" \
-    --cleanup "rm -f $output" --command-name "$tool" "$command" >&2
+    --prepare "rm -f $output" --cleanup "rm -f $output" --command-name "$tool" "$command" >&2
   local rss
+  rm -f "$output"
   rss=$(peak_kib sh -c "$command")
   rm -f "$output"
   printf '%s\t%s\t%s\t%s\t%s\n' "$title" "$fs" "$tool" "$json" "$rss" >>"$measurements"
