@@ -10,11 +10,6 @@ const DWORD largestHeaderSize = 124;  // BITMAPV5HEADER
 const DWORD biAlphaBitfields = 6;     // BI_ALPHABITFIELDS, written by some Windows CE tools
 const DWORD largestTable = 256;       // entries an 8-bit frame can index
 
-bool ReadFull(HANDLE file, void* buffer, DWORD count) {
-  DWORD done = 0;
-  return ReadFile(file, buffer, count, &done, nullptr) && done == count;
-}
-
 DWORD Get32(const BYTE* at) {
   return DWORD{at[0]} | DWORD{at[1]} << 8 | DWORD{at[2]} << 16 | DWORD{at[3]} << 24;
 }
@@ -42,24 +37,31 @@ bool IsBitFields(DWORD compression) {
   return compression == BI_BITFIELDS || compression == biAlphaBitfields;
 }
 
+// The headers, masks and colour table of a frame, read at once: they are a few hundred bytes at
+// the file's start, and one read costs less than one for each part. Every part is checked
+// against the bytes the file really has.
+struct HeaderBytes {
+  BYTE bytes[14 + largestHeaderSize + 16 + largestTable * 4];
+  DWORD count = 0;
+};
+
 // Masks inside a header of 52 bytes or more, else right after the 40-byte header.
-bool ReadMasks(HANDLE file, const BYTE* header, DWORD headerSize, DeclaredFormat& format,
-               DWORD& position) {
+bool ReadMasks(const HeaderBytes& file, const BYTE* header, DWORD headerSize,
+               DeclaredFormat& format, DWORD& position) {
   if (!IsBitFields(format.compression)) return true;
-  int count = format.compression == biAlphaBitfields || headerSize >= 56 ? 4 : 3;
-  BYTE outside[16];
+  DWORD count = format.compression == biAlphaBitfields || headerSize >= 56 ? 4 : 3;
   const BYTE* masks = header + 40;
   if (headerSize < 52) {
-    if (!ReadFull(file, outside, 4 * count)) return false;
+    if (file.count - position < 4 * count) return false;
+    masks = file.bytes + position;
     position += 4 * count;
-    masks = outside;
   }
-  for (int at = 0; at < count; ++at) format.masks[at] = Get32(masks + 4 * at);
+  for (DWORD at = 0; at < count; ++at) format.masks[at] = Get32(masks + 4 * at);
   return true;
 }
 
 // As many entries as the header asks for and the room before the pixels holds.
-bool ReadColours(HANDLE file, DWORD headerSize, DWORD colourUsed, DWORD offBits,
+bool ReadColours(const HeaderBytes& file, DWORD headerSize, DWORD colourUsed, DWORD offBits,
                  DeclaredFormat& format, DWORD position) {
   if (format.bitCount > 8) return true;
   DWORD entrySize = headerSize == coreHeaderSize ? 3 : 4;
@@ -68,20 +70,20 @@ bool ReadColours(HANDLE file, DWORD headerSize, DWORD colourUsed, DWORD offBits,
   DWORD room = offBits > position ? (offBits - position) / entrySize : 0;
   if (room < entries) entries = room;
   if (entries > largestTable) entries = largestTable;
-  format.colours.resize(entries * entrySize);
-  return entries == 0 || ReadFull(file, format.colours.data(), entries * entrySize);
+  if (file.count - position < entries * entrySize) return false;
+  format.colours.assign(file.bytes + position, file.bytes + position + entries * entrySize);
+  return true;
 }
 
-int ReadFromFile(HANDLE file, DeclaredFormat& format) {
-  BYTE fileHeader[14];
-  BYTE header[largestHeaderSize];
-  if (!ReadFull(file, fileHeader, sizeof fileHeader) || Get16(fileHeader) != bitmapSignature ||
-      !ReadFull(file, header, 4)) {
-    return 0;
-  }
+int ReadFromFile(HANDLE handle, DeclaredFormat& format) {
+  HeaderBytes file;
+  if (!ReadFile(handle, file.bytes, sizeof file.bytes, &file.count, nullptr)) return 0;
+  const BYTE* fileHeader = file.bytes;
+  const BYTE* header = file.bytes + 14;
+  if (file.count < 18 || Get16(fileHeader) != bitmapSignature) return 0;
   DWORD headerSize = Get32(header);
   if (headerSize != coreHeaderSize && (headerSize < 40 || headerSize > largestHeaderSize)) return 0;
-  if (!ReadFull(file, header + 4, headerSize - 4)) return 0;
+  if (file.count - 14 < headerSize) return 0;
   DWORD colourUsed = 0;
   ReadSizeAndDepth(header, headerSize, format, colourUsed);
   DWORD position = 14 + headerSize;

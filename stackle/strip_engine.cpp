@@ -201,13 +201,15 @@ int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
   HANDLE opened = OpenFrame(name);
   if (opened == INVALID_HANDLE_VALUE) return Fail("Can't open input file", name);
   file.Reset(opened);
-  if (!ReadFull(opened, &headers.fileHeader, sizeof headers.fileHeader)) {
-    return Fail("Error reading file header", name);
-  }
+  // Both headers in one read: a frame's system calls are a good part of its cost.
+  BYTE both[headersSize];
+  DWORD done = 0;
+  if (!ReadFile(opened, both, headersSize, &done, nullptr)) done = 0;
+  if (done < sizeof headers.fileHeader) return Fail("Error reading file header", name);
+  std::memcpy(&headers.fileHeader, both, sizeof headers.fileHeader);
   if (headers.fileHeader.bfType != bitmapSignature) return Fail("Invalid file header", name);
-  if (!ReadFull(opened, &headers.infoHeader, sizeof headers.infoHeader)) {
-    return Fail("Error reading info header", name);
-  }
+  if (done < headersSize) return Fail("Error reading info header", name);
+  std::memcpy(&headers.infoHeader, both + sizeof headers.fileHeader, sizeof headers.infoHeader);
   if (!IsStackableKind(headers)) return Fail("Invalid file header", name);
   bool isFirst = reference.width == 0 && reference.height == 0;
   if (!FitsReference(headers.infoHeader, reference)) return Fail("Invalid image size", name);

@@ -1,11 +1,15 @@
 // The BMP decoder from memory: each header kind and pixel layout against byte layouts worked
-// out by hand, and malformed files, each named for its defect, failing cleanly.
+// out by hand, and malformed files, each named for its defect, failing cleanly; and from a file,
+// through its read buffer, against the same bytes from memory.
 #include "bmp_decoder.h"
 #include "support/bmp_builder.h"
+#include "support/file_bytes.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -323,6 +327,51 @@ TEST(RleLimits, FrameDrawnWithRunsStopsAtTheRleBound) {
     Bytes file = MakeBmp(Rle8(8192, c.height, RunsFilling(8192, c.height)));
     DecodedBitmap out;
     EXPECT_EQ(DecodeBmpFromMemory(file.data(), file.size(), out), c.decodes) << c.height;
+  }
+}
+
+// A file is read through a buffer of one page (4096 bytes): headers, colour tables, gaps and
+// pixels that end before its end, on it or past it must decode as the same bytes do from
+// memory, and a file cut around it must still fail.
+TEST(BmpFromFile, DecodesAsFromMemoryWhereverTheReadBufferEnds) {
+  std::vector<uint32_t> greys(256);
+  for (uint32_t i = 0; i < 256; ++i) greys[i] = i * 0x010101;
+  auto v5Grey = [&greys](DWORD gap) {
+    BmpShape f = WithPalette(Fixture(64, 2, 8, BI_RGB, Bytes(128, 7)), greys, 256);
+    f.infoSize = 124, f.gap = gap;
+    return f;
+  };
+  BmpShape wideRows;  // rows of 4100 bytes: the pixels outgrow the buffer
+  wideRows.width = 1366, wideRows.height = 3;
+  struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"whole_file_inside_the_buffer", MakeBmp(BmpShape{})},
+      {"pixels_from_4095_across_the_buffer_end", MakeBmp(v5Grey(4095 - 1162))},
+      {"pixels_from_4096_past_the_buffer", MakeBmp(v5Grey(4096 - 1162))},
+      {"rows_longer_than_the_buffer", MakeBmp(wideRows)},
+      {"rle_codes_longer_than_the_buffer", MakeBmp(Rle8(2000, 400, RunsFilling(2000, 400)))},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::string path = dir.Path(std::string(c.name) + ".bmp");
+    WriteBytes(path, c.file);
+    DecodedBitmap fromFile, fromMemory;
+    ASSERT_TRUE(DecodeBmpFromMemory(c.file.data(), c.file.size(), fromMemory)) << c.name;
+    ASSERT_TRUE(winport::DecodeBmpFile(path.c_str(), fromFile)) << c.name;
+    ASSERT_EQ(std::memcmp(&fromFile.header, &fromMemory.header, sizeof fromFile.header), 0)
+        << c.name;
+    EXPECT_EQ(fromFile.colours.size(), fromMemory.colours.size()) << c.name;
+    const uint8_t* pixels = fromFile.pixels.get();
+    EXPECT_TRUE(std::equal(pixels, pixels + fromFile.header.biSizeImage,
+                           fromMemory.pixels.get()))
+        << c.name;
+    for (size_t cut : {size_t(4095), size_t(4096), size_t(4097)}) {
+      if (cut >= c.file.size()) continue;
+      WriteBytes(path, Bytes(c.file.begin(), c.file.begin() + cut));
+      EXPECT_FALSE(winport::DecodeBmpFile(path.c_str(), fromFile)) << c.name << " cut to " << cut;
+    }
   }
 }
 

@@ -76,12 +76,11 @@ TEST_F(StripEngine, FilesAreOpenedReadWrittenAndClosedInTheWorkedOrder) {
   EXPECT_EQ(Join(3), 1);
   winport::SetFileTrace(nullptr);
   std::vector<std::string> expected = {
-      "CreateFileA strip.bmp",   "CreateFileA shot07.bmp", "ReadFile shot07.bmp 14",
-      "ReadFile shot07.bmp 40",  "WriteFile strip.bmp 14", "WriteFile strip.bmp 40",
-      "CloseHandle shot07.bmp"};
+      "CreateFileA strip.bmp",  "CreateFileA shot07.bmp", "ReadFile shot07.bmp 54",
+      "WriteFile strip.bmp 14", "WriteFile strip.bmp 40", "CloseHandle shot07.bmp"};
   for (const char* frame : {"shot09.bmp", "shot08.bmp", "shot07.bmp"}) {
-    for (const char* call : {"CreateFileA %s", "ReadFile %s 14", "ReadFile %s 40",
-                             "ReadFile %s 24", "WriteFile strip.bmp 24", "CloseHandle %s"}) {
+    for (const char* call : {"CreateFileA %s", "ReadFile %s 54", "ReadFile %s 24",
+                             "WriteFile strip.bmp 24", "CloseHandle %s"}) {
       char entry[64];
       snprintf(entry, sizeof entry, call, frame);
       expected.push_back(entry);

@@ -180,11 +180,12 @@ bool ReadColourTable(ByteSource& source, const DeclaredBitmap& declared,
   count = std::min(count, (declared.offBits - declared.tableOffset) / entryBytes);
   count = std::min<uint64_t>(count, kMaxColourTableEntries);
   if (count == 0) return false;
+  uint8_t table[kMaxColourTableEntries * sizeof(RGBQUAD)];  // the whole table in one read
+  if (!source.Read(table, count * entryBytes)) return false;
   colours.resize(count);
-  for (RGBQUAD& colour : colours) {
-    uint8_t entry[4] = {0, 0, 0, 0};
-    if (!source.Read(entry, entryBytes)) return false;
-    colour = {entry[0], entry[1], entry[2], 0};
+  for (uint64_t at = 0; at < count; ++at) {
+    const uint8_t* entry = table + at * entryBytes;
+    colours[at] = {entry[0], entry[1], entry[2], 0};
   }
   return true;
 }

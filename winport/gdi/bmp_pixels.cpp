@@ -113,12 +113,19 @@ void ConvertRows(const SectionPlan& plan, uint8_t* pixels) {
   }
 }
 
+// Rows already as the section keeps them, with no padding to clear (a 24-bit frame whose width
+// is a multiple of 4, an 8-bit one of width a multiple of 4) need no pass: the read was the load.
+bool NeedsRowPass(const SectionPlan& plan) {
+  uint64_t pixelBytes = (uint64_t(plan.width) * plan.sectionBitCount + 7) / 8;
+  return plan.conversion != PixelConversion::Copy || pixelBytes != plan.sectionStride;
+}
+
 }  // namespace
 
 bool ReadUncompressedPixels(ByteSource& source, const SectionPlan& plan, uint8_t* pixels) {
   if (!source.Read(pixels, plan.fileStride * uint64_t(plan.rows))) return false;
   if (plan.topDown) FlipRows(pixels, plan.fileStride, plan.rows);
-  ConvertRows(plan, pixels);
+  if (NeedsRowPass(plan)) ConvertRows(plan, pixels);
   return true;
 }
 

@@ -67,12 +67,36 @@ FileSource::~FileSource() {
 }
 
 bool FileSource::ReadBytes(uint8_t* buffer, uint64_t count) {
+  size_t fromBuffer = static_cast<size_t>(std::min<uint64_t>(count, bufferedEnd - bufferedAt));
+  std::memcpy(buffer, buffered + bufferedAt, fromBuffer);
+  bufferedAt += fromBuffer;
+  buffer += fromBuffer;
+  count -= fromBuffer;
+  if (count == 0) return true;
+  if (count >= kBufferBytes) return ReadFromFile(buffer, count);
+  if (!Refill() || bufferedEnd < count) return false;
+  std::memcpy(buffer, buffered, count);
+  bufferedAt = count;
+  return true;
+}
+
+// As much of the file as the buffer holds, never past its length: a full count or failure.
+bool FileSource::Refill() {
+  bufferedAt = bufferedEnd = 0;
+  size_t part = static_cast<size_t>(std::min<uint64_t>(kBufferBytes, length - fileOffset));
+  if (!ReadFromFile(buffered, part)) return false;
+  bufferedEnd = part;
+  return true;
+}
+
+bool FileSource::ReadFromFile(uint8_t* buffer, uint64_t count) {
   while (count > 0) {
     DWORD part = static_cast<DWORD>(std::min<uint64_t>(count, kLargestRead));
     DWORD done = 0;
     if (!ReadFile(file, buffer, part, &done, nullptr) || done != part) return false;
     buffer += part;
     count -= part;
+    fileOffset += part;
   }
   return true;
 }

@@ -42,7 +42,10 @@ class MemorySource : public ByteSource {
   uint64_t offset = 0;
 };
 
-// Opens with share mode 0: nobody writes the frame while it loads.
+// Opens with share mode 0: nobody writes the frame while it loads. The headers and the colour
+// table come as many small reads, so small reads are served from a buffer filled a page at a
+// time; a read larger than the buffer goes straight into its destination, so the pixels of an
+// uncompressed frame cost one read and no copy.
 class FileSource : public ByteSource {
  public:
   explicit FileSource(LPCSTR name);
@@ -55,7 +58,15 @@ class FileSource : public ByteSource {
   bool ReadBytes(uint8_t* buffer, uint64_t count) override;
 
  private:
+  static constexpr size_t kBufferBytes = 4096;
+  bool ReadFromFile(uint8_t* buffer, uint64_t count);
+  bool Refill();
+
   HANDLE file = INVALID_HANDLE_VALUE;
+  uint64_t fileOffset = 0;  // of the next byte ReadFromFile reads
+  uint8_t buffered[kBufferBytes];
+  size_t bufferedAt = 0;
+  size_t bufferedEnd = 0;
 };
 
 }  // namespace winport

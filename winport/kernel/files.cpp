@@ -76,16 +76,20 @@ int OpenFlags(DWORD access, DWORD disposition) {
   }
 }
 
-bool IsRegular(int fd) {
-  struct stat status;
-  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+// Windows opens files, not folders or pipes; character devices (NUL, CON) it does open.
+bool IsOpenableKind(const struct stat& status) {
+  return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode);
 }
 
-// Windows opens files, not folders or pipes; character devices (NUL, CON) it does open.
-bool IsOpenableKind(int fd) {
-  struct stat status;
-  if (fstat(fd, &status) != 0) return false;
-  return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode);
+// The open asked for O_NONBLOCK so that a FIFO cannot hang it. A regular file ignores the flag
+// (its reads and writes block only briefly for the disk), so it keeps it and costs no fcntl. A
+// device read for its bytes (a terminal, a mouse) stays non-blocking: a read that would wait
+// returns short and fails, so no frame of any kind holds a run. A device written to blocks.
+bool SetBlocking(int fd, bool regular, DWORD access) {
+  bool readsDevice = !regular && (access & GENERIC_WRITE) == 0;
+  if (regular || readsDevice) return true;
+  int status = fcntl(fd, F_GETFL);
+  return status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
 }  // namespace
@@ -98,23 +102,19 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
   if (name == nullptr || name[0] == '\0') return Fail(-1, ENOENT);
   int fd = open(name, OpenFlags(access, disposition), 0666);
   if (fd < 0) return Fail(-1, errno);
-  if (!IsOpenableKind(fd)) return Fail(fd, EACCES);
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !IsOpenableKind(status)) return Fail(fd, EACCES);
   if (access != 0) {
     // Share mode 0 holds the file alone; any other open shares with its like. The lock comes
     // before truncation, so a create that loses to a holder empties nothing. Devices (NUL) take
     // no share modes: their lock would hold them against every process on the machine.
-    bool regular = IsRegular(fd);
+    bool regular = S_ISREG(status.st_mode);
     int lock = shareMode == 0 ? LOCK_EX : LOCK_SH;
     while (regular && flock(fd, lock | LOCK_NB) != 0) {
       if (errno != EINTR) return Fail(fd, errno);
     }
     if (disposition == CREATE_ALWAYS && regular && ftruncate(fd, 0) != 0) return Fail(fd, errno);
-    // A device read for its bytes (a terminal, a mouse) stays non-blocking: a read that would
-    // wait returns short and fails, so no frame of any kind holds a run. Writes may block.
-    bool readsDevice = !regular && (access & GENERIC_WRITE) == 0;
-    int status = fcntl(fd, F_GETFL);
-    if (status < 0) return Fail(fd, errno);
-    if (!readsDevice && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Fail(fd, errno);
+    if (!SetBlocking(fd, regular, access)) return Fail(fd, errno);
     RememberName(fd, name);
     NoteFileCall("CreateFileA", fd);
   }
