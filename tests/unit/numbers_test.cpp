@@ -12,6 +12,7 @@ TEST(ParseArgumentNumber, ReadsLikeAtoiAndSaturatesBeyondThirtyTwoBits) {
     int value;
   } cases[] = {
       {"2", 2},
+      {"10abc", 10},
       {"-5", -5},
       {"+7", 7},
       {"  12abc", 12},
@@ -23,6 +24,7 @@ TEST(ParseArgumentNumber, ReadsLikeAtoiAndSaturatesBeyondThirtyTwoBits) {
       {"+", 0},
       {"- 5", 0},   // the sign must touch the digits
       {"+-5", 0},   // one sign only
+      {"++3", 0},
       {"1 2", 1},
       {"2147483647", INT32_MAX},
       {"2147483648", INT32_MAX},
@@ -32,6 +34,7 @@ TEST(ParseArgumentNumber, ReadsLikeAtoiAndSaturatesBeyondThirtyTwoBits) {
       {"-2147483648", INT32_MIN},
       {"-2147483649", INT32_MIN},
       {"-4294967286", INT32_MIN},  // wrapped to 10
+      {"-4294967298", INT32_MIN},
   };
   for (const Case& row : cases) {
     EXPECT_EQ(ParseArgumentNumber(row.text), row.value) << '"' << row.text << '"';

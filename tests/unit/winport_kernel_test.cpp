@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <sys/stat.h>
 
@@ -113,22 +112,6 @@ TEST(WinportFiles, IdentityIsTheSameThroughAnotherSpellingOrALink) {
     EXPECT_EQ(info[at].nFileIndexLow, info[0].nFileIndexLow);
     EXPECT_EQ(info[at].nFileIndexHigh, info[0].nFileIndexHigh);
   }
-}
-
-TEST(WinportNumberConversion, ReadsLikeTheWindowsRuntime) {
-  struct Case {
-    const char* text;
-    int value;
-  } cases[] = {
-      {"3", 3},          {"10abc", 10},   {"+7", 7},           {"99.9", 99},
-      {" 12", 12},       {"\t\n\v\f\r 5", 5}, {"-5", -5},       {"abc", 0},
-      {"", 0},           {"+", 0},        {"- 3", 0},          {"++3", 0},
-      {"0099", 99},      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
-      // Beyond 32 bits the value saturates: glibc's atoi would wrap 4294967298 to 2.
-      {"4294967298", INT_MAX}, {"-4294967298", INT_MIN},
-      {"99999999999999999999999999", INT_MAX},
-  };
-  for (const Case& row : cases) EXPECT_EQ(atoi(row.text), row.value) << '"' << row.text << '"';
 }
 
 TEST(WinportFormatting, WritesAtMost1024BytesWhateverTheArguments) {
