@@ -22,6 +22,8 @@ namespace {
 
 int shownDialogs = 0;
 
+bool CanBePressed(const QWidget* button) { return button->isEnabled() && button->isVisible(); }
+
 // A dialog with an owner is the owner's dialog window; one without is the program's main
 // window, with a place on the task bar. The frame is fixed: the dialogs do not lay themselves out.
 Qt::WindowFlags WindowFlagsOf(DWORD style, bool owned) {
@@ -119,12 +121,6 @@ void DialogWindow::End(INT_PTR value) {
   result = value;
   loop.exit();  // also before the loop runs: Run then never enters it
 }
-
-namespace {
-
-bool CanBePressed(const QWidget* button) { return button->isEnabled() && button->isVisible(); }
-
-}  // namespace
 
 // The template's BS_DEFPUSHBUTTON: no button is a default of Qt's own choosing, as none is an
 // auto-default one.
