@@ -1,9 +1,9 @@
 // The subset of the Win32 API that our programs call, for the Linux build.
 // Widths and record layouts are the platform's; records that exist on disk are checked below.
 //
-// windres preprocesses our resource scripts with this header and RC_INVOKED defined: it parses
-// no declarations and reads integers without suffixes, so a script sees the constants alone,
-// the styles it may name unsuffixed (WINPORT_UNSIGNED), the same values the programs see.
+// windres preprocesses our resource scripts over this header with RC_INVOKED defined. It parses
+// no C++ and reads no integer suffixes, so a script sees the constants alone, and the styles it
+// may name go through WINPORT_UNSIGNED: unsuffixed for windres, unsigned for the programs.
 #pragma once
 
 #ifdef RC_INVOKED
@@ -146,7 +146,6 @@ typedef struct tagRECT {
 
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
 int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);
-
 
 typedef struct HICON__* HICON;
 typedef HICON HCURSOR;
