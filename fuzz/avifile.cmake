@@ -3,7 +3,7 @@
 # AVI_CORPUS_DIR is set).
 add_fuzz_target(avi_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/avi_reader_fuzz.cpp
-  LIBRARIES winport)
+  LIBRARIES winport_window_plain)
 target_include_directories(avi_reader_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/winport/avifile)
 
 set(AVI_CORPUS ${CMAKE_CURRENT_BINARY_DIR}/avi_corpus)
