@@ -38,7 +38,7 @@ TEST_F(StackleProcess, EveryOutcomeIsOneBoxOnStandardErrorAndStatusZero) {
       {{"100", "shot07.bmp", "strip.bmp"},
        "Stackle: warning: Invalid frame count (valid range: 2..99)\n", -1},
       {{"4", "shot07.bmp", "strip.bmp"},
-       "Stackle: warning: Can't open input file\n  shot10.bmp\n", 54},
+       "Stackle: warning: Can't open input file\n  shot10.bmp\n", -1},  // no partial strip
       {{"3", "shot07.bmp", ""}, "Stackle: warning: Can't create output file\n  \n", -1},
   };
   for (const Case& row : cases) {
