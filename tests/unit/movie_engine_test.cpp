@@ -354,7 +354,9 @@ class MovieFailures : public MovieEngine,
     struct rlimit limited = saved;
     limited.rlim_cur = room;
     auto previous = signal(SIGXFSZ, SIG_IGN);
-    if (room != RLIM_INFINITY) EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    if (room != RLIM_INFINITY) {
+      EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
     int result = JoinMovie(Frame(7).c_str(), Target().c_str(), 5, 25);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);

@@ -159,7 +159,9 @@ class StripFailures : public StripEngine, public testing::WithParamInterface<Fai
     struct rlimit limited = saved;
     limited.rlim_cur = room;
     auto previous = signal(SIGXFSZ, SIG_IGN);
-    if (room != RLIM_INFINITY) EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    if (room != RLIM_INFINITY) {
+      EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
     int result = JoinStrip(Frame(7).c_str(), Target().c_str(), 3);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
@@ -170,7 +172,9 @@ class StripFailures : public StripEngine, public testing::WithParamInterface<Fai
 TEST_P(StripFailures, ReportTheFileOnceAndLeaveTheOutputAsItWas) {
   const FailureCase& row = GetParam();
   WriteFrames(7, 3, BmpShape{});
-  if (row.fault != Fault::MissingFolder) ASSERT_EQ(mkdir(Folder().c_str(), 0755), 0);
+  if (row.fault != Fault::MissingFolder) {
+    ASSERT_EQ(mkdir(Folder().c_str(), 0755), 0);
+  }
   const Bytes previous = MakeBmp(BmpShape{3, 5});
   if (row.overPrevious) {
     WriteBytes(Target(), previous);
