@@ -273,10 +273,12 @@ TEST_F(MovieEngine, AFrameStoredTopDownAmongBottomUpOnesPlaysUpright) {
 TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
   WriteFrames(7, 3, BmpShape{});
   ASSERT_EQ(symlink("shot08.bmp", dir.Path("link.bmp").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.Path("folder.avi").c_str(), 0755), 0);
   const Bytes before = ReadBytes(Frame(8));
+  const std::vector<std::string> names = NamesIn(dir.Root());
   for (const std::string& output :
        {dir.Path("missing/movie.avi"), Frame(7), dir.Root() + "/./shot08.bmp", dir.Path("link.bmp"),
-        dir.Root() + "/" + std::string(800, 'm') + ".avi"}) {
+        dir.Root() + "/" + std::string(800, 'm') + ".avi", dir.Path("folder.avi")}) {
     recorder.boxes.clear();
     EXPECT_EQ(JoinMovie(Frame(7).c_str(), output.c_str(), 3, 25), 0);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("AVIFileOpen failed.")});
@@ -284,6 +286,7 @@ TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
   }
   EXPECT_FALSE(Exists(dir.Path("missing/movie.avi")));
   EXPECT_EQ(ReadBytes(Frame(7)), MakeBmp(ShapeOf(7, BmpShape{})));
+  EXPECT_EQ(NamesIn(dir.Root()), names);
 }
 
 TEST_F(MovieEngine, AnExistingOutputIsReplacedAndRunsAreIndependent) {

@@ -335,6 +335,33 @@ TEST_F(StripEngine, AFrameRewrittenWhileItIsReadIsRefused) {
   EXPECT_EQ(ReadBytes(Output()), previous);
 }
 
+// The output name is checked as creating it would check it: a folder of that name, or a file
+// another program holds, refuses the run before any frame is read, and nothing is left behind.
+TEST_F(StripEngine, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
+  WriteFrames(7, 2, BmpShape{});
+  ASSERT_EQ(mkdir(dir.Path("folder.bmp").c_str(), 0755), 0);
+  WriteBytes(dir.Path("held.bmp"), Bytes(10, 'h'));
+  HANDLE holder = CreateFileA(dir.Path("held.bmp").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::vector<std::string> names = NamesIn(dir.Root());
+  std::vector<std::string> calls;
+  winport::SetFileTrace(&calls);
+  for (const char* output : {"folder.bmp", "held.bmp"}) {
+    recorder.boxes.clear();
+    EXPECT_EQ(JoinStrip(Frame(7).c_str(), dir.Path(output).c_str(), 2), 0);
+    EXPECT_EQ(recorder.boxes,
+              std::vector<RecordedBox>{Warning("Can't create output file", dir.Path(output))});
+  }
+  winport::SetFileTrace(nullptr);
+  CloseHandle(holder);
+  for (const std::string& call : calls) {
+    EXPECT_EQ(call.find("shot"), std::string::npos) << "a frame was read: " << call;
+  }
+  EXPECT_EQ(NamesIn(dir.Root()), names);
+  EXPECT_EQ(ReadBytes(dir.Path("held.bmp")), Bytes(10, 'h'));
+}
+
 TEST_F(StripEngine, AnOutputThatIsOneOfTheFramesIsRefusedBeforeAnythingIsTouched) {
   WriteFrames(7, 3, BmpShape{});
   ASSERT_EQ(link(Frame(9).c_str(), dir.Path("hardlink.bmp").c_str()), 0);
