@@ -9,8 +9,13 @@
 
 #include <QApplication>
 
-extern "C" bool winport_ConnectQt(winport::Backend* backend) {
+// Qt ends the process when no platform can open the display, so a start that has not been seen
+// to work is tried apart first: the program then goes on without windows and says why.
+extern "C" bool winport_ConnectQt(winport::Backend* backend,
+                                  const winport::ProgramIdentity* identity, std::string* failure) {
   using namespace winport;
+  SetProgramIdentity(*identity);
+  if (QCoreApplication::instance() == nullptr && !ApplicationCanStart(*failure)) return false;
   EnsureApplication();
   // A QCoreApplication made by someone else can show no widgets.
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;

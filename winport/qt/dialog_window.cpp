@@ -20,7 +20,7 @@
 namespace winport {
 namespace {
 
-int shownDialogs = 0;
+std::vector<DialogWindow*> shownDialogs;  // in the order their loops nest
 
 // A dialog with an owner is the owner's dialog window; one without is the program's main
 // window, with a place on the task bar. The frame is fixed: the dialogs do not lay themselves out.
@@ -50,7 +50,9 @@ QPoint InitialPosition(const DialogTemplate& dialog, BaseUnits base, QWidget* ow
 
 bool BuildDialog(const DialogTemplate& dialog, QWidget* owner, DialogWindow& window) {
   window.setWindowFlags(WindowFlagsOf(dialog.style, owner != nullptr));
-  window.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  // Modal to its owner only, as on Win32: one without an owner keeps no window from input, and
+  // a desktop that sees it marked modal may keep it off the task bar.
+  window.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::NonModal);
   window.setWindowTitle(FromAnsi(dialog.caption.c_str()));
   window.setFont(DialogFont(dialog));
   BaseUnits base = BaseUnitsOfFont(window.font());
@@ -104,10 +106,11 @@ INT_PTR DialogWindow::Run(LPARAM parameter) {
       Dispatch(WM_INITDIALOG, reinterpret_cast<WPARAM>(HandleOf(first)), parameter);
   if (wantsFocus != FALSE && first != nullptr) first->setFocus(Qt::OtherFocusReason);
   if (!ended) {
-    ++shownDialogs;
+    shownDialogs.push_back(this);
     show();
+    activateWindow();  // shown, a dialog is the active window, modal or not, as on Win32
     loop.exec();
-    --shownDialogs;
+    shownDialogs.pop_back();
   }
   procedure = nullptr;  // what the windows still send while they go reaches nobody
   hide();
@@ -157,7 +160,9 @@ void DialogWindow::reject() { Command(FindControl(this, IDCANCEL), IDCANCEL, BN_
 
 DialogWindow* DialogOf(HWND window) { return dynamic_cast<DialogWindow*>(WidgetOf(window)); }
 
-bool AnyDialogShown() { return shownDialogs > 0; }
+bool AnyDialogShown() { return !shownDialogs.empty(); }
+
+DialogWindow* InnermostDialog() { return shownDialogs.empty() ? nullptr : shownDialogs.back(); }
 
 INT_PTR RunDialogFromTemplate(const DialogTemplate& dialog, HWND owner, DLGPROC procedure,
                               LPARAM parameter) {

@@ -103,10 +103,12 @@ HWND QtSetFocus(HWND window) {
 }
 
 // The focus as the program set it: a window manager may activate a window later than Win32
-// does, so the focus of the top modal window counts until then.
+// does, so the focus of the top modal window counts until then, or of the innermost dialog,
+// which is modal to no window when it has no owner.
 HWND QtGetFocus() {
   QWidget* focused = QApplication::focusWidget();
   QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr) modal = InnermostDialog();
   if (focused == nullptr && modal != nullptr) focused = modal->focusWidget();
   if (focused == nullptr) return nullptr;
   HWND known = NearestHandleOf(focused);
