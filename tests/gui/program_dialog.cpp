@@ -70,6 +70,19 @@ std::string AccessibleDescription(QWidget* control) {
   return accessible != nullptr ? accessible->text(QAccessible::Description).toStdString() : "";
 }
 
+QAccessible::Role AccessibleRole(QWidget* control) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  return accessible != nullptr ? accessible->role() : QAccessible::NoRole;
+}
+
+std::vector<int> AccessibleValue(QWidget* control) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  QAccessibleValueInterface* value = accessible != nullptr ? accessible->valueInterface() : nullptr;
+  if (value == nullptr) return {};
+  return {value->currentValue().toInt(), value->minimumValue().toInt(),
+          value->maximumValue().toInt()};
+}
+
 std::string FieldText(QWidget* dialog, int id) {
   QLineEdit* field = Field(dialog, id);
   return field != nullptr ? field->text().toStdString() : "<no field>";

@@ -1,7 +1,6 @@
 #include "qt_backend.h"
 
 #include "../user/program_identity.h"
-#include "control_accessibility.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -56,7 +55,6 @@ void EnsureApplication() {
   qInstallMessageHandler(DiscardQtMessage);
   CreateApplication();
   QApplication::setWindowIcon(ProgramIcon(Identity()));
-  InstallControlAccessibility();
 }
 
 QString FromAnsi(const char* text) { return QString::fromLocal8Bit(text != nullptr ? text : ""); }

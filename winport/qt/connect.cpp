@@ -1,6 +1,7 @@
 // The Qt module's one entry: it fills the backend table with the Qt side of every call.
 #include "../user/backend.h"
 #include "busy_feedback.h"
+#include "control_accessibility.h"
 #include "dialog_window.h"
 #include "file_chooser.h"
 #include "message_box.h"
@@ -17,6 +18,7 @@ extern "C" bool winport_ConnectQt(winport::Backend* backend,
   SetProgramIdentity(*identity);
   if (QCoreApplication::instance() == nullptr && !ApplicationCanStart(*failure)) return false;
   EnsureApplication();
+  InstallControlAccessibility();  // also where the application object is someone else's
   // A QCoreApplication made by someone else can show no widgets.
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
   backend->messageBox = QtMessageBox;
