@@ -6,13 +6,13 @@
 # openbox is the window manager the desktop tests see the windows through; at-spi2-core and
 # python3-pyatspi the accessibility bus they read the dialogs over.
 set -euo pipefail
-packages=(cmake ninja-build g++ file qt6-base-dev qt6-qpa-plugins libgtest-dev
+packages=(cmake ninja-build g++ file qt6-base-dev qt6-qpa-plugins libxcb1-dev libgtest-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 imagemagick ffmpeg fonts-liberation
           xvfb xauth xdotool x11-utils wine wine32:i386 fonts-wine
           desktop-file-utils groff-base dpkg-dev
           openbox dbus-daemon at-spi2-core python3-pyatspi)
 if [ "${1:-}" = --build-only ]; then
-  packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation)
+  packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-liberation)
 fi
 missing=()
 for package in "${packages[@]}"; do

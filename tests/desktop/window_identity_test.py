@@ -1,6 +1,7 @@
 """Both programs' windows as a window manager (openbox) and a task bar see them: the class that
 matches the menu entry's StartupWMClass, the program's icon (the icon theme's where it has one,
-else the one built in), the main dialog not modal, a box it owns modal and transient for it.
+else the one built in), the main dialog not modal and centred with the frame the manager adds,
+a box it owns modal and transient for it.
 Usage: window_identity_test.py <bin folder> <desktop folder> <ImageMagick convert>"""
 
 import os
@@ -55,6 +56,29 @@ def property_of(session, window, name):
     return session.run(["xprop", "-id", window, name]).strip()
 
 
+def geometry_of(session, window):
+    """The window's own rectangle on the screen: x, y, width, height."""
+    info = session.run(["xwininfo", "-root"] if window == "root" else ["xwininfo", "-id", window])
+    field = {line.split(":")[0].strip(): line.split(":")[1].strip()
+             for line in info.splitlines() if ":" in line}
+    return [int(field[name]) for name in ("Absolute upper-left X", "Absolute upper-left Y",
+                                          "Width", "Height")]
+
+
+def check_centred(session, program, window, failures):
+    """The frame the window manager added, not the window alone, sits in the screen's middle."""
+    extents = property_of(session, window, "_NET_FRAME_EXTENTS")
+    left, right, top, bottom = [int(side) for side in extents.split("=")[1].split(",")]
+    x, y, width, height = geometry_of(session, window)
+    screen = geometry_of(session, "root")
+    frame = (x - left, y - top, width + left + right, height + top + bottom)
+    for axis in (0, 1):
+        centred = (screen[2 + axis] - frame[2 + axis]) // 2
+        if abs(frame[axis] - centred) > 1:
+            failures.append(f"{program}: the frame starts at {frame[:2]}, centred would be "
+                            f"{centred} on axis {'xy'[axis]} ({extents})")
+
+
 def theme_with_icon(session, convert, program, colour):
     """A hicolor theme in a data folder of its own, holding the program's icon at 32 pixels."""
     share = os.path.join(session.folder, "theme-share")
@@ -81,6 +105,7 @@ def check_program(session, program, desktop, convert, failures):
             failures.append(f"{program}.desktop: no StartupWMClass={caption}")
     if "MODAL" in property_of(session, dialog, "_NET_WM_STATE"):
         failures.append(f"{program}: the main dialog is marked modal")
+    check_centred(session, program, dialog, failures)
     icons = icons_of(session, dialog)
     for size in (16, 32, 48, 64):
         built_in = decoded_png(convert, os.path.join(desktop, "icons", str(size), program + ".png"))

@@ -4,6 +4,7 @@
 #include "dialog_controls.h"
 #include "dialog_font.h"
 #include "file_drops.h"
+#include "frame_extents.h"
 #include "modality.h"
 #include "qt_backend.h"
 #include "window_handles.h"
@@ -67,8 +68,9 @@ bool BuildDialog(const DialogTemplate& dialog, QWidget* owner, DialogWindow& win
   // The native window now, so that its frame is known before WM_INITDIALOG measures it, as far
   // as the platform knows frames before a window is mapped.
   window.winId();
-  QSize frame = client.grownBy(window.windowHandle()->frameMargins());
-  window.move(InitialPosition(dialog, base, owner, frame));  // the frame's corner, as on Win32
+  RequestFrameExtents(&window);
+  QSize frame = client.grownBy(FrameMarginsOf(&window));
+  MoveFrameTo(&window, InitialPosition(dialog, base, owner, frame));  // its corner, as on Win32
   return true;
 }
 

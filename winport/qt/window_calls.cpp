@@ -1,6 +1,7 @@
 #include "window_calls.h"
 
 #include "dialog_window.h"
+#include "frame_extents.h"
 #include "modality.h"
 #include "qt_backend.h"
 #include "window_handles.h"
@@ -20,12 +21,13 @@ RECT RectOf(const QRect& rect) {
 }
 
 // A window's frame in screen coordinates. Before a window is shown Qt keeps no frame for it:
-// the platform's margins then, which a window manager may still change when it maps the window.
+// the frame the window manager promised then, or the platform's margins.
 QRect ScreenRectOf(QWidget* widget) {
   if (!widget->isWindow()) return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
   if (widget->isVisible() || widget->windowHandle() == nullptr) return widget->frameGeometry();
-  QMargins margins = widget->windowHandle()->frameMargins();
-  return QRect(widget->pos(), widget->size().grownBy(margins));
+  QMargins margins = FrameMarginsOf(widget);
+  QPoint corner = widget->geometry().topLeft() - QPoint(margins.left(), margins.top());
+  return QRect(corner, widget->size().grownBy(margins));
 }
 
 // What every window answers by itself, when its dialog procedure or its class has not.
@@ -156,7 +158,13 @@ BOOL QtGetClientRect(HWND window, RECT* rect) {
 BOOL QtSetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
   QWidget* widget = WidgetOf(window);
   if (widget == nullptr) return FALSE;
-  if ((flags & SWP_NOMOVE) == 0) widget->move(x, y);
+  if ((flags & SWP_NOMOVE) == 0) {
+    if (widget->isWindow()) {
+      MoveFrameTo(widget, QPoint(x, y));
+    } else {
+      widget->move(x, y);
+    }
+  }
   if ((flags & SWP_NOSIZE) == 0) {
     QSize frame = ScreenRectOf(widget).size() - widget->size();
     QSize client(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
