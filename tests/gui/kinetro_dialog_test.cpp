@@ -63,7 +63,7 @@ Bytes ShownClip(QWidget* dialog, int width, int height) {
     for (int x = 0; x < width; ++x) {
       QRgb pixel = shown.pixel(origin + QPoint(x, y));
       pixels.insert(pixels.end(),
-                    {uint8_t(qBlue(pixel)), uint8_t(qGreen(pixel)), uint8_t(qRed(pixel))});
+                              {uint8_t(qBlue(pixel)), uint8_t(qGreen(pixel)), uint8_t(qRed(pixel))});
     }
   }
   return pixels;
@@ -615,25 +615,17 @@ TEST_F(KinetroDialog, AFileDroppedOnANameFieldFillsItAndElsewhereFillsTheFirstFi
 // animation named for the movie it plays.
 TEST_F(KinetroDialog, EachControlIsNamedAndHasItsRoleAndThePreviewSaysWhatItPlays) {
   Run([this](QWidget* dialog) {
-    const struct {
-      int id;
-      const char* name;
-      QAccessible::Role role;
-    } controls[] = {{1000, "First file", QAccessible::EditableText},
-                    {1001, "Choose first file", QAccessible::Button},
-                    {1004, "Output", QAccessible::EditableText},
-                    {1005, "Choose output file", QAccessible::Button},
-                    {1002, "Frames", QAccessible::EditableText},
-                    {1003, "Frames", QAccessible::SpinBox},
-                    {1007, "Speed (Fps)", QAccessible::EditableText},
-                    {1008, "Speed (Fps)", QAccessible::SpinBox},
-                    {1006, "No movie", QAccessible::Animation},
-                    {IDOK, "Glue", QAccessible::Button},
-                    {IDCANCEL, "Close", QAccessible::Button}};
-    for (const auto& control : controls) {
-      EXPECT_EQ(AccessibleName(Control(dialog, control.id)), control.name) << control.id;
-      EXPECT_EQ(AccessibleRole(Control(dialog, control.id)), control.role) << control.id;
-    }
+    ExpectAccessible(dialog, {{1000, "First file", QAccessible::EditableText},
+                              {1001, "Choose first file", QAccessible::Button},
+                              {1004, "Output", QAccessible::EditableText},
+                              {1005, "Choose output file", QAccessible::Button},
+                              {1002, "Frames", QAccessible::EditableText},
+                              {1003, "Frames", QAccessible::SpinBox},
+                              {1007, "Speed (Fps)", QAccessible::EditableText},
+                              {1008, "Speed (Fps)", QAccessible::SpinBox},
+                              {1006, "No movie", QAccessible::Animation},
+                              {IDOK, "Glue", QAccessible::Button},
+                              {IDCANCEL, "Close", QAccessible::Button}});
     EXPECT_EQ(AccessibleValue(Control(dialog, 1003)), (std::vector<int>{64, 2, 999}));
     EXPECT_EQ(AccessibleValue(Control(dialog, 1008)), (std::vector<int>{30, 10, 32767}));
     EXPECT_EQ(AccessibleDescription(Preview(dialog)), "No movie");

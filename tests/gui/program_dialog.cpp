@@ -83,6 +83,13 @@ std::vector<int> AccessibleValue(QWidget* control) {
           value->maximumValue().toInt()};
 }
 
+void ExpectAccessible(QWidget* dialog, const std::vector<AccessibleControl>& controls) {
+  for (const AccessibleControl& control : controls) {
+    EXPECT_EQ(AccessibleName(Control(dialog, control.id)), control.name) << control.id;
+    EXPECT_EQ(AccessibleRole(Control(dialog, control.id)), control.role) << control.id;
+  }
+}
+
 std::string FieldText(QWidget* dialog, int id) {
   QLineEdit* field = Field(dialog, id);
   return field != nullptr ? field->text().toStdString() : "<no field>";

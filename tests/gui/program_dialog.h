@@ -57,6 +57,14 @@ std::string AccessibleDescription(QWidget* control);
 QAccessible::Role AccessibleRole(QWidget* control);
 std::vector<int> AccessibleValue(QWidget* control);
 
+// The control of the dialog with id, by the name and role a screen reader gives it.
+struct AccessibleControl {
+  int id;
+  const char* name;
+  QAccessible::Role role;
+};
+void ExpectAccessible(QWidget* dialog, const std::vector<AccessibleControl>& controls);
+
 // A message box as the user saw it.
 struct SeenBox {
   bool ownedByDialog = false;

@@ -482,22 +482,14 @@ TEST_F(StackleDialog, OtherDropsAreRefusedAndLeaveTheFieldsAsTheyWere) {
 // button by the file it chooses; the up-down control is a spin button named after its field.
 TEST_F(StackleDialog, EachControlIsNamedAndHasItsRoleForAssistiveTechnology) {
   Run([](QWidget* dialog) {
-    const struct {
-      int id;
-      const char* name;
-      QAccessible::Role role;
-    } controls[] = {{1000, "First file", QAccessible::EditableText},
-                    {1001, "Choose first file", QAccessible::Button},
-                    {1004, "Output", QAccessible::EditableText},
-                    {1005, "Choose output file", QAccessible::Button},
-                    {1002, "Frames", QAccessible::EditableText},
-                    {1003, "Frames", QAccessible::SpinBox},
-                    {IDOK, "Glue", QAccessible::Button},
-                    {IDCANCEL, "Close", QAccessible::Button}};
-    for (const auto& control : controls) {
-      EXPECT_EQ(AccessibleName(Control(dialog, control.id)), control.name) << control.id;
-      EXPECT_EQ(AccessibleRole(Control(dialog, control.id)), control.role) << control.id;
-    }
+    ExpectAccessible(dialog, {{1000, "First file", QAccessible::EditableText},
+                              {1001, "Choose first file", QAccessible::Button},
+                              {1004, "Output", QAccessible::EditableText},
+                              {1005, "Choose output file", QAccessible::Button},
+                              {1002, "Frames", QAccessible::EditableText},
+                              {1003, "Frames", QAccessible::SpinBox},
+                              {IDOK, "Glue", QAccessible::Button},
+                              {IDCANCEL, "Close", QAccessible::Button}});
     char text[8] = "";
     GetWindowTextA(Item(1001), text, sizeof text);
     EXPECT_STREQ(text, "...") << "the button's text stays";

@@ -1,21 +1,13 @@
 # Writes SOURCE, a C++ file that registers the program's identity with winport (declared in
 # HEADER) from a static initialiser: NAME, CLASS and the PNG files listed in ICONS (separated
 # by "|"), whose bytes it holds. Run as cmake -P.
+include(${CMAKE_CURRENT_LIST_DIR}/byte_array.cmake)
 string(REPLACE "|" ";" icons "${ICONS}")
 set(arrays "")
 set(entries "")
 set(index 0)
 foreach(icon ${icons})
-  file(READ ${icon} hex HEX)
-  string(LENGTH "${hex}" digits)
-  if(digits EQUAL 0)
-    message(FATAL_ERROR "${icon} is empty")
-  endif()
-  string(REPEAT "[0-9a-f][0-9a-f]" 12 line)
-  string(REGEX REPLACE "(${line})" "\\1\n    " bytes "${hex}")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " bytes "${bytes}")
-  string(REGEX REPLACE " \n" "\n" bytes "${bytes}")
-  string(STRIP "${bytes}" bytes)
+  byte_array(${icon} bytes)
   string(APPEND arrays "const BYTE icon${index}[] = {\n    ${bytes}\n};\n\n")
   string(APPEND entries "    {icon${index}, sizeof icon${index}},\n")
   math(EXPR index "${index} + 1")
