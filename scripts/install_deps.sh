@@ -9,15 +9,19 @@
 # the cross compiler itself only builds the Windows programs.
 # Wine runs the 32-bit Windows programs in the tests, so its i386 half needs that architecture;
 # fonts-wine brings its stand-ins for the dialog font and the caption buttons' symbols.
+# The X library's headers build the window module, which asks the window manager for a frame.
+# openbox is the window manager the desktop tests see the windows through; at-spi2-core and
+# python3-pyatspi the accessibility bus they read the dialogs over.
 set -euo pipefail
-build=(cmake ninja-build g++ binutils-mingw-w64-i686 qt6-base-dev qt6-qpa-plugins
+build=(cmake ninja-build g++ binutils-mingw-w64-i686 qt6-base-dev qt6-qpa-plugins libxcb1-dev
        fonts-liberation)
 package=(dpkg-dev file)
 screenshots=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick)
 case "${1:-}" in
   "") packages=("${build[@]}" "${package[@]}" "${screenshots[@]}"
                 g++-mingw-w64-i686 ffmpeg wine wine32:i386 fonts-wine
-                desktop-file-utils groff-base lintian appstream) ;;
+                desktop-file-utils groff-base lintian appstream
+                openbox dbus-daemon at-spi2-core python3-pyatspi) ;;
   --build-only) packages=("${build[@]}") ;;
   --package) packages=("${build[@]}" "${package[@]}") ;;
   --screenshots) packages=("${build[@]}" "${screenshots[@]}") ;;

@@ -11,13 +11,27 @@ if ! command -v "$nm" >/dev/null 2>&1; then
 fi
 
 # Functions with code of their own (T global, t local), without the start-up code the compiler
-# puts into every binary and the static initialisers, which are named after a file's base name
-# only (user/ and qt/ both have a message_box.cpp).
+# puts into every binary, the static initialisers, which are named after a file's base name only
+# (user/ and qt/ both have a message_box.cpp), and the standard library's templates, which the
+# compiler instantiates (and clones) wherever they are used.
 functions() {
   "$nm" --defined-only --demangle "$1" | awk '$2 == "T" || $2 == "t"' |
     cut -d' ' -f3- | grep -v -x -e '_init' -e '_fini' -e 'frame_dummy' -e 'register_tm_clones' \
       -e 'deregister_tm_clones' -e '__do_global_dtors_aux' -e '_start' -e '_dl_relocate_static_pie' \
-      -e '_GLOBAL__sub_I_.*' | sort -u
+      -e '_GLOBAL__sub_I_.*' | awk '{ if (QualifiedName($0) !~ /^(std|__gnu_cxx)::/) print }
+      # The name before the parameters, past a template return type: "void std::f<int>(int)".
+      function QualifiedName(line,   depth, i, c, start) {
+        depth = 0
+        start = 1
+        for (i = 1; i <= length(line); i++) {
+          c = substr(line, i, 1)
+          if (c == "<") depth++
+          else if (c == ">") depth--
+          else if (depth == 0 && c == " ") start = i + 1
+          else if (depth == 0 && c == "(") break
+        }
+        return substr(line, start, i - start)
+      }' | sort -u
 }
 
 status=0

@@ -16,11 +16,12 @@ std::atomic<const Backend*> decided{nullptr};
 // desktop would offer to end the program: its reads and writes let the windows repaint.
 void PaintDuringLongIo() { decided.load(std::memory_order_acquire)->processPaintEvents(); }
 
-// A display with no module to show windows on is a broken installation: the null backend says
-// so once, instead of answering as if there were no display at all.
+// A display that cannot serve (no module to show windows on, no Qt platform that can open it, a
+// server that refuses us): the null backend says so once, instead of answering as if there were
+// no display at all.
 const Backend* Decide() {
   static Backend qt = NullBackend();  // entries the module leaves unset answer as without display
-  if (!HasDisplay()) return &NullBackend();
+  if (!HasDisplay(WindowModuleFailure())) return &NullBackend();
   if (!ConnectQtModule(qt, WindowModuleFailure())) return &NullBackend();
   return &qt;
 }
