@@ -42,7 +42,7 @@ function(add_program_resources program rc_file)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
     add_custom_command(OUTPUT ${source}
       COMMAND ${CMAKE_COMMAND} -DRES=${res} -DSOURCE=${source}
-              -DHEADER=${PROJECT_SOURCE_DIR}/winport/user/dialog_template.h
+              -DHEADER=${PROJECT_SOURCE_DIR}/winport/user/resources.h
               -P ${EMBED_RESOURCES_SCRIPT}
       DEPENDS ${res} ${EMBED_RESOURCES_SCRIPT}
       COMMENT "Embedding ${name}.res"
