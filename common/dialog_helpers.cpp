@@ -68,7 +68,7 @@ void ChooseFirstFrame() {
               OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, "bmp"});
 }
 
-void ChooseOutput() {
-  ChooseInto({outputField, GetSaveFileNameA, outputChoice.filter, "Output file",
-              OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, outputChoice.defaultExtension});
+void ChooseOutputFile(const OutputChoice& choice) {
+  ChooseInto({outputField, GetSaveFileNameA, choice.filter, "Output file",
+              OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, choice.defaultExtension});
 }

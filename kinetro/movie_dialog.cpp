@@ -7,9 +7,9 @@
 
 #include <commctrl.h>
 
-const OutputChoice outputChoice = {videoFileFilter, "avi"};
-
 namespace {
+
+void ChooseOutput() { ChooseOutputFile({videoFileFilter, "avi"}); }
 
 const int previewControl = 1006;
 const int rateField = 1007;

@@ -7,9 +7,9 @@
 
 #include <commctrl.h>
 
-const OutputChoice outputChoice = {bitmapFileFilter, "bmp"};
-
 namespace {
+
+void ChooseOutput() { ChooseOutputFile({bitmapFileFilter, "bmp"}); }
 
 const UINT initialFrameCount = 10;
 const char enterFilename[] = "Please enter a filename";
