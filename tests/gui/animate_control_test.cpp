@@ -309,7 +309,67 @@ TEST_F(Preview, LargerClipIsCutNotScaled) {
     middle.insert(middle.end(), row, row + 21 * 3);
   }
   EXPECT_TRUE(Pixels(shown, {1, 1, 21, 9}) == middle);
+  // Only what is seen is read and held.
+  const winport::AnimationPlayer& player = control->Player();
+  EXPECT_EQ(QRect(player.ViewLeft(), player.ViewTop(), player.ViewWidth(), player.ViewHeight()),
+            QRect(6, 4, 21, 9));
+  EXPECT_EQ(player.Picture().size(), size_t{21 * 9});
+
+  // Grown, the control shows more of the clip, read again at once: the whole of it here.
+  control->resize(37, 21);
+  Bytes whole = Pixels(Shown(), {2, 2, 33, 17});
+  EXPECT_TRUE(whole == frame) << "the whole clip, centred";
+  EXPECT_EQ(player.Picture().size(), size_t{33 * 17});
 }
+
+// ---- presenting at the movie's rate ------------------------------------------------------------
+
+struct RateCase {
+  int fps;
+  uint64_t lateMicroseconds;  // how late the timer wakes each time, as a busy machine's does
+};
+
+const RateCase kRates[] = {{30, 300}, {120, 300}, {240, 300}, {240, 900}, {60, 0}};
+
+void PrintTo(const RateCase& c, std::ostream* out) { *out << c.fps << " fps"; }
+
+class PreviewRate : public Preview, public ::testing::WithParamInterface<RateCase> {};
+
+// The control's timer, followed on a test clock: each frame comes on its due time, however
+// fast the movie, and none is skipped while the machine keeps up.
+TEST_P(PreviewRate, EveryFrameIsPresentedWhileTheMachineKeepsUp) {
+  const RateCase& c = GetParam();
+  TempDir dir;
+  EngineMovie movie;
+  movie.header = HeaderOf(8, 4, 24);
+  movie.rate = static_cast<DWORD>(c.fps);
+  for (int i = 0; i < 10; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
+  WriteEngineMovie(dir.Path("rate.avi"), movie);
+  Create(kPreviewStyle, {7, 20, 40, 30});
+  ASSERT_EQ(Open(dir.Path("rate.avi")), TRUE);
+
+  int presented = 0, skipped = 0, shown = control->Player().FrameShown();
+  const uint64_t seconds = 3;
+  while (now < kStart + seconds * 1000000) {
+    int wait = control->NextWaitMs();
+    ASSERT_GE(wait, 0) << "the timer runs while the movie plays";
+    now += uint64_t(wait) * 1000 + c.lateMicroseconds;
+    control->Tick();
+    int frame = control->Player().FrameShown();
+    if (frame == shown) continue;
+    ++presented;
+    skipped += (frame - shown + 10) % 10 - 1;
+    shown = frame;
+  }
+  EXPECT_EQ(skipped, 0);
+  EXPECT_GE(presented, int(seconds) * c.fps - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PreviewRate, ::testing::ValuesIn(kRates),
+                         [](const auto& info) {
+                           return std::to_string(info.param.fps) + "_fps_" +
+                                  std::to_string(info.param.lateMicroseconds) + "_us_late";
+                         });
 
 TEST_F(Preview, WithoutCentringTheControlTakesTheClipsSize) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
@@ -347,6 +407,10 @@ TEST_F(Preview, PlayAndStopChooseTheFrames) {
   EXPECT_EQ(Send(ACM_STOP, 0, 0), TRUE);
   At(1750000);
   EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(1));
+  // One frame alone is a range too: it shows and stays.
+  EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(3, 3)), TRUE);
+  At(1850000);
+  EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(3));
   EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(7, 9)), FALSE) << "past the last frame";
   EXPECT_EQ(Send(ACM_OPENA, 0, 0), TRUE);
   EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(0, -1)), FALSE) << "no clip";

@@ -124,6 +124,7 @@ void AviReader::Reset() {
   colours.clear();
   frames.clear();
   rate = scale = frameBytes = microSecPerFrame = 0;
+  rowStride = 0;
   masks[0] = masks[1] = masks[2] = 0;
 }
 
@@ -289,6 +290,7 @@ bool AviReader::CheckFormat() {
   uint64_t bytes = stride * static_cast<uint64_t>(height);
   if (bytes > kMaxAviFrameBytes || bytes > fileSize) return false;
   frameBytes = static_cast<DWORD>(bytes);
+  rowStride = stride;
   return true;
 }
 
@@ -448,6 +450,23 @@ bool AviReader::ReadFrame(int index, std::vector<BYTE>& pixels) const {
   if (frame.size < frameBytes) return false;
   pixels.resize(frameBytes);
   return ReadAt(frame.data, pixels.data(), frameBytes);
+}
+
+bool AviReader::ReadFrameRows(int index, const FrameRows& rows, BYTE* out) const {
+  if (index < 0 || index >= FrameCount()) return false;
+  const FrameEntry& frame = frames[static_cast<size_t>(index)];
+  uint64_t height = rowStride == 0 ? 0 : frameBytes / rowStride;
+  if (frame.size < frameBytes || rows.first > height || rows.count > height - rows.first ||
+      rows.offset > rowStride || rows.bytes > rowStride - rows.offset)
+    return false;
+  if (rows.count == 0 || rows.bytes == 0) return true;
+  uint64_t at = frame.data + rows.first * rowStride + rows.offset;
+  // Whole rows lie one after the other in the file: one read.
+  if (rows.bytes == rowStride) return ReadAt(at, out, static_cast<size_t>(rows.count * rowStride));
+  for (uint32_t row = 0; row < rows.count; ++row, at += rowStride, out += rows.bytes) {
+    if (!ReadAt(at, out, rows.bytes)) return false;
+  }
+  return true;
 }
 
 }  // namespace winport

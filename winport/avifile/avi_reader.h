@@ -37,6 +37,15 @@ constexpr DWORD kMaxAviColours = 256;
 // one frame's bytes are.
 constexpr DWORD kMinAviFormatBytes = sizeof(BITMAPINFOHEADER);
 
+// Part of each of some stored rows of a frame: count rows from first on, in the order the file
+// stores them, and of each row bytes bytes from offset on.
+struct FrameRows {
+  uint32_t first = 0;
+  uint32_t count = 0;
+  size_t offset = 0;
+  size_t bytes = 0;
+};
+
 class AviReader {
  public:
   AviReader();
@@ -64,6 +73,9 @@ class AviReader {
   DWORD FrameBytes() const { return frameBytes; }
 
   bool ReadFrame(int index, std::vector<BYTE>& pixels) const;
+  // The rows' bytes one after the other, rows.count * rows.bytes of them; false for rows that
+  // are not the frame's or a frame that cannot be read.
+  bool ReadFrameRows(int index, const FrameRows& rows, BYTE* out) const;
 
   // Where the bytes come from (a file or memory). Its own name, apart from the BMP decoder's
   // input, so that a program linking both holds two distinct classes.
@@ -120,6 +132,7 @@ class AviReader {
   DWORD rate = 0;
   DWORD scale = 0;
   DWORD frameBytes = 0;
+  uint64_t rowStride = 0;
   DWORD microSecPerFrame = 0;
   DWORD masks[3] = {};
   std::vector<FrameEntry> frames;

@@ -11,7 +11,7 @@ bool AnimationPlayer::Open(const char* path) {
     return false;
   reader = std::move(movie);
   frameRate = PlaybackRate(reader->Rate(), reader->Scale(), reader->MicroSecPerFrame());
-  picture.assign(static_cast<size_t>(converter.Width()) * converter.Height(), 0);
+  ApplyView();
   // A movie whose first frame cannot be read is no movie to show.
   if (!Show(0)) {
     Close();
@@ -27,6 +27,21 @@ void AnimationPlayer::Close() {
   // Given back, not kept: a large movie's buffers are the control's whole cost.
   std::vector<BYTE>().swap(frameBytes);
   std::vector<uint32_t>().swap(picture);
+}
+
+void AnimationPlayer::SetView(int left, int top, int width, int height) {
+  wholeClip = false;
+  viewLeft = left, viewTop = top, viewWidth = width, viewHeight = height;
+  if (!IsOpen()) return;
+  ApplyView();
+  int shown = frameShown;
+  if (shown >= 0 && !Show(shown)) playing = false;
+}
+
+void AnimationPlayer::ApplyView() {
+  if (!wholeClip) converter.SetView(viewLeft, viewTop, viewWidth, viewHeight);
+  frameBytes.assign(converter.RowsBytes(), 0);
+  picture.assign(static_cast<size_t>(converter.ViewWidth()) * converter.ViewHeight(), 0);
 }
 
 bool AnimationPlayer::Play(int repeat, int first, int last, uint64_t now) {
@@ -53,7 +68,7 @@ bool AnimationPlayer::Advance(uint64_t now) {
 }
 
 bool AnimationPlayer::Show(int frame) {
-  if (!reader->ReadFrame(frame, frameBytes)) return false;
+  if (!reader->ReadFrameRows(frame, converter.Rows(), frameBytes.data())) return false;
   converter.Convert(frameBytes.data(), picture.data());
   frameShown = frame;
   return true;

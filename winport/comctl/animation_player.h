@@ -1,6 +1,7 @@
 // What the animation control shows, apart from any widget: the open movie, read one frame at a
-// time as its clock comes to it, and the picture of the frame shown. Memory stays that of one
-// frame's bytes and one picture, however long the movie.
+// time as its clock comes to it, and the picture of the part of the frame in view. Memory stays
+// that of the view's bytes and one picture of the view, however long or large the movie; both
+// are allocated when the movie or the view changes, never for a frame.
 #pragma once
 
 #include "../avifile/avi_reader.h"
@@ -25,6 +26,11 @@ class AnimationPlayer {
   bool Play(int repeat, int first, int last, uint64_t now);
   void Stop() { playing = false; }
 
+  // The part of the clip that is seen, in the clip's pixels from its top left; what falls
+  // outside the clip is cut. Until it is set the whole clip is in view. It holds for every movie
+  // opened later, and the frame shown is read again for it.
+  void SetView(int left, int top, int width, int height);
+
   // Brings the picture to the frame due at now; true when it changed. A frame that cannot be
   // read stops the playing, and the last good frame stays.
   bool Advance(uint64_t now);
@@ -37,11 +43,17 @@ class AnimationPlayer {
   int FrameShown() const { return frameShown; }
   int Width() const { return IsOpen() ? converter.Width() : 0; }
   int Height() const { return IsOpen() ? converter.Height() : 0; }
-  // Width() * Height() pixels, 0xFFRRGGBB, top row first; empty with no movie open.
+  // Where the picture lies in the clip, and its size; all 0 with no movie open.
+  int ViewLeft() const { return IsOpen() ? converter.ViewLeft() : 0; }
+  int ViewTop() const { return IsOpen() ? converter.ViewTop() : 0; }
+  int ViewWidth() const { return IsOpen() ? converter.ViewWidth() : 0; }
+  int ViewHeight() const { return IsOpen() ? converter.ViewHeight() : 0; }
+  // ViewWidth() * ViewHeight() pixels, 0xFFRRGGBB, top row first; empty with no movie open.
   const std::vector<uint32_t>& Picture() const { return picture; }
 
  private:
   bool Show(int frame);
+  void ApplyView();
 
   std::unique_ptr<AviReader> reader;
   FrameConverter converter;
@@ -49,6 +61,8 @@ class AnimationPlayer {
   PlaybackClock clock;
   bool playing = false;
   int frameShown = -1;
+  bool wholeClip = true;
+  int viewLeft = 0, viewTop = 0, viewWidth = 0, viewHeight = 0;
   std::vector<BYTE> frameBytes;
   std::vector<uint32_t> picture;
 };

@@ -20,9 +20,6 @@ QString PlayingDescription(const char* path) {
                                                       .absoluteFilePath());
 }
 
-// However fast the movie, the picture changes at most this often.
-constexpr uint64_t kShortestWaitMs = 10;
-
 // HIWORD -1 of ACM_PLAY's lParam: to the clip's last frame.
 int FrameNumberOf(WORD word) { return word == 0xFFFF ? -1 : word; }
 
@@ -62,6 +59,7 @@ LRESULT AnimateControl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL AnimateControl::Open(const char* path) {
+  shown = QImage();
   bool opened = player.Open(path);
   timer.stop();
   // Without centring the control takes the clip's size, as the platform's does.
@@ -69,6 +67,7 @@ BOOL AnimateControl::Open(const char* path) {
     int border = controlStyle & WS_BORDER ? 2 : 0;
     resize(player.Width() + border, player.Height() + border);
   }
+  if (opened) UpdateView();
   if (opened && (controlStyle & ACS_AUTOPLAY)) Play(-1, 0, -1);
   setAccessibleDescription(opened ? PlayingDescription(path) : QString(noMovie));
   update();
@@ -76,6 +75,7 @@ BOOL AnimateControl::Open(const char* path) {
 }
 
 void AnimateControl::Close() {
+  shown = QImage();
   player.Close();
   setAccessibleDescription(noMovie);
   timer.stop();
@@ -99,9 +99,29 @@ void AnimateControl::Schedule() {
     timer.stop();
     return;
   }
-  uint64_t now = clock(), next = player.NextChangeAt(now);
-  uint64_t waitMs = next > now ? (next - now + 999) / 1000 : 0;
-  timer.start(static_cast<int>(std::clamp<uint64_t>(waitMs, kShortestWaitMs, INT_MAX)));
+  uint64_t now = clock();
+  timer.start(static_cast<int>(std::min<uint64_t>(WaitMilliseconds(now, player.NextChangeAt(now)),
+                                                  INT_MAX)));
+}
+
+int AnimateControl::NextWaitMs() const { return timer.isActive() ? timer.interval() : -1; }
+
+// The player reads and converts only what the client area shows of the clip.
+void AnimateControl::UpdateView() {
+  QRect client = ClientRect();
+  QPoint origin = ClipOrigin();
+  player.SetView(client.x() - origin.x(), client.y() - origin.y(), client.width(),
+                 client.height());
+  const std::vector<uint32_t>& picture = player.Picture();
+  shown = picture.empty() ? QImage()
+                          : QImage(reinterpret_cast<const uchar*>(picture.data()),
+                                   player.ViewWidth(), player.ViewHeight(),
+                                   static_cast<qsizetype>(player.ViewWidth()) * 4,
+                                   QImage::Format_RGB32);
+}
+
+void AnimateControl::resizeEvent(QResizeEvent*) {
+  if (player.IsOpen()) UpdateView();
 }
 
 QRect AnimateControl::ClientRect() const {
@@ -124,12 +144,9 @@ void AnimateControl::paintEvent(QPaintEvent*) {
     painter.setPen(palette().windowText().color());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
-  if (!player.IsOpen()) return;
-  const std::vector<uint32_t>& picture = player.Picture();
-  QImage image(reinterpret_cast<const uchar*>(picture.data()), player.Width(), player.Height(),
-               static_cast<qsizetype>(player.Width()) * 4, QImage::Format_RGB32);
+  if (!player.IsOpen() || shown.isNull()) return;
   painter.setClipRect(ClientRect());
-  painter.drawImage(ClipOrigin(), image);
+  painter.drawImage(ClipOrigin() + QPoint(player.ViewLeft(), player.ViewTop()), shown);
 }
 
 }  // namespace winport
