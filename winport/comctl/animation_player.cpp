@@ -22,6 +22,7 @@ bool AnimationPlayer::Open(const char* path) {
 
 void AnimationPlayer::Close() {
   reader.reset();  // closes the file, and with it the lock
+  paletteChangesApplied = 0;
   playing = false;
   frameShown = -1;
   // Given back, not kept: a large movie's buffers are the control's whole cost.
@@ -67,7 +68,27 @@ bool AnimationPlayer::Advance(uint64_t now) {
   return true;
 }
 
+// The colours of a frame are the table's with every change before it made in turn; going back
+// (a loop starting again) starts again from the table.
+bool AnimationPlayer::BringPaletteTo(int frame) {
+  size_t count = reader->PaletteChangeCount();
+  if (count == 0) return true;
+  if (paletteChangesApplied > 0 &&
+      reader->PaletteChangeFrame(paletteChangesApplied - 1) > static_cast<uint32_t>(frame)) {
+    converter.ResetColours(reader->ColorTable());
+    paletteChangesApplied = 0;
+  }
+  for (; paletteChangesApplied < count &&
+         reader->PaletteChangeFrame(paletteChangesApplied) <= static_cast<uint32_t>(frame);
+       ++paletteChangesApplied) {
+    if (!reader->ReadPaletteChange(paletteChangesApplied, paletteChange)) return false;
+    converter.SetColours(paletteChange.first, paletteChange.colours, paletteChange.count);
+  }
+  return true;
+}
+
 bool AnimationPlayer::Show(int frame) {
+  if (!BringPaletteTo(frame)) return false;
   if (!reader->ReadFrameRows(frame, converter.Rows(), frameBytes.data())) return false;
   converter.Convert(frameBytes.data(), picture.data());
   frameShown = frame;

@@ -54,6 +54,7 @@ class AnimationPlayer {
  private:
   bool Show(int frame);
   void ApplyView();
+  bool BringPaletteTo(int frame);
 
   std::unique_ptr<AviReader> reader;
   FrameConverter converter;
@@ -63,6 +64,8 @@ class AnimationPlayer {
   int frameShown = -1;
   bool wholeClip = true;
   int viewLeft = 0, viewTop = 0, viewWidth = 0, viewHeight = 0;
+  size_t paletteChangesApplied = 0;
+  PaletteChange paletteChange;  // read into, so that no change allocates
   std::vector<BYTE> frameBytes;
   std::vector<uint32_t> picture;
 };

@@ -55,8 +55,8 @@ void FrameConverter::SetView(int64_t left, int64_t top, int64_t wide, int64_t hi
   firstPixel = bitCount < 8 ? viewLeft % (8 / bitCount) : 0;
 }
 
-void FrameConverter::SetColours(size_t first, const std::vector<RGBQUAD>& colours) {
-  for (size_t i = 0; i < colours.size() && first + i < table.size(); ++i)
+void FrameConverter::SetColours(size_t first, const RGBQUAD* colours, size_t count) {
+  for (size_t i = 0; i < count && first + i < table.size(); ++i)
     table[first + i] = Pack(colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue);
 }
 

@@ -42,7 +42,9 @@ class FrameConverter {
   // ViewHeight() pixels.
   void Convert(const BYTE* frameRows, uint32_t* picture) const;
   // Colours from first on, for a palette change; past the table's end they are dropped.
-  void SetColours(size_t first, const std::vector<RGBQUAD>& colours);
+  void SetColours(size_t first, const RGBQUAD* colours, size_t count);
+  // The table as Prepare made it from colours.
+  void ResetColours(const std::vector<RGBQUAD>& colours) { PrepareColourTable(colours); }
 
  private:
   // One colour channel of a 16- or 32-bit pixel.
