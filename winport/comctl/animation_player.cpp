@@ -5,7 +5,19 @@ namespace winport {
 bool AnimationPlayer::Open(const char* path) {
   Close();
   auto movie = std::make_unique<AviReader>();
-  if (path == nullptr || !movie->Open(path) || movie->FrameCount() == 0) return false;
+  if (path == nullptr || !movie->Open(path)) return false;
+  return Adopt(std::move(movie));
+}
+
+bool AnimationPlayer::OpenMemory(const void* data, size_t size) {
+  Close();
+  auto movie = std::make_unique<AviReader>();
+  if (!movie->OpenMemory(data, size)) return false;
+  return Adopt(std::move(movie));
+}
+
+bool AnimationPlayer::Adopt(std::unique_ptr<AviReader> movie) {
+  if (movie->FrameCount() == 0) return false;
   if (!converter.Prepare(movie->Format(), movie->ColorTable(), movie->BitMasks()) ||
       converter.FrameBytes() != movie->FrameBytes())
     return false;

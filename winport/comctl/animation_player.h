@@ -19,6 +19,8 @@ class AnimationPlayer {
   // Opens the movie and shows its first frame; false, and nothing open, for a file that is no
   // movie it can show. Whatever was open before is closed first.
   bool Open(const char* path);
+  // The same over a movie in memory that outlives the player (the fuzz target's input).
+  bool OpenMemory(const void* data, size_t size);
   // Shows nothing and lets go of the file at once.
   void Close();
   // Plays frames first to last (-1: the movie's last) repeat times (-1: for ever) from now on;
@@ -52,6 +54,7 @@ class AnimationPlayer {
   const std::vector<uint32_t>& Picture() const { return picture; }
 
  private:
+  bool Adopt(std::unique_ptr<AviReader> movie);
   bool Show(int frame);
   void ApplyView();
   bool BringPaletteTo(int frame);
