@@ -296,6 +296,43 @@ TEST_F(Preview, EmptyAtStartInsideItsBorder) {
   EXPECT_FALSE(control->Player().IsOpen());
 }
 
+// Whether one of the outermost two lines of device pixels on each side is all colour, along the
+// whole side but its corners: at a fractional scale a line of one logical pixel covers one
+// device pixel or two.
+bool FramedBy(const QImage& image, QRgb colour) {
+  auto line = [&](int x0, int y0, int dx, int dy, int length) {
+    for (int i = 1; i < length - 1; ++i)
+      if (image.pixel(x0 + i * dx, y0 + i * dy) != colour) return false;
+    return true;
+  };
+  int w = image.width(), h = image.height();
+  bool top = line(0, 0, 1, 0, w) || line(0, 1, 1, 0, w);
+  bool bottom = line(0, h - 1, 1, 0, w) || line(0, h - 2, 1, 0, w);
+  bool left = line(0, 0, 0, 1, h) || line(1, 0, 0, 1, h);
+  bool right = line(w - 1, 0, 0, 1, h) || line(w - 2, 0, 0, 1, h);
+  return top && bottom && left && right;
+}
+
+// Run by ctest at every scale factor and at a font DPI of 144 as well: the one-pixel frame is
+// whole on each side, empty and with a clip larger than the control painted inside it.
+TEST_F(Preview, BorderIsWholeAtThisScale) {
+  TempDir dir;
+  EngineMovie movie;
+  movie.header = HeaderOf(90, 70, 24);
+  movie.frames = {PatternFrame(movie.header, 0), PatternFrame(movie.header, 1)};
+  WriteEngineMovie(dir.Path("large.avi"), movie);
+  for (QSize size : {QSize(60, 40), QSize(61, 43)}) {
+    Create(kPreviewStyle, {7, 20, size.width(), size.height()});
+    QRgb border = control->palette().windowText().color().rgb();
+    EXPECT_TRUE(FramedBy(Shown(), border)) << "empty, " << size.width() << " x " << size.height()
+                                           << " at " << control->devicePixelRatioF();
+    ASSERT_EQ(Open(dir.Path("large.avi")), TRUE);
+    EXPECT_TRUE(FramedBy(Shown(), border)) << "playing, " << size.width() << " x "
+                                           << size.height();
+    delete control;
+  }
+}
+
 TEST_F(Preview, LargerClipIsCutNotScaled) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
   TempDir dir;

@@ -137,16 +137,28 @@ QPoint AnimateControl::ClipOrigin() const {
           client.y() + (client.height() - player.Height()) / 2};
 }
 
+// Four bands of one logical pixel, painted last: at a fractional scale a pen's line on the
+// edge falls between device pixels and vanishes, and the picture's edge pixels may spill onto
+// the frame, while a band always covers a device pixel of its own.
+void AnimateControl::PaintBorder(QPainter& painter) const {
+  QColor colour = palette().windowText().color();
+  int w = width(), h = height();
+  painter.fillRect(QRect(0, 0, w, 1), colour);
+  painter.fillRect(QRect(0, h - 1, w, 1), colour);
+  painter.fillRect(QRect(0, 0, 1, h), colour);
+  painter.fillRect(QRect(w - 1, 0, 1, h), colour);
+}
+
 void AnimateControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
-  if (controlStyle & WS_BORDER) {
-    painter.setPen(palette().windowText().color());
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  if (player.IsOpen() && !shown.isNull()) {
+    painter.save();
+    painter.setClipRect(ClientRect());
+    painter.drawImage(ClipOrigin() + QPoint(player.ViewLeft(), player.ViewTop()), shown);
+    painter.restore();
   }
-  if (!player.IsOpen() || shown.isNull()) return;
-  painter.setClipRect(ClientRect());
-  painter.drawImage(ClipOrigin() + QPoint(player.ViewLeft(), player.ViewTop()), shown);
+  if (controlStyle & WS_BORDER) PaintBorder(painter);
 }
 
 }  // namespace winport

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,6 +48,7 @@ class AnimateControl : public QWidget {
   void Schedule();
   QRect ClientRect() const;
   void UpdateView();
+  void PaintBorder(QPainter& painter) const;
 
   DWORD controlStyle;
   AnimationPlayer player;
