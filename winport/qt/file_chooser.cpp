@@ -118,9 +118,20 @@ class ChooserDialog : public QFileDialog {
     }
     header->setStretchLastSection(false);
     int grow = total - details.viewport()->width();
-    int room = screen() != nullptr ? screen()->availableGeometry().width() - frameGeometry().width()
-                                   : grow;
-    if (grow > 0) resize(width() + std::min(grow, std::max(room, 0)), height());
+    if (grow > 0) Grow(grow);
+  }
+
+  // Wider by grow to the right, as far as the screen goes, and moved back onto it if need be.
+  void Grow(int grow) {
+    if (screen() == nullptr) {
+      resize(width() + grow, height());
+      return;
+    }
+    QRect area = screen()->availableGeometry();
+    int room = std::max(area.width() - frameGeometry().width(), 0);
+    resize(width() + std::min(grow, room), height());
+    int overhang = frameGeometry().right() - area.right();
+    if (overhang > 0) move(std::max(x() - overhang, area.left()), y());
   }
 
   bool FolderIsMissing() {
