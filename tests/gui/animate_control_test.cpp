@@ -362,80 +362,15 @@ TEST_F(Preview, LargerClipIsCutNotScaled) {
 
 // ---- palette changes ---------------------------------------------------------------------------
 
-// A RIFF chunk with its pad byte, and a list.
-Bytes RiffChunk(const char* id, const Bytes& data) {
-  Bytes out(id, id + 4);
-  Put32(out, static_cast<uint32_t>(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  if (data.size() % 2 != 0) out.push_back(0);
-  return out;
-}
-
-Bytes RiffList(const char* type, const char* listType, const Bytes& body) {
-  Bytes data(listType, listType + 4);
-  data.insert(data.end(), body.begin(), body.end());
-  return RiffChunk(type, data);
-}
-
-// An 8-bit movie of 16x16 whose every frame holds each index once (row y, column x: index
-// 16 * y + x), made as Video for Windows writes palette changes: a '00pc' after each frame
-// (AVIPALCHANGE: first entry, count with 0 for 256, flags, then red, green, blue, flags per
-// entry), listed in idx1 beside the frames, or with no index at all.
-Bytes PaletteChangeMovie(int frames, bool indexed) {
-  const int side = 16;
-  auto colour = [](int change, int i) {  // change -1: the stream format's table
-    return std::array<uint8_t, 3>{uint8_t(i * 7 + change * 50), uint8_t(255 - i + change * 31),
-                                  uint8_t(i * 3 + change * 90)};
-  };
-  Bytes avih, strh, strf, frame, movi, idx1;
-  for (uint32_t v : {100000u, 0u, 0u, indexed ? 0x10u : 0u, uint32_t(frames), 0u, 1u, 0u,
-                     uint32_t(side), uint32_t(side), 0u, 0u, 0u, 0u})
-    Put32(avih, v);
-  strh = {'v', 'i', 'd', 's', 0, 0, 0, 0};
-  for (uint32_t v : {0x10000u, 0u, 0u, 1u, 10u, 0u, uint32_t(frames), 0u, 0xFFFFFFFFu, 0u})
-    Put32(strh, v);  // flags: palette changes; priority and language; scale 1, rate 10
-  for (uint32_t v : {0u, uint32_t(side | side << 16)}) Put32(strh, v);
-  for (uint32_t v : {40u, uint32_t(side), uint32_t(side), 1u | 8u << 16, 0u,
-                     uint32_t(side * side), 0u, 0u, 256u, 0u})
-    Put32(strf, v);
-  for (int i = 0; i < 256; ++i) {
-    auto [r, g, b] = colour(-1, i);
-    strf.insert(strf.end(), {b, g, r, 0});
-  }
-  for (int y = side - 1; y >= 0; --y)  // bottom-up
-    for (int x = 0; x < side; ++x) frame.push_back(uint8_t(y * side + x));
-  auto add = [&](const char* id, const Bytes& data, uint32_t flags) {
-    Bytes entry(id, id + 4);
-    for (uint32_t v : {flags, uint32_t(4 + movi.size()), uint32_t(data.size())}) Put32(entry, v);
-    idx1.insert(idx1.end(), entry.begin(), entry.end());
-    Bytes chunk = RiffChunk(id, data);
-    movi.insert(movi.end(), chunk.begin(), chunk.end());
-  };
+// After frame k of 0..3 entries 10 + 30k to 49 + 30k change; after the last frame all 256
+// (count 0), which no frame shows.
+Bytes ChangesMovie(int frames, bool indexed) {
+  std::vector<Bytes> changes;
   for (int k = 0; k < frames; ++k) {
-    add("00db", frame, 0x10);
-    // Entries 10 + 30k to 49 + 30k; the last change, after the last frame, gives all 256.
-    int first = k + 1 < frames ? 10 + 30 * k : 0, count = k + 1 < frames ? 40 : 256;
-    Bytes change = {uint8_t(first), uint8_t(count & 0xFF), 0, 0};
-    for (int i = first; i < first + count; ++i) {
-      auto [r, g, b] = colour(k, i);
-      change.insert(change.end(), {r, g, b, 0});
-    }
-    add("00pc", change, 0x100);  // AVIIF_NOTIME
+    changes.push_back(k + 1 < frames ? PaletteChangeChunk(10 + 30 * k, 40, 40, k + 1)
+                                     : PaletteChangeChunk(0, 0, 256, k + 1));
   }
-  Bytes hdrl = RiffChunk("avih", avih);
-  Bytes strl = RiffList("LIST", "strl", [&] {
-    Bytes b = RiffChunk("strh", strh), f = RiffChunk("strf", strf);
-    b.insert(b.end(), f.begin(), f.end());
-    return b;
-  }());
-  hdrl.insert(hdrl.end(), strl.begin(), strl.end());
-  Bytes body = RiffList("LIST", "hdrl", hdrl), list = RiffList("LIST", "movi", movi);
-  body.insert(body.end(), list.begin(), list.end());
-  if (indexed) {
-    Bytes index = RiffChunk("idx1", idx1);
-    body.insert(body.end(), index.begin(), index.end());
-  }
-  return RiffList("RIFF", "AVI ", body);
+  return PaletteChangeMovie(changes, indexed);
 }
 
 class PreviewPalette : public Preview, public ::testing::WithParamInterface<bool> {};
@@ -447,7 +382,7 @@ TEST_P(PreviewPalette, ChangesColourTheFramesAfterThem) {
   TempDir dir;
   const int frames = 5;
   Movie movie{dir.Path("palchange.avi"), 16, 16, frames, {}};
-  WriteBytes(movie.path, PaletteChangeMovie(frames, GetParam()));
+  WriteBytes(movie.path, ChangesMovie(frames, GetParam()));
   movie.decoded = DecodeMovie(movie.path);
   ASSERT_EQ(movie.decoded.size(), size_t{16 * 16 * 3 * frames});
   for (int k = 1; k < frames; ++k)
