@@ -17,10 +17,8 @@ constexpr int kFramesShown = 64;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   winport::AnimationPlayer player;
+  player.SetViewport(kControlWidth, kControlHeight, true);
   if (!player.OpenMemory(data, size)) return 0;
-  // Centred as the control places it: a larger clip loses as much on each side.
-  player.SetView(-((kControlWidth - player.Width()) / 2), -((kControlHeight - player.Height()) / 2),
-                 kControlWidth, kControlHeight);
   int frames = player.FrameCount();
   for (int k = 0; k < frames && k < kFramesShown; ++k) player.Play(1, k, k, 0);
   player.Play(1, frames - 1, frames - 1, 0);

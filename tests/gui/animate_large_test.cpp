@@ -1,5 +1,6 @@
-// The preview playing a movie of 1.8 GB: it reads one frame at a time, so the process's peak
-// memory while it plays stays within a few frames, and every frame it shows is the right one.
+// The preview playing a movie of 1.8 GB: it reads the part of one frame in view at a time, so
+// the process's peak memory while it plays stays under half a frame, and every frame it shows
+// is the right one.
 #include "support/avi_movies.h"
 #include "support/test_support.h"
 
@@ -92,8 +93,9 @@ TEST(LargePreview, PlaysAMovieOfGigabytesWithinAFewFramesOfMemory) {
   EXPECT_EQ(wrong, 0) << "frames shown out of turn";
 
   long frameKib = long(movie.header.biSizeImage) / 1024;
-  // One frame's bytes as read and its picture at four bytes a pixel: about 2.3 frames.
-  EXPECT_LT(peak - before, 4 * frameKib) << "peak " << peak << " KiB, " << before << " KiB before";
+  // The rows in view as read and their picture at four bytes a pixel: about a twentieth of a
+  // frame for a control of 418 x 164; a whole frame read or converted would pass a half.
+  EXPECT_LT(peak - before, frameKib / 2) << "peak " << peak << " KiB, " << before << " KiB before";
   LRESULT closed = 0;
   winport::SendCommonControlMessage(control, ACM_OPENA, 0, 0, closed);
   dialog.reset();

@@ -42,9 +42,10 @@ void AnimationPlayer::Close() {
   std::vector<uint32_t>().swap(picture);
 }
 
-void AnimationPlayer::SetView(int left, int top, int width, int height) {
+void AnimationPlayer::SetViewport(int width, int height, bool centred) {
+  if (!wholeClip && width == viewWidth && height == viewHeight && centred == viewCentred) return;
   wholeClip = false;
-  viewLeft = left, viewTop = top, viewWidth = width, viewHeight = height;
+  viewWidth = width, viewHeight = height, viewCentred = centred;
   if (!IsOpen()) return;
   ApplyView();
   int shown = frameShown;
@@ -52,7 +53,12 @@ void AnimationPlayer::SetView(int left, int top, int width, int height) {
 }
 
 void AnimationPlayer::ApplyView() {
-  if (!wholeClip) converter.SetView(viewLeft, viewTop, viewWidth, viewHeight);
+  if (!wholeClip) {
+    // Centred, the clip's left lies (room - clip) / 2 from the room's, rounded towards zero.
+    int left = viewCentred ? -((viewWidth - converter.Width()) / 2) : 0;
+    int top = viewCentred ? -((viewHeight - converter.Height()) / 2) : 0;
+    converter.SetView(left, top, viewWidth, viewHeight);
+  }
   frameBytes.assign(converter.RowsBytes(), 0);
   picture.assign(static_cast<size_t>(converter.ViewWidth()) * converter.ViewHeight(), 0);
 }

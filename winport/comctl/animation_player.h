@@ -28,10 +28,11 @@ class AnimationPlayer {
   bool Play(int repeat, int first, int last, uint64_t now);
   void Stop() { playing = false; }
 
-  // The part of the clip that is seen, in the clip's pixels from its top left; what falls
-  // outside the clip is cut. Until it is set the whole clip is in view. It holds for every movie
-  // opened later, and the frame shown is read again for it.
-  void SetView(int left, int top, int width, int height);
+  // What the control has room for: width x height pixels, where the clip lies at their top left,
+  // or in their middle when centred (a larger clip then loses as much on each side). Only that
+  // part of the clip is read and held. Until it is set the whole clip is in view. It holds for
+  // every movie opened later, and the frame shown is read again for it.
+  void SetViewport(int width, int height, bool centred);
 
   // Brings the picture to the frame due at now; true when it changed. A frame that cannot be
   // read stops the playing, and the last good frame stays.
@@ -66,7 +67,8 @@ class AnimationPlayer {
   bool playing = false;
   int frameShown = -1;
   bool wholeClip = true;
-  int viewLeft = 0, viewTop = 0, viewWidth = 0, viewHeight = 0;
+  bool viewCentred = false;
+  int viewWidth = 0, viewHeight = 0;
   size_t paletteChangesApplied = 0;
   PaletteChange paletteChange;  // read into, so that no change allocates
   std::vector<BYTE> frameBytes;

@@ -60,6 +60,8 @@ LRESULT AnimateControl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL AnimateControl::Open(const char* path) {
   shown = QImage();
+  QRect client = ClientRect();
+  player.SetViewport(client.width(), client.height(), (controlStyle & ACS_CENTER) != 0);
   bool opened = player.Open(path);
   timer.stop();
   // Without centring the control takes the clip's size, as the platform's does.
@@ -109,9 +111,7 @@ int AnimateControl::NextWaitMs() const { return timer.isActive() ? timer.interva
 // The player reads and converts only what the client area shows of the clip.
 void AnimateControl::UpdateView() {
   QRect client = ClientRect();
-  QPoint origin = ClipOrigin();
-  player.SetView(client.x() - origin.x(), client.y() - origin.y(), client.width(),
-                 client.height());
+  player.SetViewport(client.width(), client.height(), (controlStyle & ACS_CENTER) != 0);
   const std::vector<uint32_t>& picture = player.Picture();
   shown = picture.empty() ? QImage()
                           : QImage(reinterpret_cast<const uchar*>(picture.data()),
