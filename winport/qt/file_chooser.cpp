@@ -52,9 +52,11 @@ QString NameFilter(const std::pair<std::string, std::string>& filter) {
 // month, in the forms Qt's file list gives them.
 int WidestSize(const QFontMetrics& metrics) {
   int widest = 0;
-  for (qint64 bytes : {qint64{1023} << 10, qint64{1023} << 20, qint64{1023} << 30, qint64{999999}})
-    widest = std::max(widest, metrics.horizontalAdvance(QLocale::system().formattedDataSize(
-                                  bytes * 1023 / 1000)));
+  // Four digits and two decimals of each unit up to GiB: 1023.99 KiB and so on.
+  for (qint64 unit : {qint64{1}, qint64{1} << 10, qint64{1} << 20, qint64{1} << 30}) {
+    QString size = QLocale::system().formattedDataSize(unit * 1023 + unit * 99 / 100);
+    widest = std::max(widest, metrics.horizontalAdvance(size));
+  }
   return widest;
 }
 
