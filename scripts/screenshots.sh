@@ -9,7 +9,7 @@
 #     by default 1 1.25 1.5 1.75 2 dpi144.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install_deps.sh
+bash scripts/install_deps.sh --screenshots
 cmake --preset linux -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset linux
 bin=build/linux/bin

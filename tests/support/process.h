@@ -1,12 +1,14 @@
 // Runs a program of the build as a process, without a display, and keeps what it wrote.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct ProcessResult {
   int exitStatus = -1;  // -1: it did not exit normally
   bool timedOut = false;
+  bool killed = false;  // by ProcessOptions::killWhen
   std::string standardOutput;
   std::string standardError;
 };
@@ -19,9 +21,13 @@ struct ProcessOptions {
   // Standard error a pseudo-terminal in raw mode, so that its bytes arrive as written; they
   // are kept in standardError.
   bool terminalStandardError = false;
+  int terminalColumns = 0;  // that terminal's width; 0: a terminal of no known size
   // The child stopped as soon as it has started, for this long, then continued: a start that
   // a busy system held up, which makes a short run a long one from the user's side.
   int heldMilliseconds = 0;
+  // Asked about every millisecond while the child runs; once it answers true the child is
+  // killed with SIGKILL, as a user or the system may kill a run at any point.
+  std::function<bool()> killWhen;
 };
 
 // Runs program (a file in the build's bin folder, or a full path) in folder with the arguments and extra

@@ -14,10 +14,15 @@ namespace {
 
 const char noMovie[] = "No movie";
 
-// What a screen reader says of the preview: the movie it plays, by its full name.
+// What a screen reader says of the preview: the movie it plays, named by its file and
+// described by its full name.
 QString PlayingDescription(const char* path) {
   return QStringLiteral("Plays the movie %1").arg(QFileInfo(QString::fromLocal8Bit(path))
                                                       .absoluteFilePath());
+}
+
+QString PlayingName(const char* path) {
+  return QFileInfo(QString::fromLocal8Bit(path)).fileName();
 }
 
 // HIWORD -1 of ACM_PLAY's lParam: to the clip's last frame.
@@ -28,6 +33,7 @@ int FrameNumberOf(WORD word) { return word == 0xFFFF ? -1 : word; }
 AnimateControl::AnimateControl(DWORD styleBits, QWidget* parent)
     : QWidget(parent), controlStyle(styleBits) {
   setFocusPolicy(Qt::NoFocus);
+  setAccessibleName(noMovie);
   setAccessibleDescription(noMovie);
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
@@ -71,6 +77,7 @@ BOOL AnimateControl::Open(const char* path) {
   }
   if (opened) UpdateView();
   if (opened && (controlStyle & ACS_AUTOPLAY)) Play(-1, 0, -1);
+  setAccessibleName(opened ? PlayingName(path) : QString(noMovie));
   setAccessibleDescription(opened ? PlayingDescription(path) : QString(noMovie));
   update();
   return opened;
@@ -79,6 +86,7 @@ BOOL AnimateControl::Open(const char* path) {
 void AnimateControl::Close() {
   shown = QImage();
   player.Close();
+  setAccessibleName(noMovie);
   setAccessibleDescription(noMovie);
   timer.stop();
   update();

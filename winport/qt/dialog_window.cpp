@@ -4,6 +4,7 @@
 #include "dialog_controls.h"
 #include "dialog_font.h"
 #include "file_drops.h"
+#include "frame_extents.h"
 #include "modality.h"
 #include "qt_backend.h"
 #include "window_handles.h"
@@ -20,7 +21,9 @@
 namespace winport {
 namespace {
 
-int shownDialogs = 0;
+std::vector<DialogWindow*> shownDialogs;  // in the order their loops nest
+
+bool CanBePressed(const QWidget* button) { return button->isEnabled() && button->isVisible(); }
 
 // A dialog with an owner is the owner's dialog window; one without is the program's main
 // window, with a place on the task bar. The frame is fixed: the dialogs do not lay themselves out.
@@ -50,7 +53,9 @@ QPoint InitialPosition(const DialogTemplate& dialog, BaseUnits base, QWidget* ow
 
 bool BuildDialog(const DialogTemplate& dialog, QWidget* owner, DialogWindow& window) {
   window.setWindowFlags(WindowFlagsOf(dialog.style, owner != nullptr));
-  window.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  // Modal to its owner only, as on Win32: one without an owner keeps no window from input, and
+  // a desktop that sees it marked modal may keep it off the task bar.
+  window.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::NonModal);
   window.setWindowTitle(FromAnsi(dialog.caption.c_str()));
   window.setFont(DialogFont(dialog));
   BaseUnits base = BaseUnitsOfFont(window.font());
@@ -65,8 +70,9 @@ bool BuildDialog(const DialogTemplate& dialog, QWidget* owner, DialogWindow& win
   // The native window now, so that its frame is known before WM_INITDIALOG measures it, as far
   // as the platform knows frames before a window is mapped.
   window.winId();
-  QSize frame = client.grownBy(window.windowHandle()->frameMargins());
-  window.move(InitialPosition(dialog, base, owner, frame));  // the frame's corner, as on Win32
+  RequestFrameExtents(&window);
+  QSize frame = client.grownBy(FrameMarginsOf(&window));
+  MoveFrameTo(&window, InitialPosition(dialog, base, owner, frame));  // its corner, as on Win32
   return true;
 }
 
@@ -104,10 +110,11 @@ INT_PTR DialogWindow::Run(LPARAM parameter) {
       Dispatch(WM_INITDIALOG, reinterpret_cast<WPARAM>(HandleOf(first)), parameter);
   if (wantsFocus != FALSE && first != nullptr) first->setFocus(Qt::OtherFocusReason);
   if (!ended) {
-    ++shownDialogs;
+    shownDialogs.push_back(this);
     show();
+    activateWindow();  // shown, a dialog is the active window, modal or not, as on Win32
     loop.exec();
-    --shownDialogs;
+    shownDialogs.pop_back();
   }
   procedure = nullptr;  // what the windows still send while they go reaches nobody
   hide();
@@ -120,17 +127,32 @@ void DialogWindow::End(INT_PTR value) {
   loop.exit();  // also before the loop runs: Run then never enters it
 }
 
-// Enter is the default button: the focused push button, else the BS_DEFPUSHBUTTON one, else
-// IDOK with no button behind it.
-void DialogWindow::PressDefaultButton() {
+// The template's BS_DEFPUSHBUTTON: no button is a default of Qt's own choosing, as none is an
+// auto-default one.
+QPushButton* DialogWindow::DefaultButton() const {
   for (QWidget* control : controls) {
     auto* button = qobject_cast<QPushButton*>(control);
-    if (button != nullptr && button->isDefault()) {
-      if (button->isEnabled() && button->isVisible()) button->click();
-      return;
-    }
+    if (button != nullptr && button->isDefault()) return button;
   }
-  Command(FindControl(this, IDOK), IDOK, BN_CLICKED);
+  return nullptr;
+}
+
+// Enter presses the focused push button, else the default button if it can be pressed, else
+// asks for IDOK; a disabled or hidden IDOK button is no more pressed by a key than by a click.
+void DialogWindow::PressDefaultButton() {
+  auto* focused = qobject_cast<QPushButton*>(focusWidget());
+  if (focused != nullptr && focused->parentWidget() == this) {
+    focused->click();
+    return;
+  }
+  QPushButton* byDefault = DefaultButton();
+  if (byDefault != nullptr && CanBePressed(byDefault)) {
+    byDefault->click();
+    return;
+  }
+  QWidget* ok = FindControl(this, IDOK);
+  if (qobject_cast<QPushButton*>(ok) != nullptr && !CanBePressed(ok)) return;
+  Command(ok, IDOK, BN_CLICKED);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
@@ -157,7 +179,9 @@ void DialogWindow::reject() { Command(FindControl(this, IDCANCEL), IDCANCEL, BN_
 
 DialogWindow* DialogOf(HWND window) { return dynamic_cast<DialogWindow*>(WidgetOf(window)); }
 
-bool AnyDialogShown() { return shownDialogs > 0; }
+bool AnyDialogShown() { return !shownDialogs.empty(); }
+
+DialogWindow* InnermostDialog() { return shownDialogs.empty() ? nullptr : shownDialogs.back(); }
 
 INT_PTR RunDialogFromTemplate(const DialogTemplate& dialog, HWND owner, DLGPROC procedure,
                               LPARAM parameter) {

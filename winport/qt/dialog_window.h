@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class QPushButton;
+
 namespace winport {
 
 struct DialogTemplate;
@@ -37,6 +39,7 @@ class DialogWindow : public QDialog {
 
  private:
   void PressDefaultButton();
+  QPushButton* DefaultButton() const;
   QWidget* FirstTabStop() const;
 
   DLGPROC procedure;
@@ -51,6 +54,9 @@ DialogWindow* DialogOf(HWND window);
 
 // True while at least one dialog is shown.
 bool AnyDialogShown();
+
+// The dialog whose modal loop runs innermost; null when none runs.
+DialogWindow* InnermostDialog();
 
 // DialogBoxParamA's work, from a template: -1 when the dialog cannot be created, 0 for an owner
 // that is no window.
