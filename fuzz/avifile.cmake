@@ -25,3 +25,17 @@ add_fuzz_coverage_check(avi_reader_fuzz_instrumented avi_reader_fuzz
 if(FUZZ)
   set_tests_properties(avi_reader_fuzz_instrumented PROPERTIES FIXTURES_REQUIRED avi_corpus)
 endif()
+
+# The reader and the frame converter together, as the preview plays a movie, over the same
+# files.
+add_fuzz_target(avi_preview_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/avi_preview_fuzz.cpp
+  LIBRARIES winport)
+target_include_directories(avi_preview_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/winport/comctl)
+add_fuzz_replay(avi_preview_fuzz_replay avi_preview_fuzz ${AVI_CORPUS})
+set_tests_properties(avi_preview_fuzz_replay PROPERTIES FIXTURES_REQUIRED avi_corpus)
+add_fuzz_coverage_check(avi_preview_fuzz_instrumented avi_preview_fuzz
+  "winport::FrameConverter::Convert" ${AVI_CORPUS})
+if(FUZZ)
+  set_tests_properties(avi_preview_fuzz_instrumented PROPERTIES FIXTURES_REQUIRED avi_corpus)
+endif()

@@ -4,7 +4,8 @@
 #   --build-only    building and running the programs (scripts/demo.sh, an install from a build)
 #   --package       that and making the .deb (cpack reads its dependencies with dpkg-shlibdeps)
 #   --screenshots   that and the test programs and the X tools scripts/screenshots.sh drives
-#   --bench         that and the peer tools bench/run.sh times ours against
+#   --bench         that, the peer tools bench/run.sh times ours against, and the X server and
+#                   tool bench/preview.sh plays the preview and drives Kinetro's dialog with
 # The programs' resource scripts are compiled by windres, which comes with the cross binutils;
 # the cross compiler itself only builds the Windows programs.
 # Wine runs the 32-bit Windows programs in the tests, so its i386 half needs that architecture;
@@ -25,7 +26,8 @@ case "${1:-}" in
   --build-only) packages=("${build[@]}") ;;
   --package) packages=("${build[@]}" "${package[@]}") ;;
   --screenshots) packages=("${build[@]}" "${screenshots[@]}") ;;
-  --bench) packages=("${build[@]}" hyperfine time python3 ffmpeg imagemagick python3-pil) ;;
+  --bench) packages=("${build[@]}" hyperfine time python3 ffmpeg imagemagick python3-pil xvfb
+                    xdotool) ;;
   *) echo "usage: $0 [--build-only | --package | --screenshots | --bench]" >&2; exit 2 ;;
 esac
 missing=()

@@ -2,7 +2,11 @@
 # Screenshots of both programs' windows under a private Xvfb display, as PNGs for a person to
 # look at: each template 102 as the dialog manager lays it out, and, once the programs open
 # their dialogs, each dialog at start, a warning over it, both choosers and Kinetro's preview at
-# two moments of a playing movie; each at scale factor 1 and 2. Written to build/screenshots/.
+# two moments of a playing movie; at each scale a desktop may set. Written to build/screenshots/.
+#
+#   bash scripts/screenshots.sh [scale ...]
+#     scale: a Qt scale factor (QT_SCALE_FACTOR), or dpiN for a font DPI of N (QT_FONT_DPI);
+#     by default 1 1.25 1.5 1.75 2 dpi144.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh --screenshots
@@ -33,8 +37,13 @@ work=$(mktemp -d)
 cp samples/ball*.bmp "$work"/
 env -u DISPLAY "$bin/kinetro" 12 12 "$work/ball00.bmp" "$work/movie.avi" 2>/dev/null
 
-for scale in 1 2; do
-  export QT_SCALE_FACTOR=$scale
+scales=("$@")
+[ ${#scales[@]} -gt 0 ] || scales=(1 1.25 1.5 1.75 2 dpi144)
+for scale in "${scales[@]}"; do
+  case $scale in
+    dpi*) export QT_FONT_DPI=${scale#dpi}; unset QT_SCALE_FACTOR ;;
+    *) export QT_SCALE_FACTOR=$scale; unset QT_FONT_DPI ;;
+  esac
   for program in stackle kinetro; do
     Name=${program^}
     echo "$Name, scale $scale:"
@@ -88,7 +97,7 @@ for scale in 1 2; do
   done
 done
 # The installed program, away from the build tree, finds its window module and opens its dialog.
-unset QT_SCALE_FACTOR
+unset QT_SCALE_FACTOR QT_FONT_DPI
 prefix="$work/prefix"
 cmake --install build/linux --prefix "$prefix" >/dev/null
 echo "Installed Stackle:"

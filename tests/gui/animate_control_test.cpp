@@ -16,6 +16,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -295,6 +296,43 @@ TEST_F(Preview, EmptyAtStartInsideItsBorder) {
   EXPECT_FALSE(control->Player().IsOpen());
 }
 
+// Whether one of the outermost two lines of device pixels on each side is all colour, along the
+// whole side but its corners: at a fractional scale a line of one logical pixel covers one
+// device pixel or two.
+bool FramedBy(const QImage& image, QRgb colour) {
+  auto line = [&](int x0, int y0, int dx, int dy, int length) {
+    for (int i = 1; i < length - 1; ++i)
+      if (image.pixel(x0 + i * dx, y0 + i * dy) != colour) return false;
+    return true;
+  };
+  int w = image.width(), h = image.height();
+  bool top = line(0, 0, 1, 0, w) || line(0, 1, 1, 0, w);
+  bool bottom = line(0, h - 1, 1, 0, w) || line(0, h - 2, 1, 0, w);
+  bool left = line(0, 0, 0, 1, h) || line(1, 0, 0, 1, h);
+  bool right = line(w - 1, 0, 0, 1, h) || line(w - 2, 0, 0, 1, h);
+  return top && bottom && left && right;
+}
+
+// Run by ctest at every scale factor and at a font DPI of 144 as well: the one-pixel frame is
+// whole on each side, empty and with a clip larger than the control painted inside it.
+TEST_F(Preview, BorderIsWholeAtThisScale) {
+  TempDir dir;
+  EngineMovie movie;
+  movie.header = HeaderOf(90, 70, 24);
+  movie.frames = {PatternFrame(movie.header, 0), PatternFrame(movie.header, 1)};
+  WriteEngineMovie(dir.Path("large.avi"), movie);
+  for (QSize size : {QSize(60, 40), QSize(61, 43)}) {
+    Create(kPreviewStyle, {7, 20, size.width(), size.height()});
+    QRgb border = control->palette().windowText().color().rgb();
+    EXPECT_TRUE(FramedBy(Shown(), border)) << "empty, " << size.width() << " x " << size.height()
+                                           << " at " << control->devicePixelRatioF();
+    ASSERT_EQ(Open(dir.Path("large.avi")), TRUE);
+    EXPECT_TRUE(FramedBy(Shown(), border)) << "playing, " << size.width() << " x "
+                                           << size.height();
+    delete control;
+  }
+}
+
 TEST_F(Preview, LargerClipIsCutNotScaled) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
   TempDir dir;
@@ -309,7 +347,111 @@ TEST_F(Preview, LargerClipIsCutNotScaled) {
     middle.insert(middle.end(), row, row + 21 * 3);
   }
   EXPECT_TRUE(Pixels(shown, {1, 1, 21, 9}) == middle);
+  // Only what is seen is read and held.
+  const winport::AnimationPlayer& player = control->Player();
+  EXPECT_EQ(QRect(player.ViewLeft(), player.ViewTop(), player.ViewWidth(), player.ViewHeight()),
+            QRect(6, 4, 21, 9));
+  EXPECT_EQ(player.Picture().size(), size_t{21 * 9});
+
+  // Grown, the control shows more of the clip, read again at once: the whole of it here.
+  control->resize(37, 21);
+  Bytes whole = Pixels(Shown(), {2, 2, 33, 17});
+  EXPECT_TRUE(whole == frame) << "the whole clip, centred";
+  EXPECT_EQ(player.Picture().size(), size_t{33 * 17});
 }
+
+// ---- palette changes ---------------------------------------------------------------------------
+
+// After frame k of 0..3 entries 10 + 30k to 49 + 30k change; after the last frame all 256
+// (count 0), which no frame shows.
+Bytes ChangesMovie(int frames, bool indexed) {
+  std::vector<Bytes> changes;
+  for (int k = 0; k < frames; ++k) {
+    changes.push_back(k + 1 < frames ? PaletteChangeChunk(10 + 30 * k, 40, 40, k + 1)
+                                     : PaletteChangeChunk(0, 0, 256, k + 1));
+  }
+  return PaletteChangeMovie(changes, indexed);
+}
+
+class PreviewPalette : public Preview, public ::testing::WithParamInterface<bool> {};
+
+// Each frame shows in the colours of the changes before it, as ffmpeg decodes it; round again,
+// the first frames have their first colours back.
+TEST_P(PreviewPalette, ChangesColourTheFramesAfterThem) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
+  TempDir dir;
+  const int frames = 5;
+  Movie movie{dir.Path("palchange.avi"), 16, 16, frames, {}};
+  WriteBytes(movie.path, ChangesMovie(frames, GetParam()));
+  movie.decoded = DecodeMovie(movie.path);
+  ASSERT_EQ(movie.decoded.size(), size_t{16 * 16 * 3 * frames});
+  for (int k = 1; k < frames; ++k)
+    ASSERT_NE(movie.Frame(k), movie.Frame(k - 1)) << "ffmpeg shows the change before " << k;
+  Create(kPreviewStyle, {7, 20, 30, 30});
+  QRect clip(7, 7, 16, 16);
+  ASSERT_EQ(Open(movie.path), TRUE);
+  for (int k = 0; k < 2 * frames + 2; ++k) {  // twice round and on
+    At(k * 100000 + 50000);
+    EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(k % frames)) << "at frame " << k;
+  }
+  // Played from a later frame straight away, the changes before it are all made.
+  EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(3, 3)), TRUE);
+  At(2 * frames * 100000 + 250000);
+  EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, PreviewPalette, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "listed_in_idx1" : "no_index_walked");
+});
+
+// ---- presenting at the movie's rate ------------------------------------------------------------
+
+struct RateCase {
+  int fps;
+  uint64_t lateMicroseconds;  // how late the timer wakes each time, as a busy machine's does
+};
+
+const RateCase kRates[] = {{30, 300}, {120, 300}, {240, 300}, {240, 900}, {60, 0}};
+
+void PrintTo(const RateCase& c, std::ostream* out) { *out << c.fps << " fps"; }
+
+class PreviewRate : public Preview, public ::testing::WithParamInterface<RateCase> {};
+
+// The control's timer, followed on a test clock: each frame comes on its due time, however
+// fast the movie, and none is skipped while the machine keeps up.
+TEST_P(PreviewRate, EveryFrameIsPresentedWhileTheMachineKeepsUp) {
+  const RateCase& c = GetParam();
+  TempDir dir;
+  EngineMovie movie;
+  movie.header = HeaderOf(8, 4, 24);
+  movie.rate = static_cast<DWORD>(c.fps);
+  for (int i = 0; i < 10; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
+  WriteEngineMovie(dir.Path("rate.avi"), movie);
+  Create(kPreviewStyle, {7, 20, 40, 30});
+  ASSERT_EQ(Open(dir.Path("rate.avi")), TRUE);
+
+  int presented = 0, skipped = 0, shown = control->Player().FrameShown();
+  const uint64_t seconds = 3;
+  while (now < kStart + seconds * 1000000) {
+    int wait = control->NextWaitMs();
+    ASSERT_GE(wait, 0) << "the timer runs while the movie plays";
+    now += uint64_t(wait) * 1000 + c.lateMicroseconds;
+    control->Tick();
+    int frame = control->Player().FrameShown();
+    if (frame == shown) continue;
+    ++presented;
+    skipped += (frame - shown + 10) % 10 - 1;
+    shown = frame;
+  }
+  EXPECT_EQ(skipped, 0);
+  EXPECT_GE(presented, int(seconds) * c.fps - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PreviewRate, ::testing::ValuesIn(kRates),
+                         [](const auto& info) {
+                           return std::to_string(info.param.fps) + "_fps_" +
+                                  std::to_string(info.param.lateMicroseconds) + "_us_late";
+                         });
 
 TEST_F(Preview, WithoutCentringTheControlTakesTheClipsSize) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
@@ -347,6 +489,10 @@ TEST_F(Preview, PlayAndStopChooseTheFrames) {
   EXPECT_EQ(Send(ACM_STOP, 0, 0), TRUE);
   At(1750000);
   EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(1));
+  // One frame alone is a range too: it shows and stays.
+  EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(3, 3)), TRUE);
+  At(1850000);
+  EXPECT_TRUE(Pixels(Shown(), clip) == movie.Frame(3));
   EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(7, 9)), FALSE) << "past the last frame";
   EXPECT_EQ(Send(ACM_OPENA, 0, 0), TRUE);
   EXPECT_EQ(Send(ACM_PLAY, 1, MAKELONG(0, -1)), FALSE) << "no clip";

@@ -1,5 +1,6 @@
-// The preview playing a movie of 1.8 GB: it reads one frame at a time, so the process's peak
-// memory while it plays stays within a few frames, and every frame it shows is the right one.
+// The preview playing a movie of 1.8 GB: it reads the part of one frame in view at a time, so
+// the process's peak memory while it plays stays under half a frame, and every frame it shows
+// is the right one.
 #include "support/avi_movies.h"
 #include "support/test_support.h"
 
@@ -20,14 +21,21 @@
 
 namespace {
 
-// Each frame carries its number in its first four bytes: the first pixel of the bottom row
-// and the blue of the second.
-void Stamp(Bytes& pixels, uint32_t frame) { Set32(pixels, 0, frame); }
+// Each frame carries its number in four bytes at the middle of the 1920x1080 frame, which the
+// centred control shows: the pixel at (960, 540) and the blue of the next.
+constexpr int kMiddleX = 960, kMiddleY = 540;
+
+void Stamp(Bytes& pixels, uint32_t frame) {
+  size_t storedRow = 1080 - 1 - kMiddleY;  // bottom-up
+  Set32(pixels, storedRow * StrideOf(1920, 24) + kMiddleX * 3, frame);
+}
 
 uint32_t StampShown(const winport::AnimationPlayer& player) {
-  const uint32_t* bottom = player.Picture().data() + size_t(player.Height() - 1) * player.Width();
-  return (bottom[0] & 0xFF) | (bottom[0] >> 8 & 0xFF) << 8 | (bottom[0] >> 16 & 0xFF) << 16 |
-         (bottom[1] & 0xFF) << 24;
+  const uint32_t* middle = player.Picture().data() +
+                           size_t(kMiddleY - player.ViewTop()) * player.ViewWidth() +
+                           (kMiddleX - player.ViewLeft());
+  return (middle[0] & 0xFF) | (middle[0] >> 8 & 0xFF) << 8 | (middle[0] >> 16 & 0xFF) << 16 |
+         (middle[1] & 0xFF) << 24;
 }
 
 // Kibibytes of a /proc/self/status field: VmHWM is the peak of VmRSS since it was last reset.
@@ -85,8 +93,9 @@ TEST(LargePreview, PlaysAMovieOfGigabytesWithinAFewFramesOfMemory) {
   EXPECT_EQ(wrong, 0) << "frames shown out of turn";
 
   long frameKib = long(movie.header.biSizeImage) / 1024;
-  // One frame's bytes as read and its picture at four bytes a pixel: about 2.3 frames.
-  EXPECT_LT(peak - before, 4 * frameKib) << "peak " << peak << " KiB, " << before << " KiB before";
+  // The rows in view as read and their picture at four bytes a pixel: about a twentieth of a
+  // frame for a control of 418 x 164; a whole frame read or converted would pass a half.
+  EXPECT_LT(peak - before, frameKib / 2) << "peak " << peak << " KiB, " << before << " KiB before";
   LRESULT closed = 0;
   winport::SendCommonControlMessage(control, ACM_OPENA, 0, 0, closed);
   dialog.reset();

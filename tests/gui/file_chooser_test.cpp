@@ -13,8 +13,12 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QSettings>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -224,6 +228,59 @@ TEST_F(FileChooser, ANamePickedFromTheListComesBackAsItIs) {
     });
     EXPECT_TRUE(save ? call.Save() : call.Open());
     EXPECT_EQ(call.Name(), Path("README"));
+  }
+}
+
+// Qt's dialog keeps the widths of its columns in its settings and starts with them, whatever
+// they were: here those of a run at another scale or font, too narrow for any value.
+void LeaveNarrowColumnsBehind() {
+  QTreeView view;
+  QStandardItemModel model(1, 4);
+  view.setModel(&model);
+  for (int column = 0; column < 4; ++column) view.header()->resizeSection(column, 30);
+  QSettings settings(QSettings::UserScope, "QtProject");
+  settings.beginGroup("FileDialog");
+  settings.setValue("treeViewHeader", view.header()->saveState());
+  settings.setValue("viewMode", "Detail");
+}
+
+// Run by ctest at every scale factor and at a font DPI of 144 as well: in the details, every
+// size, type and date shows whole, by what the view's own delegate needs for it, and nothing
+// needs scrolling sideways.
+TEST_F(FileChooser, ColumnsShowWholeValuesAtThisScale) {
+  WriteBytes(Path("ball00.bmp"), Bytes(18666, 1));
+  WriteBytes(Path("movie.avi"), Bytes(1234567, 2));
+  LeaveNarrowColumnsBehind();
+  for (bool save : {false, true}) {
+    ChooserCall call(768, Path(""));
+    call.record.Flags = save ? saveFlags : openFlags;
+    call.record.nFilterIndex = 2;  // "All files (*.*)"
+    WhenModal<QFileDialog>([](QFileDialog* dialog) {
+      auto* details = dialog->findChild<QTreeView*>("treeView");
+      if (details == nullptr || !ListsWithin(dialog, {"README", "ball00.bmp", "movie.avi",
+                                                      "notes.txt", "shot07.bmp", "shot08.dib"})) {
+        ADD_FAILURE() << "no details, or not every file listed";
+        dialog->reject();
+        return;
+      }
+      QTest::qWait(50);  // the columns take their contents' width once the rows are in
+      QHeaderView* header = details->header();
+      // What the view's own delegate needs to show every listed value of a column whole.
+      QAbstractItemModel* model = details->model();
+      for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
+        for (int column = 0; column < 4; ++column) {
+          QModelIndex index = model->index(row, column, details->rootIndex());
+          EXPECT_LE(details->sizeHintForIndex(index).width(), header->sectionSize(column))
+              << index.data().toString().toStdString() << " cut short";
+        }
+      }
+      int total = 0;
+      for (int column = 0; column < header->count(); ++column)
+        total += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+      EXPECT_LE(total, details->viewport()->width()) << "the details scroll sideways";
+      dialog->reject();
+    });
+    EXPECT_FALSE(save ? call.Save() : call.Open());
   }
 }
 

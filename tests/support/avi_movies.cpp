@@ -109,3 +109,84 @@ size_t FindFourCc(const Bytes& bytes, const char* code, size_t from) {
   ADD_FAILURE() << code << " not found";
   return 0;
 }
+
+// ---- palette changes ---------------------------------------------------------------------------
+
+Bytes RiffChunk(const char* id, const Bytes& data) {
+  Bytes out(id, id + 4);
+  Put32(out, static_cast<uint32_t>(data.size()));
+  out.insert(out.end(), data.begin(), data.end());
+  if (data.size() % 2 != 0) out.push_back(0);
+  return out;
+}
+
+Bytes RiffList(const char* type, const char* listType, const Bytes& body) {
+  Bytes data(listType, listType + 4);
+  data.insert(data.end(), body.begin(), body.end());
+  return RiffChunk(type, data);
+}
+
+RGBQUAD PaletteColour(int n, int i) {
+  return {uint8_t(i * 3 + n * 90), uint8_t(255 - i + n * 31), uint8_t(i * 7 + n * 50), 0};
+}
+
+Bytes PaletteChangeChunk(int first, int count, int entries, int n) {
+  Bytes change = {uint8_t(first), uint8_t(count), 0, 0};
+  for (int i = first; i < first + entries; ++i) {
+    RGBQUAD colour = PaletteColour(n, i);
+    change.insert(change.end(), {colour.rgbRed, colour.rgbGreen, colour.rgbBlue, 0});
+  }
+  return change;
+}
+
+namespace {
+
+Bytes PaletteMovieHeaders(int frames, bool indexed) {
+  const uint32_t side = 16;
+  Bytes avih, strh, strf;
+  for (uint32_t v : {100000u, 0u, 0u, indexed ? 0x10u : 0u, uint32_t(frames), 0u, 1u, 0u, side,
+                     side, 0u, 0u, 0u, 0u})
+    Put32(avih, v);  // flags: AVIF_HASINDEX
+  strh = {'v', 'i', 'd', 's', 0, 0, 0, 0};
+  for (uint32_t v : {0x10000u, 0u, 0u, 1u, 10u, 0u, uint32_t(frames), 0u, 0xFFFFFFFFu, 0u, 0u,
+                     side | side << 16})
+    Put32(strh, v);  // flags: AVISF_VIDEO_PALCHANGES; scale 1, rate 10; rcFrame
+  for (uint32_t v : {40u, side, side, 1u | 8u << 16, 0u, side * side, 0u, 0u, 256u, 0u})
+    Put32(strf, v);
+  for (int i = 0; i < 256; ++i) {
+    RGBQUAD colour = PaletteColour(0, i);
+    strf.insert(strf.end(), {colour.rgbBlue, colour.rgbGreen, colour.rgbRed, 0});
+  }
+  Bytes stream = RiffChunk("strh", strh), format = RiffChunk("strf", strf);
+  stream.insert(stream.end(), format.begin(), format.end());
+  Bytes hdrl = RiffChunk("avih", avih), strl = RiffList("LIST", "strl", stream);
+  hdrl.insert(hdrl.end(), strl.begin(), strl.end());
+  return RiffList("LIST", "hdrl", hdrl);
+}
+
+}  // namespace
+
+Bytes PaletteChangeMovie(const std::vector<Bytes>& changes, bool indexed) {
+  Bytes frame, movi, idx1;
+  for (int y = 15; y >= 0; --y)  // bottom-up
+    for (int x = 0; x < 16; ++x) frame.push_back(uint8_t(y * 16 + x));
+  auto add = [&](const char* id, const Bytes& data, uint32_t flags) {
+    Bytes entry(id, id + 4);
+    for (uint32_t v : {flags, uint32_t(4 + movi.size()), uint32_t(data.size())}) Put32(entry, v);
+    idx1.insert(idx1.end(), entry.begin(), entry.end());
+    Bytes chunk = RiffChunk(id, data);
+    movi.insert(movi.end(), chunk.begin(), chunk.end());
+  };
+  for (const Bytes& change : changes) {
+    add("00db", frame, 0x10);     // AVIIF_KEYFRAME
+    add("00pc", change, 0x100);   // AVIIF_NOTIME
+  }
+  Bytes body = PaletteMovieHeaders(static_cast<int>(changes.size()), indexed);
+  Bytes list = RiffList("LIST", "movi", movi);
+  body.insert(body.end(), list.begin(), list.end());
+  if (indexed) {
+    Bytes index = RiffChunk("idx1", idx1);
+    body.insert(body.end(), index.begin(), index.end());
+  }
+  return RiffList("RIFF", "AVI ", body);
+}

@@ -41,6 +41,24 @@ void WriteMovieFrames(const std::string& path, const EngineMovie& movie, int cou
 // Writes the movie's frames.
 void WriteEngineMovie(const std::string& path, const EngineMovie& movie);
 
+// ---- palette changes ---------------------------------------------------------------------------
+
+// A chunk with its pad byte; a list (or RIFF) of listType holding body.
+Bytes RiffChunk(const char* id, const Bytes& data);
+Bytes RiffList(const char* type, const char* listType, const Bytes& body);
+
+// The colour of entry i in palette number n: 0 is the stream format's table, n > 0 the n-th
+// change's; entries and palettes differ.
+RGBQUAD PaletteColour(int n, int i);
+// A '00pc' chunk's data as Video for Windows writes it (AVIPALCHANGE): first entry, count (0
+// stands for 256), flags, then entries of red, green, blue and flags; entries from first on in
+// palette n's colours, as many as given, whatever count says.
+Bytes PaletteChangeChunk(int first, int count, int entries, int n);
+// An 8-bit movie of 16x16 whose every frame holds each index once (row y from the top, column
+// x: index 16 * y + x), at 10 frames a second, with changes[k] as a '00pc' after frame k; listed
+// in idx1 beside the frames, or with no index at all.
+Bytes PaletteChangeMovie(const std::vector<Bytes>& changes, bool indexed);
+
 // ---- RIFF chunks -------------------------------------------------------------------------------
 
 std::string FourCcAt(const Bytes& bytes, size_t at);

@@ -1,11 +1,15 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 TempDir::TempDir() {
   std::error_code ignored;
@@ -83,6 +87,21 @@ ChooserRecorder::ChooserRecorder(std::vector<std::optional<std::string>> answers
 }
 
 ChooserRecorder::~ChooserRecorder() { winport::SetChooserHandler(nullptr); }
+
+int WithFileSizeLimit(uint64_t room, const std::function<int()>& run) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limited = saved;
+  limited.rlim_cur = static_cast<rlim_t>(room);
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  if (limited.rlim_cur != RLIM_INFINITY) {
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  }
+  int result = run();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  return result;
+}
 
 std::vector<RecordedBox> RunWithArguments(const char* program,
                                           const std::vector<std::string>& arguments,

@@ -94,6 +94,10 @@ class ChooserRecorder {
   std::vector<std::optional<std::string>> answers;
 };
 
+// Runs run with the process's file size limited to room bytes (RLIM_INFINITY: unlimited): a
+// write past it fails as on a full disk, with SIGXFSZ ignored so that the write reports it.
+int WithFileSizeLimit(uint64_t room, const std::function<int()>& run);
+
 // Runs run with __argc and __argv set to the program's name and the arguments, as the start-up
 // sets them, and gives the boxes it showed.
 std::vector<RecordedBox> RunWithArguments(const char* program,

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -280,6 +282,73 @@ TEST(AviReaderFrames, MissingFileFails) {
 // -----------------------------------------------------------------------------
 
 // Each row damages our 3-frame 4x2 movie, whose chunks lie where OurMovieLayout has them.
+// Part of each of some rows: exactly the bytes of the whole frame at those places, in stored
+// order; rows or bytes past the frame's are refused.
+TEST(AviReaderFrames, RowsAreThePartsOfTheWholeFrame) {
+  TempDir dir;
+  EngineMovie movie;
+  movie.header = HeaderOf(13, 5, 24);  // rows of 39 bytes and a pad byte
+  movie.frames = {PatternFrame(movie.header, 0), PatternFrame(movie.header, 1)};
+  WriteEngineMovie(dir.Path("m.avi"), movie);
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(dir.Path("m.avi").c_str()));
+  struct RowsCase {
+    winport::FrameRows rows;
+    bool readable;
+  };
+  const RowsCase cases[] = {{{0, 5, 0, 40}, true},  {{1, 3, 6, 9}, true},  {{4, 1, 39, 1}, true},
+                            {{2, 0, 0, 40}, true},  {{0, 6, 0, 40}, false}, {{5, 1, 0, 3}, false},
+                            {{0, 1, 38, 3}, false}, {{0, 1, 41, 0}, false}};
+  for (const RowsCase& c : cases) {
+    const winport::FrameRows& rows = c.rows;
+    Bytes out(size_t{rows.count} * rows.bytes + 1, 0xEE), expected;
+    EXPECT_EQ(reader.ReadFrameRows(1, rows, out.data()), c.readable)
+        << rows.first << "+" << rows.count << ", " << rows.offset << "+" << rows.bytes;
+    if (!c.readable) continue;
+    for (uint32_t r = 0; r < rows.count; ++r) {
+      auto at = movie.frames[1].begin() + (rows.first + r) * 40 + rows.offset;
+      expected.insert(expected.end(), at, at + rows.bytes);
+    }
+    expected.push_back(0xEE);  // nothing written past the rows
+    EXPECT_EQ(out, expected) << rows.first << "+" << rows.count;
+  }
+  EXPECT_FALSE(reader.ReadFrameRows(2, {0, 1, 0, 40}, nullptr)) << "no frame 2";
+}
+
+// Palette changes as the file gives them: from the frame after each, their entries cut to the
+// table and to the chunk, a count of 0 for 256, a chunk too short for its header left out.
+TEST(AviReaderPalette, ChangesAreReadAsTheirChunksGiveThem) {
+  struct Expected {
+    uint32_t frame, first, count;
+  };
+  const std::vector<Bytes> changes = {PaletteChangeChunk(5, 3, 3, 1),
+                                      PaletteChangeChunk(250, 10, 10, 2),
+                                      PaletteChangeChunk(0, 0, 256, 3),
+                                      PaletteChangeChunk(20, 8, 5, 4),
+                                      Bytes{1, 2}};
+  const Expected expected[] = {{1, 5, 3}, {2, 250, 6}, {3, 0, 256}, {4, 20, 5}};
+  for (bool indexed : {true, false}) {
+    winport::AviReader reader;
+    Bytes bytes = PaletteChangeMovie(changes, indexed);
+    ASSERT_TRUE(reader.OpenMemory(bytes.data(), bytes.size()));
+    ASSERT_EQ(reader.PaletteChangeCount(), std::size(expected)) << indexed;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      winport::PaletteChange change;
+      ASSERT_TRUE(reader.ReadPaletteChange(i, change));
+      EXPECT_EQ(reader.PaletteChangeFrame(i), expected[i].frame);
+      EXPECT_EQ(change.frame, expected[i].frame);
+      EXPECT_EQ(change.first, expected[i].first) << i;
+      ASSERT_EQ(change.count, expected[i].count) << i;
+      for (uint32_t k = 0; k < change.count; ++k) {
+        RGBQUAD want = PaletteColour(int(i) + 1, int(change.first + k));
+        EXPECT_TRUE(std::memcmp(&change.colours[k], &want, 3) == 0) << i << ", entry " << k;
+      }
+    }
+    winport::PaletteChange change;
+    EXPECT_FALSE(reader.ReadPaletteChange(std::size(expected), change));
+  }
+}
+
 struct Malformed {
   const char* name;
   std::function<void(Bytes&)> damage;

@@ -3,10 +3,14 @@
 // otherwise, colour tables short or missing), worked out by hand.
 #include "../../winport/comctl/frame_pixels.h"
 #include "../../winport/comctl/playback_clock.h"
+#include "support/avi_movies.h"
+#include "support/bmp_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,6 +142,50 @@ TEST(FrameConverter, PixelsWorkedOutByHand) {
     std::vector<uint32_t> picture(c.picture.size());
     converter.Convert(c.frame.data(), picture.data());
     EXPECT_EQ(picture, c.picture) << c.name;
+  }
+}
+
+// A view converts the frame's bytes of its rows alone into the part of the whole picture it
+// covers, for every depth, bottom-up and top-down; a view past the frame is cut to it.
+TEST(FrameConverter, ViewIsThePartOfTheWholePicture) {
+  struct View {
+    int left, top, width, height;
+    std::array<int, 4> expected;  // left, top, width, height
+  };
+  const View views[] = {{0, 0, 11, 7, {0, 0, 11, 7}},  {3, 2, 5, 3, {3, 2, 5, 3}},
+                        {1, 0, 1, 7, {1, 0, 1, 7}},    {7, 5, 20, 20, {7, 5, 4, 2}},
+                        {-4, -2, 8, 4, {0, 0, 4, 2}},  {11, 0, 3, 3, {11, 0, 0, 3}}};
+  for (WORD bits : {1, 4, 8, 16, 24, 32}) {
+    for (LONG height : {7, -7}) {
+      BITMAPINFOHEADER format = HeaderOf(11, height, bits);
+      Bytes frame = PatternFrame(format, 3);
+      std::vector<RGBQUAD> colours = GreyRamp(bits <= 8 ? 1 << bits : 0);
+      winport::FrameConverter converter;
+      ASSERT_TRUE(converter.Prepare(format, colours, nullptr));
+      std::vector<uint32_t> whole(11 * 7);
+      converter.Convert(frame.data(), whole.data());
+      for (const View& v : views) {
+        std::string name = std::to_string(bits) + " bits, height " + std::to_string(height) +
+                           ", view at " + std::to_string(v.left) + "," + std::to_string(v.top);
+        converter.SetView(v.left, v.top, v.width, v.height);
+        const std::array<int, 4>& e = v.expected;
+        ASSERT_EQ((std::array<int, 4>{converter.ViewLeft(), converter.ViewTop(),
+                                      converter.ViewWidth(), converter.ViewHeight()}),
+                  e) << name;
+        winport::FrameRows rows = converter.Rows();
+        Bytes bytes;  // the rows' bytes as the reader gives them
+        for (uint32_t r = 0; r < rows.count; ++r) {
+          auto at = frame.begin() + (rows.first + r) * StrideOf(11, bits) + rows.offset;
+          bytes.insert(bytes.end(), at, at + rows.bytes);
+        }
+        ASSERT_EQ(bytes.size(), converter.RowsBytes()) << name;
+        std::vector<uint32_t> picture(size_t(e[2]) * e[3]), expected;
+        converter.Convert(bytes.data(), picture.data());
+        for (int y = e[1]; y < e[1] + e[3] && e[2] > 0; ++y)
+          for (int x = e[0]; x < e[0] + e[2]; ++x) expected.push_back(whole[y * 11 + x]);
+        EXPECT_EQ(picture, expected) << name;
+      }
+    }
   }
 }
 

@@ -414,18 +414,7 @@ class MovieFailures : public MovieEngine,
     return chunks[4] + 8 + Get32(whole, chunks[4] + 4) + 4;
   }
   int JoinLimited(rlim_t room) {
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit limited = saved;
-    limited.rlim_cur = room;
-    auto previous = signal(SIGXFSZ, SIG_IGN);
-    if (room != RLIM_INFINITY) {
-      EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    }
-    int result = JoinMovie(Frame(7).c_str(), Target().c_str(), 5, 25);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
-    return result;
+    return WithFileSizeLimit(room, [&] { return JoinMovie(Frame(7).c_str(), Target().c_str(), 5, 25); });
   }
 };
 

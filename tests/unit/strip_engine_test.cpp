@@ -154,18 +154,7 @@ class StripFailures : public StripEngine, public testing::WithParamInterface<Fai
     rlim_t room = row.fault == Fault::FullAtFirstBlock ? 54 + 10
                   : row.fault == Fault::FullAtLastBlock ? 54 + 2 * 24 + 10
                                                          : RLIM_INFINITY;
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit limited = saved;
-    limited.rlim_cur = room;
-    auto previous = signal(SIGXFSZ, SIG_IGN);
-    if (room != RLIM_INFINITY) {
-      EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    }
-    int result = JoinStrip(Frame(7).c_str(), Target().c_str(), 3);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
-    return result;
+    return WithFileSizeLimit(room, [&] { return JoinStrip(Frame(7).c_str(), Target().c_str(), 3); });
   }
 };
 

@@ -118,12 +118,15 @@ void AviReader::Reset() {
   fileSize = 0;
   videoFound = false;
   frameIds[0] = frameIds[1] = 0;
+  paletteId = 0;
+  paletteChanges.clear();
   superIndex = oldIndex = Chunk();
   movieLists.clear();
   format = BITMAPINFOHEADER();
   colours.clear();
   frames.clear();
   rate = scale = frameBytes = microSecPerFrame = 0;
+  rowStride = 0;
   masks[0] = masks[1] = masks[2] = 0;
 }
 
@@ -256,6 +259,7 @@ bool AviReader::ParseStreamList(const Chunk& list, int number) {
   scale = header.dwScale;
   frameIds[0] = StreamChunkId(number, 'd', 'b');
   frameIds[1] = StreamChunkId(number, 'd', 'c');
+  paletteId = StreamChunkId(number, 'p', 'c');
   superIndex = indx;
   videoFound = true;
   return true;
@@ -289,6 +293,7 @@ bool AviReader::CheckFormat() {
   uint64_t bytes = stride * static_cast<uint64_t>(height);
   if (bytes > kMaxAviFrameBytes || bytes > fileSize) return false;
   frameBytes = static_cast<DWORD>(bytes);
+  rowStride = stride;
   return true;
 }
 
@@ -328,6 +333,35 @@ bool AviReader::AddFrame(uint64_t data, uint64_t size) {
   const Range& movi = *(after - 1);
   if (data < movi.begin + sizeof(ChunkHeader) || data + size > movi.end) return false;
   frames.push_back({data, static_cast<DWORD>(size)});
+  return true;
+}
+
+// A palette change counts from the frame after it: the next one to be listed.
+bool AviReader::AddPaletteChange(uint64_t data, uint64_t size) {
+  if (format.biBitCount > 8 || size < sizeof(AviPaletteChangeHeader)) return true;
+  if (paletteChanges.size() >= kMaxAviFrames) return false;
+  if (data > fileSize || size > fileSize - data) return false;
+  paletteChanges.push_back({static_cast<uint32_t>(frames.size()), data, static_cast<DWORD>(size)});
+  return true;
+}
+
+bool AviReader::ReadPaletteChange(size_t index, PaletteChange& change) const {
+  if (index >= paletteChanges.size()) return false;
+  const PaletteEntry& entry = paletteChanges[index];
+  AviPaletteChangeHeader header;
+  if (!ReadAt(entry.data, &header, sizeof header)) return false;
+  uint64_t wanted = header.bNumEntries == 0 ? 256 : header.bNumEntries;
+  uint64_t present = (entry.size - sizeof header) / 4;
+  uint64_t count = std::min<uint64_t>({wanted, present, 256u - header.bFirstEntry});
+  BYTE entries[256 * 4];
+  if (!ReadAt(entry.data + sizeof header, entries, static_cast<size_t>(count * 4))) return false;
+  change.frame = entry.frame;
+  change.first = header.bFirstEntry;
+  change.count = static_cast<uint32_t>(count);
+  for (uint64_t i = 0; i < count; ++i) {
+    const BYTE* rgb = entries + i * 4;  // red, green, blue, flags
+    change.colours[i] = {rgb[2], rgb[1], rgb[0], 0};
+  }
   return true;
 }
 
@@ -391,8 +425,10 @@ bool AviReader::LoadOldIndex() {
     uint64_t at = oldIndex.data + done * sizeof(AviOldIndexEntry);
     if (!ReadAt(at, block.data(), block.size() * sizeof(AviOldIndexEntry))) return false;
     for (const AviOldIndexEntry& entry : block) {
-      if (!IsFrameChunk(entry.dwChunkId)) continue;  // other streams, palette changes, 'rec '
-      if (!AddFrame(base + entry.dwOffset + sizeof(ChunkHeader), entry.dwSize)) return false;
+      uint64_t data = base + entry.dwOffset + sizeof(ChunkHeader);
+      if (entry.dwChunkId == paletteId && !AddPaletteChange(data, entry.dwSize)) return false;
+      if (!IsFrameChunk(entry.dwChunkId)) continue;  // other streams, 'rec '
+      if (!AddFrame(data, entry.dwSize)) return false;
     }
   }
   return true;
@@ -432,9 +468,12 @@ bool AviReader::ScanMovieList(const Range& movi) {
       Chunk record;
       while (inner.Next(record)) {
         if (IsFrameChunk(record.ckid) && !AddFrame(record.data, record.size)) return false;
+        if (record.ckid == paletteId && !AddPaletteChange(record.data, record.size)) return false;
       }
       if (inner.Failed()) return false;
     } else if (IsFrameChunk(chunk.ckid) && !AddFrame(chunk.data, chunk.size)) {
+      return false;
+    } else if (chunk.ckid == paletteId && !AddPaletteChange(chunk.data, chunk.size)) {
       return false;
     }
   }
@@ -448,6 +487,23 @@ bool AviReader::ReadFrame(int index, std::vector<BYTE>& pixels) const {
   if (frame.size < frameBytes) return false;
   pixels.resize(frameBytes);
   return ReadAt(frame.data, pixels.data(), frameBytes);
+}
+
+bool AviReader::ReadFrameRows(int index, const FrameRows& rows, BYTE* out) const {
+  if (index < 0 || index >= FrameCount()) return false;
+  const FrameEntry& frame = frames[static_cast<size_t>(index)];
+  uint64_t height = rowStride == 0 ? 0 : frameBytes / rowStride;
+  if (frame.size < frameBytes || rows.first > height || rows.count > height - rows.first ||
+      rows.offset > rowStride || rows.bytes > rowStride - rows.offset)
+    return false;
+  if (rows.count == 0 || rows.bytes == 0) return true;
+  uint64_t at = frame.data + rows.first * rowStride + rows.offset;
+  // Whole rows lie one after the other in the file: one read.
+  if (rows.bytes == rowStride) return ReadAt(at, out, static_cast<size_t>(rows.count * rowStride));
+  for (uint32_t row = 0; row < rows.count; ++row, at += rowStride, out += rows.bytes) {
+    if (!ReadAt(at, out, rows.bytes)) return false;
+  }
+  return true;
 }
 
 }  // namespace winport

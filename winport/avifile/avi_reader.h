@@ -37,6 +37,23 @@ constexpr DWORD kMaxAviColours = 256;
 // one frame's bytes are.
 constexpr DWORD kMinAviFormatBytes = sizeof(BITMAPINFOHEADER);
 
+// Part of each of some stored rows of a frame: count rows from first on, in the order the file
+// stores them, and of each row bytes bytes from offset on.
+struct FrameRows {
+  uint32_t first = 0;
+  uint32_t count = 0;
+  size_t offset = 0;
+  size_t bytes = 0;
+};
+
+// New colours for part of a palettized movie's colour table, from frame on.
+struct PaletteChange {
+  uint32_t frame = 0;
+  uint32_t first = 0;
+  uint32_t count = 0;
+  RGBQUAD colours[256] = {};
+};
+
 class AviReader {
  public:
   AviReader();
@@ -64,6 +81,17 @@ class AviReader {
   DWORD FrameBytes() const { return frameBytes; }
 
   bool ReadFrame(int index, std::vector<BYTE>& pixels) const;
+  // The rows' bytes one after the other, rows.count * rows.bytes of them; false for rows that
+  // are not the frame's or a frame that cannot be read.
+  bool ReadFrameRows(int index, const FrameRows& rows, BYTE* out) const;
+
+  // The palette changes ('NNpc' chunks) of a movie of 8 bits or fewer, in file order, each with
+  // the frame it changes the colours from; a change is read only when it is wanted. They are
+  // found through idx1 or a walk of the movi lists: the OpenDML indexes list frames alone.
+  size_t PaletteChangeCount() const { return paletteChanges.size(); }
+  uint32_t PaletteChangeFrame(size_t index) const { return paletteChanges[index].frame; }
+  // False for a chunk that cannot be read; the entries past its end or the table's are left out.
+  bool ReadPaletteChange(size_t index, PaletteChange& change) const;
 
   // Where the bytes come from (a file or memory). Its own name, apart from the BMP decoder's
   // input, so that a program linking both holds two distinct classes.
@@ -82,6 +110,11 @@ class AviReader {
     uint64_t end;
   };
   struct FrameEntry {
+    uint64_t data;
+    DWORD size;
+  };
+  struct PaletteEntry {
+    uint32_t frame;
     uint64_t data;
     DWORD size;
   };
@@ -105,6 +138,7 @@ class AviReader {
   bool FindOldIndexBase(uint64_t& base);
   bool ScanMovieList(const Range& movi);
   bool AddFrame(uint64_t data, uint64_t size);
+  bool AddPaletteChange(uint64_t data, uint64_t size);
   bool IsFrameChunk(DWORD ckid) const { return ckid == frameIds[0] || ckid == frameIds[1]; }
   bool ReadAt(uint64_t offset, void* buffer, size_t size) const;
 
@@ -112,6 +146,7 @@ class AviReader {
   uint64_t fileSize = 0;
   bool videoFound = false;
   DWORD frameIds[2] = {};  // NNdb and NNdc for the video stream's number NN
+  DWORD paletteId = 0;     // NNpc
   Chunk superIndex;
   Chunk oldIndex;
   std::vector<Range> movieLists;
@@ -120,9 +155,11 @@ class AviReader {
   DWORD rate = 0;
   DWORD scale = 0;
   DWORD frameBytes = 0;
+  uint64_t rowStride = 0;
   DWORD microSecPerFrame = 0;
   DWORD masks[3] = {};
   std::vector<FrameEntry> frames;
+  std::vector<PaletteEntry> paletteChanges;
 };
 
 }  // namespace winport

@@ -95,6 +95,16 @@ struct AviOldIndexEntry {
   DWORD dwSize;
 };
 
+// 'NNpc' chunk, AVIPALCHANGE of Video for Windows: colours from bFirstEntry on change from the
+// frame after the chunk; bNumEntries 0 stands for 256. Then the entries, each red, green, blue
+// and flags (PALETTEENTRY), the other way round from a colour table's RGBQUAD.
+struct AviPaletteChangeHeader {
+  BYTE bFirstEntry;
+  BYTE bNumEntries;
+  WORD wFlags;
+};
+static_assert(sizeof(AviPaletteChangeHeader) == 4, "AVIPALCHANGE before its entries");
+
 // 'indx' header: the OpenDML 1.02 super index (AVI_INDEX_OF_INDEXES).
 struct AviSuperIndexHeader {
   WORD wLongsPerEntry;  // 4

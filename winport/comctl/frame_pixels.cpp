@@ -1,5 +1,6 @@
 #include "frame_pixels.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace winport {
@@ -32,7 +33,31 @@ bool FrameConverter::Prepare(const BITMAPINFOHEADER& format, const std::vector<R
   green = ChannelOf(fields ? masks[1] : bitCount == 16 ? 0x03E0 : 0x00FF00);
   blue = ChannelOf(fields ? masks[2] : bitCount == 16 ? 0x001F : 0x0000FF);
   if (bitCount <= 8) PrepareColourTable(colours);
+  SetView(0, 0, width, height);
   return true;
+}
+
+void FrameConverter::SetView(int64_t left, int64_t top, int64_t wide, int64_t high) {
+  int64_t right = std::clamp<int64_t>(left + std::max<int64_t>(wide, 0), 0, width);
+  int64_t bottom = std::clamp<int64_t>(top + std::max<int64_t>(high, 0), 0, height);
+  viewLeft = static_cast<int>(std::clamp<int64_t>(left, 0, right));
+  viewTop = static_cast<int>(std::clamp<int64_t>(top, 0, bottom));
+  viewWidth = static_cast<int>(right - viewLeft);
+  viewHeight = static_cast<int>(bottom - viewTop);
+  // Stored bottom-up, the view's top row is the last of its rows in the file.
+  rows.first = static_cast<uint32_t>(topDown ? viewTop : height - (viewTop + viewHeight));
+  rows.count = static_cast<uint32_t>(viewWidth > 0 ? viewHeight : 0);
+  uint64_t firstBit = uint64_t(viewLeft) * bitCount, endBit = uint64_t(right) * bitCount;
+  rows.offset = static_cast<size_t>(firstBit / 8);
+  rows.bytes = static_cast<size_t>((endBit + 7) / 8 - firstBit / 8);
+  // All the columns: whole stored rows with their padding, which lie one after the other.
+  if (viewLeft == 0 && right == width) rows.bytes = stride;
+  firstPixel = bitCount < 8 ? viewLeft % (8 / bitCount) : 0;
+}
+
+void FrameConverter::SetColours(size_t first, const RGBQUAD* colours, size_t count) {
+  for (size_t i = 0; i < count && first + i < table.size(); ++i)
+    table[first + i] = Pack(colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue);
 }
 
 // Indices past a short table show black; a movie with no table at all shows grey levels, as
@@ -72,17 +97,22 @@ uint32_t FrameConverter::Widen(const Channel& channel, uint32_t pixel) {
 }
 
 void FrameConverter::ConvertIndexedRow(const BYTE* row, uint32_t* out) const {
+  if (bitCount == 8) {
+    for (int x = 0; x < viewWidth; ++x) out[x] = table[row[x]];
+    return;
+  }
   uint32_t perByte = 8 / bitCount, mask = (1u << bitCount) - 1;
-  for (int x = 0; x < width; ++x) {
+  for (int x = 0; x < viewWidth; ++x) {
+    uint32_t at = static_cast<uint32_t>(firstPixel + x);
     // The leftmost pixel is in the highest bits of its byte.
-    int shift = 8 - bitCount * static_cast<int>(x % perByte + 1);
-    out[x] = table[(row[x / perByte] >> shift) & mask];
+    int shift = 8 - bitCount * static_cast<int>(at % perByte + 1);
+    out[x] = table[(row[at / perByte] >> shift) & mask];
   }
 }
 
 void FrameConverter::ConvertMaskedRow(const BYTE* row, uint32_t* out) const {
   size_t bytes = bitCount / 8;
-  for (int x = 0; x < width; ++x) {
+  for (int x = 0; x < viewWidth; ++x) {
     const BYTE* p = row + x * bytes;
     uint32_t pixel = bytes == 2 ? uint32_t(p[0]) | uint32_t(p[1]) << 8
                                 : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
@@ -92,14 +122,19 @@ void FrameConverter::ConvertMaskedRow(const BYTE* row, uint32_t* out) const {
 }
 
 void FrameConverter::ConvertBgrRow(const BYTE* row, uint32_t* out) const {
-  for (int x = 0; x < width; ++x) out[x] = Pack(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+  for (int x = 0; x < viewWidth; ++x)
+    out[x] = Pack(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
 }
 
-void FrameConverter::Convert(const BYTE* frame, uint32_t* picture) const {
-  for (int y = 0; y < height; ++y) {
-    size_t stored = static_cast<size_t>(topDown ? y : height - 1 - y);
-    const BYTE* row = frame + stored * stride;
-    uint32_t* out = picture + static_cast<size_t>(y) * width;
+size_t FrameConverter::StoredRowOf(int y) const {
+  int frameRow = viewTop + y;
+  return static_cast<size_t>(topDown ? frameRow : height - 1 - frameRow);
+}
+
+void FrameConverter::Convert(const BYTE* frameRows, uint32_t* picture) const {
+  for (int y = 0; y < static_cast<int>(rows.count); ++y) {
+    const BYTE* row = frameRows + (StoredRowOf(y) - rows.first) * rows.bytes;
+    uint32_t* out = picture + static_cast<size_t>(y) * viewWidth;
     if (bitCount <= 8) ConvertIndexedRow(row, out);
     else if (bitCount == 24) ConvertBgrRow(row, out);
     else ConvertMaskedRow(row, out);

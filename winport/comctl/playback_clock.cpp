@@ -17,6 +17,10 @@ FrameRate PlaybackRate(DWORD streamRate, DWORD streamScale, DWORD microSecPerFra
   return {kFallbackFramesPerSecond, 1};
 }
 
+uint64_t WaitMilliseconds(uint64_t now, uint64_t due) {
+  return due > now ? (due - now + 999) / 1000 : 0;
+}
+
 void PlaybackClock::Start(FrameRate rate, int firstFrame, int lastFrame, int repeatCount,
                           uint64_t startTime) {
   frameRate = rate.rate != 0 && rate.scale != 0 ? rate : FrameRate{kFallbackFramesPerSecond, 1};

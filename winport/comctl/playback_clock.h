@@ -25,6 +25,10 @@ constexpr DWORD kLongestFramePeriod = 60000000;   // one frame a minute
 // fallback.
 FrameRate PlaybackRate(DWORD streamRate, DWORD streamScale, DWORD microSecPerFrame);
 
+// What a timer counting whole milliseconds waits from now to wake at due or just after it, never
+// before: a frame comes less than a millisecond late, and the rounding never skips one.
+uint64_t WaitMilliseconds(uint64_t now, uint64_t due);
+
 // Frames first to last, played repeat times (-1 for ever) from the time start on.
 class PlaybackClock {
  public:

@@ -25,9 +25,6 @@ QString PlayingName(const char* path) {
   return QFileInfo(QString::fromLocal8Bit(path)).fileName();
 }
 
-// However fast the movie, the picture changes at most this often.
-constexpr uint64_t kShortestWaitMs = 10;
-
 // HIWORD -1 of ACM_PLAY's lParam: to the clip's last frame.
 int FrameNumberOf(WORD word) { return word == 0xFFFF ? -1 : word; }
 
@@ -68,6 +65,9 @@ LRESULT AnimateControl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL AnimateControl::Open(const char* path) {
+  shown = QImage();
+  QRect client = ClientRect();
+  player.SetViewport(client.width(), client.height(), (controlStyle & ACS_CENTER) != 0);
   bool opened = player.Open(path);
   timer.stop();
   // Without centring the control takes the clip's size, as the platform's does.
@@ -75,6 +75,7 @@ BOOL AnimateControl::Open(const char* path) {
     int border = controlStyle & WS_BORDER ? 2 : 0;
     resize(player.Width() + border, player.Height() + border);
   }
+  if (opened) UpdateView();
   if (opened && (controlStyle & ACS_AUTOPLAY)) Play(-1, 0, -1);
   setAccessibleName(opened ? PlayingName(path) : QString(noMovie));
   setAccessibleDescription(opened ? PlayingDescription(path) : QString(noMovie));
@@ -83,6 +84,7 @@ BOOL AnimateControl::Open(const char* path) {
 }
 
 void AnimateControl::Close() {
+  shown = QImage();
   player.Close();
   setAccessibleName(noMovie);
   setAccessibleDescription(noMovie);
@@ -107,9 +109,27 @@ void AnimateControl::Schedule() {
     timer.stop();
     return;
   }
-  uint64_t now = clock(), next = player.NextChangeAt(now);
-  uint64_t waitMs = next > now ? (next - now + 999) / 1000 : 0;
-  timer.start(static_cast<int>(std::clamp<uint64_t>(waitMs, kShortestWaitMs, INT_MAX)));
+  uint64_t now = clock();
+  timer.start(static_cast<int>(std::min<uint64_t>(WaitMilliseconds(now, player.NextChangeAt(now)),
+                                                  INT_MAX)));
+}
+
+int AnimateControl::NextWaitMs() const { return timer.isActive() ? timer.interval() : -1; }
+
+// The player reads and converts only what the client area shows of the clip.
+void AnimateControl::UpdateView() {
+  QRect client = ClientRect();
+  player.SetViewport(client.width(), client.height(), (controlStyle & ACS_CENTER) != 0);
+  const std::vector<uint32_t>& picture = player.Picture();
+  shown = picture.empty() ? QImage()
+                          : QImage(reinterpret_cast<const uchar*>(picture.data()),
+                                   player.ViewWidth(), player.ViewHeight(),
+                                   static_cast<qsizetype>(player.ViewWidth()) * 4,
+                                   QImage::Format_RGB32);
+}
+
+void AnimateControl::resizeEvent(QResizeEvent*) {
+  if (player.IsOpen()) UpdateView();
 }
 
 QRect AnimateControl::ClientRect() const {
@@ -125,19 +145,28 @@ QPoint AnimateControl::ClipOrigin() const {
           client.y() + (client.height() - player.Height()) / 2};
 }
 
+// Four bands of one logical pixel, painted last: at a fractional scale a pen's line on the
+// edge falls between device pixels and vanishes, and the picture's edge pixels may spill onto
+// the frame, while a band always covers a device pixel of its own.
+void AnimateControl::PaintBorder(QPainter& painter) const {
+  QColor colour = palette().windowText().color();
+  int w = width(), h = height();
+  painter.fillRect(QRect(0, 0, w, 1), colour);
+  painter.fillRect(QRect(0, h - 1, w, 1), colour);
+  painter.fillRect(QRect(0, 0, 1, h), colour);
+  painter.fillRect(QRect(w - 1, 0, 1, h), colour);
+}
+
 void AnimateControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
-  if (controlStyle & WS_BORDER) {
-    painter.setPen(palette().windowText().color());
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  if (player.IsOpen() && !shown.isNull()) {
+    painter.save();
+    painter.setClipRect(ClientRect());
+    painter.drawImage(ClipOrigin() + QPoint(player.ViewLeft(), player.ViewTop()), shown);
+    painter.restore();
   }
-  if (!player.IsOpen()) return;
-  const std::vector<uint32_t>& picture = player.Picture();
-  QImage image(reinterpret_cast<const uchar*>(picture.data()), player.Width(), player.Height(),
-               static_cast<qsizetype>(player.Width()) * 4, QImage::Format_RGB32);
-  painter.setClipRect(ClientRect());
-  painter.drawImage(ClipOrigin(), image);
+  if (controlStyle & WS_BORDER) PaintBorder(painter);
 }
 
 }  // namespace winport

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,9 +34,12 @@ class AnimateControl : public QWidget {
   const AnimationPlayer& Player() const { return player; }
   // Where the clip's top left corner lies in the control.
   QPoint ClipOrigin() const;
+  // Milliseconds the timer waits for the next frame; -1 when it is not running.
+  int NextWaitMs() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   BOOL Open(const char* path);
@@ -42,9 +47,12 @@ class AnimateControl : public QWidget {
   BOOL Play(int repeat, int first, int last);
   void Schedule();
   QRect ClientRect() const;
+  void UpdateView();
+  void PaintBorder(QPainter& painter) const;
 
   DWORD controlStyle;
   AnimationPlayer player;
+  QImage shown;  // over the player's picture, which the player fills in place
   QTimer timer;
   QElapsedTimer elapsed;
   Clock clock;

@@ -9,12 +9,23 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QScreen>
 #include <QMessageBox>
 #include <QStringList>
+#include <QStyle>
+#include <QTreeView>
 
 namespace winport {
 
@@ -36,6 +47,38 @@ QString NameFilter(const std::pair<std::string, std::string>& filter) {
   return FromAnsi(filter.first.c_str()) + " (" + patterns.join(' ') + ")";
 }
 
+// The widest texts the details' columns show for the files a chooser of frames and movies
+// lists: sizes up to a gigabyte, the types of frames, movies and folders, and dates in every
+// month, in the forms Qt's file list gives them.
+int WidestSize(const QFontMetrics& metrics) {
+  int widest = 0;
+  // Four digits and two decimals of each unit up to GiB: 1023.99 KiB and so on.
+  for (qint64 unit : {qint64{1}, qint64{1} << 10, qint64{1} << 20, qint64{1} << 30}) {
+    QString size = QLocale::system().formattedDataSize(unit * 1023 + unit * 99 / 100);
+    widest = std::max(widest, metrics.horizontalAdvance(size));
+  }
+  return widest;
+}
+
+int WidestType(const QFontMetrics& metrics) {
+  QMimeDatabase types;
+  int widest = 0;
+  for (const char* name : {"image/bmp", "video/x-msvideo", "inode/directory", "text/plain",
+                           "application/octet-stream"})
+    widest = std::max(widest, metrics.horizontalAdvance(types.mimeTypeForName(name).comment()));
+  return widest;
+}
+
+int WidestDate(const QFontMetrics& metrics) {
+  int widest = 0;
+  for (int month = 1; month <= 12; ++month) {
+    QDateTime date(QDate(2028, month, 28), QTime(23, 58, 58));
+    widest = std::max(widest, metrics.horizontalAdvance(
+                                  QLocale::system().toString(date, QLocale::ShortFormat)));
+  }
+  return widest;
+}
+
 // Qt checks a name that must be an existing file; this adds the check that the folder of any
 // other name exists, before the dialog accepts it.
 class ChooserDialog : public QFileDialog {
@@ -48,7 +91,51 @@ class ChooserDialog : public QFileDialog {
     QFileDialog::accept();
   }
 
+ protected:
+  // Laid out, the chooser grows wide enough for whole sizes, types and dates beside the names.
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    if (auto* details = findChild<QTreeView*>("treeView")) FitColumns(*details);
+  }
+
  private:
+  // Qt's details start at widths of their own that cut the values short: the columns take
+  // their contents' width, the names what is left.
+  void FitColumns(QTreeView& details) {
+    QHeaderView* header = details.header();
+    if (header->count() < 4) return;
+    QFontMetrics metrics(details.font());
+    // Room for the cell's margins and the header's sort mark.
+    int margin = 2 * details.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &details) +
+                 metrics.horizontalAdvance(QStringLiteral("MM"));
+    int wanted[4] = {metrics.horizontalAdvance(QString(24, 'x')) + details.iconSize().width(),
+                     WidestSize(metrics), WidestType(metrics), WidestDate(metrics)};
+    int total = 0;
+    for (int section = 0; section < 4; ++section) {
+      int title = metrics.horizontalAdvance(
+          details.model()->headerData(section, Qt::Horizontal).toString());
+      total += std::max(wanted[section], title) + margin;
+      header->setSectionResizeMode(section, section == 0 ? QHeaderView::Stretch
+                                                         : QHeaderView::ResizeToContents);
+    }
+    header->setStretchLastSection(false);
+    int grow = total - details.viewport()->width();
+    if (grow > 0) Grow(grow);
+  }
+
+  // Wider by grow to the right, as far as the screen goes, and moved back onto it if need be.
+  void Grow(int grow) {
+    if (screen() == nullptr) {
+      resize(width() + grow, height());
+      return;
+    }
+    QRect area = screen()->availableGeometry();
+    int room = std::max(area.width() - frameGeometry().width(), 0);
+    resize(width() + std::min(grow, room), height());
+    int overhang = frameGeometry().right() - area.right();
+    if (overhang > 0) move(std::max(x() - overhang, area.left()), y());
+  }
+
   bool FolderIsMissing() {
     const QStringList files = selectedFiles();
     if (files.isEmpty()) return false;
