@@ -405,7 +405,7 @@ TEST_F(KinetroDialog, GivingUpAChooserLeavesItsFieldAlsoAfterTyping) {
 TEST_F(KinetroDialog, ChoosersAskForTheirRecordExactly) {
   const std::string bitmaps(bitmapFilter, sizeof bitmapFilter);
   const std::string videos(videoFilter, sizeof videoFilter);
-  const DWORD openFlags = 0x1804, saveFlags = 6;
+  const DWORD openFlags = 0x180C, saveFlags = 0xE;  // OFN_NOCHANGEDIR in both
   ChooserRecorder recorder({std::nullopt, Path("a02.bmp"), std::nullopt, Path("clip")});
   Run([&](QWidget* dialog) {
     SetField(1000, "part");

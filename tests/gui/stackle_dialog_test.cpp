@@ -335,7 +335,7 @@ TEST_F(StackleDialog, GivingUpAChooserLeavesItsFieldAlsoAfterTyping) {
 
 TEST_F(StackleDialog, ChoosersAskForTheirRecordExactly) {
   const std::string bitmaps(bitmapFilter, sizeof bitmapFilter);
-  const DWORD openFlags = 0x1804, saveFlags = 6;
+  const DWORD openFlags = 0x180C, saveFlags = 0xE;  // OFN_NOCHANGEDIR in both
   ChooserRecorder recorder({std::nullopt, Path("shot09.bmp"), std::nullopt, Path("out")});
   Run([&](QWidget* dialog) {
     SetField(1000, "part");
