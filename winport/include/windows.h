@@ -131,6 +131,11 @@ typedef struct tagRECT {
   LONG bottom;
 } RECT, *LPRECT;
 
+typedef struct tagPOINT {
+  LONG x;
+  LONG y;
+} POINT, *LPPOINT;
+
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
 int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
@@ -191,6 +196,7 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_CLOSE 0x0010
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
+#define WM_DROPFILES 0x0233
 #define WM_USER 0x0400
 #define BN_CLICKED 0
 #define EN_CHANGE 0x0300
@@ -224,6 +230,7 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd);
 int WINAPI GetSystemMetrics(int nIndex);
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
+HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
                          UINT uFlags);
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);

@@ -3,6 +3,7 @@
 #include "busy_feedback.h"
 #include "dialog_window.h"
 #include "file_chooser.h"
+#include "file_drops.h"
 #include "message_box.h"
 #include "qt_backend.h"
 #include "window_calls.h"
@@ -30,6 +31,8 @@ extern "C" bool winport_ConnectQt(winport::Backend* backend) {
   backend->getWindowRect = QtGetWindowRect;
   backend->getClientRect = QtGetClientRect;
   backend->setWindowPos = QtSetWindowPos;
+  backend->childWindowFromPoint = QtChildWindowFromPoint;
+  backend->acceptFiles = QtAcceptFiles;
   backend->showWaitCursor = ShowWaitCursor;
   backend->chooseFile = ChooseFile;
   backend->processPaintEvents = ProcessPaintEvents;
