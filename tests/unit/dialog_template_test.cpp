@@ -208,10 +208,14 @@ class CompiledTemplate : public ::testing::TestWithParam<Program> {
     res = ReadBytes(GetParam().resFile);
     ASSERT_FALSE(res.empty()) << GetParam().resFile;
     std::vector<ResourceEntry> entries = EntriesOf(res);
-    ASSERT_EQ(entries.size(), 1u) << "the script holds template 102 and nothing else";
-    const ResourceEntry& entry = entries[0];
-    ASSERT_TRUE(entry.type.isOrdinal && entry.name.isOrdinal);
-    ASSERT_EQ(entry.type.ordinal, dialogType);
+    // The script's icons, version and manifest are for Windows; the one dialog is template 102.
+    std::vector<ResourceEntry> dialogs;
+    for (const ResourceEntry& entry : entries) {
+      ASSERT_TRUE(entry.type.isOrdinal && entry.name.isOrdinal);
+      if (entry.type.ordinal == dialogType) dialogs.push_back(entry);
+    }
+    ASSERT_EQ(dialogs.size(), 1u) << "the script holds one dialog";
+    const ResourceEntry& entry = dialogs[0];
     ASSERT_EQ(entry.name.ordinal, templateName);
     EXPECT_EQ(entry.languageId, englishUs);
     dataOffset = static_cast<size_t>(entry.data - res.data());

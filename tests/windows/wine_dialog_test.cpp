@@ -48,9 +48,12 @@ winport::DialogTemplate TemplateOf(const DialogProgram& row) {
   std::vector<winport::ResourceEntry> entries;
   winport::DialogTemplate dialog;
   EXPECT_TRUE(winport::ReadResourceFile(res.data(), res.size(), entries));
-  EXPECT_EQ(entries.size(), 1u);
-  if (!entries.empty()) {
-    EXPECT_TRUE(winport::ParseDialogTemplate(entries[0].data, entries[0].size, dialog));
+  auto found = std::find_if(entries.begin(), entries.end(), [](const winport::ResourceEntry& e) {
+    return e.type.isOrdinal && e.type.ordinal == 5 && e.name.isOrdinal && e.name.ordinal == 102;
+  });
+  EXPECT_NE(found, entries.end()) << "no dialog 102";
+  if (found != entries.end()) {
+    EXPECT_TRUE(winport::ParseDialogTemplate(found->data, found->size, dialog));
   }
   return dialog;
 }

@@ -156,6 +156,20 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 #define RT_DIALOG MAKEINTRESOURCEA(5)
 
+// Resources the programs' .rc scripts hold besides the dialog, for the Windows build: the
+// program's manifest and its version. The dialog manager reads none of them.
+#ifdef RC_INVOKED
+#define RT_MANIFEST 24
+#define CREATEPROCESS_MANIFEST_RESOURCE_ID 1
+#else
+#define RT_MANIFEST MAKEINTRESOURCEA(24)
+#define CREATEPROCESS_MANIFEST_RESOURCE_ID MAKEINTRESOURCEA(1)
+#endif
+#define VS_FFI_FILEFLAGSMASK 0x0000003FL
+#define VOS_NT_WINDOWS32 0x00040004L
+#define VFT_APP 0x00000001L
+#define VFT2_UNKNOWN 0x00000000L
+
 #define WS_POPUP 0x80000000u
 #define WS_CHILD 0x40000000u
 #define WS_MINIMIZE 0x20000000u

@@ -71,4 +71,6 @@ BOOL WINAPI DragQueryPoint(HDROP drop, LPPOINT place) {
   return TRUE;  // every drop the backend hands over fell in the client area
 }
 
-void WINAPI DragFinish(HDROP drop) { winport::LiveDrops().erase(reinterpret_cast<uintptr_t>(drop)); }
+void WINAPI DragFinish(HDROP drop) {
+  winport::LiveDrops().erase(reinterpret_cast<uintptr_t>(drop));
+}
