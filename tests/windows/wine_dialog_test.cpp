@@ -255,7 +255,10 @@ TEST_P(WineDialog, ARelativeOutputTypedAfterAChooserLandsInTheStartingFolder) {
   std::string chooser = AwaitWindow("Select first image file");
   ASSERT_NE(chooser, "") << "the first-file chooser did not open";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  TypeText(chooser, "sub\\shot00.bmp");
+  TypeText(chooser, "sub");  // into the folder, as a user goes there
+  PressKeys(chooser, {"Return"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  TypeText(chooser, "shot00.bmp");
   PressKeys(chooser, {"Return"});
   ASSERT_TRUE(AwaitWindowGone(chooser));
   std::string output = std::string("rel") + row.outputType;
