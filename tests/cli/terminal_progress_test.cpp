@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,10 +60,11 @@ class TerminalProgress : public testing::TestWithParam<ProgressRun> {
       std::filesystem::create_hard_link(dir.Path("frame.bmp"), dir.Path(name));
     }
   }
-  ProcessResult Run(bool terminal, int heldMilliseconds) {
+  ProcessResult Run(bool terminal, int heldMilliseconds, int columns = 0) {
     ProcessOptions options;
     options.terminalStandardError = terminal;
     options.heldMilliseconds = heldMilliseconds;
+    options.terminalColumns = columns;
     return RunProgram(GetParam().program, GetParam().arguments, dir.Root(), {}, options);
   }
   TempDir dir;
@@ -87,9 +89,46 @@ TEST_P(TerminalProgress, WithoutATerminalALongRunWritesTheBoxAlone) {
   EXPECT_EQ(result.standardError, GetParam().box);
 }
 
+// A run is short by the program's clock, which starts with the process; a run that the
+// machine's load held past the second is no short run, so only a run seen to end well within
+// it counts (the start time the program reads is whole clock ticks, a hundredth of a second).
 TEST_P(TerminalProgress, AShortRunOnATerminalWritesTheBoxAlone) {
-  ProcessResult result = Run(true, 0);
-  EXPECT_EQ(result.standardError, GetParam().box);
+  using Clock = std::chrono::steady_clock;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Clock::time_point started = Clock::now();
+    ProcessResult result = Run(true, 0);
+    if (Clock::now() - started > std::chrono::milliseconds(900)) continue;
+    EXPECT_EQ(result.standardError, GetParam().box);
+    return;
+  }
+  GTEST_SKIP() << "the machine held each of 5 runs past 0.9 s: none was a short run";
+}
+
+// The first line written, from after its carriage return to the erase that follows it.
+std::string FirstLine(const std::string& bytes) {
+  size_t end = bytes.find("\x1b[K");
+  if (bytes.rfind("\r", 0) != 0 || end == std::string::npos) return {};
+  return bytes.substr(1, end - 1);
+}
+
+// The line stays within the terminal's width less one column, so that it never wraps: widths
+// narrower than the first line, as wide as it, and one wider, which shows it whole.
+TEST_P(TerminalProgress, TheLineIsCutToTheTerminalsWidth) {
+  ProcessResult wide = Run(true, 1100);
+  std::string whole = FirstLine(wide.standardError);
+  ASSERT_FALSE(whole.empty()) << wide.standardError;
+  const int length = static_cast<int>(whole.size());
+  struct Case {
+    int columns;
+    std::string shown;
+  } cases[] = {{20, whole.substr(0, 19)},
+               {length, whole.substr(0, whole.size() - 1)},
+               {length + 1, whole}};
+  for (const Case& c : cases) {
+    ProcessResult result = Run(true, 1100, c.columns);
+    EXPECT_EQ(FirstLine(result.standardError), c.shown) << c.columns << " columns";
+    EXPECT_EQ(Screen(result.standardError), GetParam().box) << c.columns << " columns";
+  }
 }
 
 const std::string count = std::to_string(frameCount);

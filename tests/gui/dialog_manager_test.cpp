@@ -83,6 +83,7 @@ struct DialogProbe {
   std::vector<Command> commands;
   std::function<void(HWND)> onInit;
   std::function<void(int id)> onCommand;
+  INT_PTR initResult = TRUE;  // FALSE: the procedure set the focus itself
   bool ended = false;
 
   void End(INT_PTR value) {
@@ -107,7 +108,7 @@ INT_PTR CALLBACK ProbeProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
       probe->initialFocus = reinterpret_cast<HWND>(wParam);
       probe->parameter = lParam;
       if (probe->onInit) probe->onInit(dialog);
-      return TRUE;
+      return probe->initResult;
     case WM_COMMAND:
       probe->commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
       if (probe->onCommand) probe->onCommand(LOWORD(wParam));
@@ -213,7 +214,7 @@ TEST_F(DialogManager, EnterPressesTheDefaultButtonOrTheFocusedOne) {
   RunDialog(JoinerTemplate(), seen, [](QWidget* window) {
     Key(window, Qt::Key_Return);  // in the first-file field
     SetFocus(Item(1002));
-    Key(window, Qt::Key_Enter);   // the keypad's
+    Key(window, Qt::Key_Enter, Qt::KeypadModifier);
     SetFocus(Item(1001));
     Key(window, Qt::Key_Return);  // a focused push button is the default while it has the focus
     SetFocus(Item(1004));
@@ -222,6 +223,100 @@ TEST_F(DialogManager, EnterPressesTheDefaultButtonOrTheFocusedOne) {
                                                      {IDOK, BN_CLICKED, Item(IDOK)},
                                                      {1001, BN_CLICKED, Item(1001)},
                                                      {IDOK, BN_CLICKED, Item(IDOK)}}));
+  });
+}
+
+// The joiner's template with "&Glue" (index 9) a plain push button and, with
+// hasDefault, the output's "..." button (index 6, id 1005) the default one, its style changed.
+DialogTemplate WithDefaultAt1005(bool hasDefault, DWORD extraStyle = 0, DWORD removedStyle = 0) {
+  DialogTemplate dialog = JoinerTemplate();
+  dialog.controls[9].style = (dialog.controls[9].style & ~0xFu) | BS_PUSHBUTTON;
+  if (hasDefault) {
+    DWORD& style = dialog.controls[6].style;
+    style = ((style & ~0xFu) | BS_DEFPUSHBUTTON | extraStyle) & ~removedStyle;
+  }
+  return dialog;
+}
+
+struct EnterCase {
+  const char* name;
+  DialogTemplate dialog;
+  int focused;  // the control that has the focus when Enter comes
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  std::vector<int> clicked;  // the ids of the BN_CLICKED that Enter gives
+};
+
+void PrintTo(const EnterCase& row, std::ostream* out) { *out << row.name; }
+
+std::vector<EnterCase> EnterCases() {
+  DialogTemplate glueDisabled = JoinerTemplate();
+  glueDisabled.controls[9].style |= WS_DISABLED;
+  const Qt::KeyboardModifiers none = Qt::NoModifier, keypad = Qt::KeypadModifier;
+  return {
+      // Without a default button Enter asks for IDOK, wherever the focus is but on a button.
+      {"no_default_return_in_a_field", WithDefaultAt1005(false), 1000, Qt::Key_Return, none,
+       {IDOK}},
+      {"no_default_keypad_enter_in_a_field", WithDefaultAt1005(false), 1002, Qt::Key_Enter, keypad,
+       {IDOK}},
+      {"no_default_focused_button", WithDefaultAt1005(false), 1001, Qt::Key_Return, none, {1001}},
+      {"no_default_keypad_enter_on_a_button", WithDefaultAt1005(false), 1005, Qt::Key_Enter,
+       keypad, {1005}},
+      {"default_other_than_idok", WithDefaultAt1005(true), 1000, Qt::Key_Return, none, {1005}},
+      {"default_other_than_idok_keypad", WithDefaultAt1005(true), 1004, Qt::Key_Enter, keypad,
+       {1005}},
+      {"focused_button_before_the_default", WithDefaultAt1005(true), 1001, Qt::Key_Enter, keypad,
+       {1001}},
+      // A default button that cannot be pressed is passed over: IDOK as without one.
+      {"hidden_default", WithDefaultAt1005(true, 0, WS_VISIBLE), 1000, Qt::Key_Return, none,
+       {IDOK}},
+      {"disabled_default", WithDefaultAt1005(true, WS_DISABLED), 1000, Qt::Key_Enter, keypad,
+       {IDOK}},
+      // ... but a disabled IDOK button is not pressed by a key either.
+      {"disabled_default_idok", glueDisabled, 1000, Qt::Key_Return, none, {}},
+  };
+}
+
+class EnterKey : public DialogManager, public testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterKey, PressesTheFocusedButtonElseAPressableDefaultElseSendsIdOk) {
+  const EnterCase& row = GetParam();
+  RunDialog(row.dialog, seen, [&row](QWidget* window) {
+    SetFocus(Item(row.focused));
+    Key(window, row.key, row.modifiers);
+    std::vector<Command> expected;
+    for (int id : row.clicked) expected.push_back({id, BN_CLICKED, Item(id)});
+    EXPECT_EQ(probe->Clicks(), expected);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, EnterKey, testing::ValuesIn(EnterCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The first tab stop that can take the focus: a disabled or hidden control cannot.
+TEST_F(DialogManager, InitDialogPassesOverTabStopsThatCannotTakeTheFocus) {
+  struct Case {
+    const char* name;
+    DWORD extraStyle, removedStyle;
+  } cases[] = {{"disabled", WS_DISABLED, 0}, {"hidden", 0, WS_VISIBLE}};
+  for (const Case& c : cases) {
+    DialogTemplate dialog = JoinerTemplate();
+    dialog.controls[2].style = (dialog.controls[2].style | c.extraStyle) & ~c.removedStyle;
+    DialogProbe run;
+    RunDialog(dialog, run, [&c](QWidget*) {
+      EXPECT_EQ(probe->initialFocus, Item(1001)) << c.name;
+      EXPECT_EQ(GetFocus(), Item(1001)) << c.name;
+    });
+  }
+}
+
+// FALSE from WM_INITDIALOG: the procedure has put the focus where it wants it.
+TEST_F(DialogManager, InitDialogReturningFalseKeepsTheFocusWhereTheProcedurePutIt) {
+  seen.initResult = FALSE;
+  seen.onInit = [](HWND dialog) { SetFocus(GetDlgItem(dialog, 1004)); };
+  RunDialog(JoinerTemplate(), seen, [](QWidget*) {
+    EXPECT_EQ(probe->initialFocus, Item(1000));
+    EXPECT_EQ(GetFocus(), Item(1004));
   });
 }
 

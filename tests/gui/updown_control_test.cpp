@@ -103,7 +103,7 @@ const StepCase kSteps[] = {
      {Type("64"), kUpKey, Type("50"), kUpClick}, "51", 51, true},
     {"typed_value_then_down_key", kDialogStyle, k2To999, {Type("500"), kDownKey}, "499", 499,
      true},
-    // Kinetro's rate field: its range is never set.
+    // A control whose range is never set steps in the platform's default range.
     {"default_range_up_key_lowers", kDialogStyle, std::nullopt, {Type("30"), kUpKey}, "29", 29,
      true},
     {"default_range_upper_button_lowers", kDialogStyle, std::nullopt, {Type("30"), kUpClick},
@@ -136,6 +136,11 @@ const StepCase kSteps[] = {
     // position (0, below the range's minimum, so the first step comes back to 2).
     {"without_setbuddyint_the_text_stays", kDialogStyle & ~UDS_SETBUDDYINT, k2To99,
      {Type("10"), kUpClick, kUpKey}, "10", 3, false},
+    // From outside the range a step with wrap comes to the nearest end, never round to the other.
+    {"wrap_from_below_the_range_comes_to_its_minimum",
+     (kDialogStyle & ~UDS_SETBUDDYINT) | UDS_WRAP, k2To99, {kDownClick}, "", 2, false},
+    {"blanks_after_the_typed_value_are_taken", kDialogStyle, k2To99, {Type("12  "), kUpKey},
+     "13", 13, true},
 };
 
 void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }

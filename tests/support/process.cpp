@@ -71,11 +71,34 @@ int WaitFor(pid_t child, Clock::time_point deadline, bool& timedOut) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Both ends of a pipe or terminal, closed on every way out of the run.
+struct Ends {
+  int fd[2] = {-1, -1};
+  Ends() = default;
+  Ends(const Ends&) = delete;
+  Ends& operator=(const Ends&) = delete;
+  ~Ends() {
+    for (int end : fd) {
+      if (end >= 0) close(end);
+    }
+  }
+  void Close(int which) {
+    if (fd[which] >= 0) close(fd[which]);
+    fd[which] = -1;
+  }
+};
+
 // A pseudo-terminal as a pipe would be: ends[0] the side the test reads, ends[1] the child's.
-// Raw, so that the terminal turns no line feed into a carriage return and line feed.
-bool OpenRawTerminal(int ends[2]) {
+// Raw, so that the terminal turns no line feed into a carriage return and line feed; columns
+// wide when given, else of no known size.
+bool OpenRawTerminal(int ends[2], int columns) {
   int reader = -1, child = -1;
-  if (openpty(&reader, &child, nullptr, nullptr, nullptr) != 0) return false;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (openpty(&reader, &child, nullptr, nullptr, columns > 0 ? &size : nullptr) != 0) {
+    return false;
+  }
   termios mode{};
   tcgetattr(child, &mode);
   cfmakeraw(&mode);
@@ -116,20 +139,18 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   for (std::string& entry : env) envPointers.push_back(entry.data());
   envPointers.push_back(nullptr);
 
-  int out[2], err[2];
+  Ends out, err;
   ProcessResult result;
-  if (pipe2(out, O_CLOEXEC) != 0) return result;
-  if (options.terminalStandardError ? !OpenRawTerminal(err) : pipe2(err, O_CLOEXEC) != 0) {
+  if (pipe2(out.fd, O_CLOEXEC) != 0) return result;
+  if (options.terminalStandardError ? !OpenRawTerminal(err.fd, options.terminalColumns)
+                                    : pipe2(err.fd, O_CLOEXEC) != 0) {
     return result;
   }
-  if (options.unreadStandardError) {
-    close(err[0]);
-    err[0] = -1;
-  }
+  if (options.unreadStandardError) err.Close(0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out.fd[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err.fd[1], STDERR_FILENO);
   for (int fd : options.closedDescriptors) posix_spawn_file_actions_addclose(&actions, fd);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   // The child starts with SIGPIPE at its default, whatever the test runner does with it.
@@ -145,8 +166,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                             envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  close(out[1]);
-  close(err[1]);
+  out.Close(1);
+  err.Close(1);
   if (spawned == 0 && options.heldMilliseconds > 0) {
     int status = 0;
     if (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
@@ -155,13 +176,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     }
   }
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeoutSeconds);
-  bool drained = Drain(out[0], err[0], result, deadline);
+  bool drained = Drain(out.fd[0], err.fd[0], result, deadline);
   if (spawned != 0) return result;
   if (!drained) kill(child, SIGKILL);
   result.exitStatus = WaitFor(child, deadline, result.timedOut);
   if (!drained) result.timedOut = true, result.exitStatus = -1;
-  for (int fd : {out[0], err[0]}) {
-    if (fd >= 0) close(fd);
-  }
   return result;
 }

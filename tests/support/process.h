@@ -19,6 +19,7 @@ struct ProcessOptions {
   // Standard error a pseudo-terminal in raw mode, so that its bytes arrive as written; they
   // are kept in standardError.
   bool terminalStandardError = false;
+  int terminalColumns = 0;  // that terminal's width; 0: a terminal of no known size
   // The child stopped as soon as it has started, for this long, then continued: a start that
   // a busy system held up, which makes a short run a long one from the user's side.
   int heldMilliseconds = 0;

@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include "avi_reader.h"
+#include "avi_writer.h"
 #include "avifile_seam.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,128 @@ const SplitCase kSplitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(SmallSplit, OpenDmlSplit, ::testing::ValuesIn(kSplitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The writer itself over a 1x1 24-bit stream at 25 frames per second.
+class SmallWriter {
+ public:
+  explicit SmallWriter(const std::string& path, uint64_t splitSize = winport::kDefaultSplitSize) {
+    writer.splitSize = splitSize;
+    EXPECT_EQ(writer.Create(path.c_str()), AVIERR_OK);
+    AVISTREAMINFOA info = {};
+    info.fccType = streamtypeVIDEO;
+    info.dwScale = 1;
+    info.dwRate = 25;
+    SetRect(&info.rcFrame, 0, 0, 1, 1);
+    writer.SetStream(info);
+  }
+  HRESULT SetFormat(const Bytes& format) {
+    return writer.SetFormat(format.data(), static_cast<LONG>(format.size()));
+  }
+  HRESULT Write(const Bytes& frame) {
+    return writer.WriteFrame(frame.data(), static_cast<LONG>(frame.size()), true);
+  }
+  HRESULT Close() { return writer.Close(); }
+
+ private:
+  winport::AviWriter writer;
+};
+
+Bytes HeaderBytes(const BITMAPINFOHEADER& header) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&header);
+  return Bytes(bytes, bytes + sizeof header);
+}
+
+// A stream format of odd size keeps its size in strf and is followed by a pad byte, so that the
+// chunk after it starts on an even offset as RIFF readers expect.
+TEST(MovieLayout, AnOddSizedStreamFormatIsPadded) {
+  TempDir dir;
+  std::string path = dir.Path("odd.avi");
+  Bytes format = HeaderBytes(HeaderOf(1, 1, 24));
+  format.push_back(0x77);  // one byte of codec data after the header
+  SmallWriter writer(path);
+  ASSERT_EQ(writer.SetFormat(format), AVIERR_OK);
+  ASSERT_EQ(writer.Write({1, 2, 3, 0}), AVIERR_OK);
+  ASSERT_EQ(writer.Close(), AVIERR_OK);
+  Bytes b = ReadBytes(path);
+  const OurMovieLayout ours;
+  ASSERT_EQ(FourCcAt(b, ours.strf), "strf");
+  EXPECT_EQ(Get32(b, ours.strf + chunkSizeAt), 41u);
+  EXPECT_EQ(b[ours.strf + chunkDataAt + 40], 0x77);
+  EXPECT_EQ(b[ours.strf + chunkDataAt + 41], 0) << "pad byte";
+  EXPECT_EQ(FourCcAt(b, ours.strf + chunkDataAt + 42), "indx");
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  std::vector<BYTE> pixels;
+  ASSERT_TRUE(reader.ReadFrame(0, pixels));
+  EXPECT_EQ(pixels, (std::vector<BYTE>{1, 2, 3, 0}));
+}
+
+// Frames of 3 bytes (each chunk 12 with its pad byte; no DIB frame is that short, so the movie
+// is looked at, not played) and split sizes a byte apart, so that
+// some RIFF ends exactly on the split whatever the headers take: every RIFF, the first with its
+// headers and idx1 included, is within the split and takes frames while the next one fits with
+// its index entries (8 bytes in ix00, 16 more in idx1 in the first RIFF).
+TEST(OpenDmlSplitSize, EveryRiffIsFilledUpToTheSplitAndNeverPastIt) {
+  const int frames = 60;
+  const uint64_t frameChunk = 12;
+  for (uint64_t split = 17300; split < 17340; ++split) {
+    TempDir dir;
+    std::string path = dir.Path("split.avi");
+    SmallWriter writer(path, split);
+    ASSERT_EQ(writer.SetFormat(HeaderBytes(HeaderOf(1, 1, 24))), AVIERR_OK);
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_EQ(writer.Write({static_cast<uint8_t>(i), 0, 7}), AVIERR_OK) << split;
+    }
+    ASSERT_EQ(writer.Close(), AVIERR_OK);
+    Bytes b = ReadBytes(path);
+    auto riffs = RiffsOf(b);
+    ASSERT_GE(riffs.size(), 2u) << split;
+    size_t idx1 = FindFourCc(b, "idx1");
+    EXPECT_LT(idx1, riffs[1].first) << "idx1 ends the first RIFF";
+    EXPECT_GT(Get32(b, idx1 + chunkSizeAt) / idx1At.entrySize, 1u) << "first RIFF's frames";
+    for (size_t i = 0; i < riffs.size(); ++i) {
+      uint64_t size = riffs[i].second + 8;
+      EXPECT_LE(size, split) << "RIFF " << i << " of split " << split;
+      uint64_t growth = frameChunk + 8 + (i == 0 ? 16 : 0);
+      if (i + 1 < riffs.size()) {
+        EXPECT_GT(size + growth, split) << "RIFF " << i << " ended early, split " << split;
+      }
+    }
+    EXPECT_EQ(riffs.back().first + 8 + riffs.back().second, b.size()) << "RIFFs cover the file";
+    EXPECT_EQ(Get32(b, OurMovieLayout().indx + indxAt.nEntriesInUse), riffs.size()) << split;
+  }
+}
+
+// The super index has room for 1024 RIFFs: with a RIFF per frame the 1025th frame is refused,
+// and the movie of the 1024 before it keeps its index within its room and the chunk after it.
+TEST(OpenDmlSplitSize, TheRiffPastTheSuperIndexRoomIsRefused) {
+  TempDir dir;
+  std::string path = dir.Path("many.avi");
+  SmallWriter writer(path, 1);  // every frame past the first begins a RIFF
+  ASSERT_EQ(writer.SetFormat(HeaderBytes(HeaderOf(1, 1, 24))), AVIERR_OK);
+  const int room = static_cast<int>(winport::kMaxSuperIndexEntries);
+  for (int i = 0; i < room; ++i) {
+    ASSERT_EQ(writer.Write({static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0, 0}),
+              AVIERR_OK)
+        << "frame " << i;
+  }
+  EXPECT_EQ(writer.Write({0, 0, 0, 0}), AVIERR_FILEWRITE);
+  ASSERT_EQ(writer.Close(), AVIERR_OK);
+  Bytes b = ReadBytes(path);
+  const OurMovieLayout ours;
+  EXPECT_EQ(RiffsOf(b).size(), static_cast<size_t>(room));
+  ASSERT_EQ(FourCcAt(b, ours.indx), "indx");
+  EXPECT_EQ(Get32(b, ours.indx + indxAt.nEntriesInUse), static_cast<uint32_t>(room));
+  EXPECT_EQ(FourCcAt(b, ours.odml), "LIST") << "the super index stayed in its room";
+  EXPECT_EQ(FourCcAt(b, ours.odml + listTypeAt), "odml");
+  EXPECT_EQ(Get32(b, ours.dmlh + dmlhAt.dwTotalFrames), static_cast<uint32_t>(room));
+  winport::AviReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  ASSERT_EQ(reader.FrameCount(), room);
+  std::vector<BYTE> pixels;
+  ASSERT_TRUE(reader.ReadFrame(room - 1, pixels));
+  EXPECT_EQ(pixels, (std::vector<BYTE>{0xFF, 0x03, 0, 0}));
+}
 
 // ---- failure paths of the calls ----------------------------------------------------------------
 

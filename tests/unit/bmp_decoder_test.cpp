@@ -55,6 +55,15 @@ BmpShape WithHeader(BmpShape f, DWORD infoSize) {
 
 const std::vector<uint32_t> kTwoColours = {0x102030, 0xFFEEDD};
 
+// 256 colours that all differ, the last unlike any other.
+std::vector<uint32_t> FullTable() {
+  std::vector<uint32_t> table;
+  for (uint32_t entry = 0; entry < 256; ++entry) {
+    table.push_back(entry << 16 | (255 - entry) << 8 | 7);
+  }
+  return table;
+}
+
 std::vector<LayoutCase> LayoutCases() {
   return {
       {"pal1_odd_width_to_indices",  // stray bits past the width and in the padding
@@ -107,6 +116,9 @@ std::vector<LayoutCase> LayoutCases() {
       {"v4_header_8_bit",
        WithHeader(WithPalette(Fixture(1, 1, 8, BI_RGB, {1, 0, 0, 0}), kTwoColours), 108),
        8, {1, 0, 0, 0}, kTwoColours},
+      {"pal8_full_table_index_255",
+       WithPalette(Fixture(2, 1, 8, BI_RGB, {255, 0, 0, 0}), FullTable(), 256), 8,
+       {255, 0, 0, 0}, FullTable()},
       {"rle8_runs_absolute_delta",
        WithPalette(Fixture(4, 3, 8, BI_RLE8,
                            {3, 5, 0, 0, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 0, 1, 6, 0, 1}),
@@ -327,6 +339,88 @@ TEST(RleLimits, FrameDrawnWithRunsStopsAtTheRleBound) {
     Bytes file = MakeBmp(Rle8(8192, c.height, RunsFilling(8192, c.height)));
     DecodedBitmap out;
     EXPECT_EQ(DecodeBmpFromMemory(file.data(), file.size(), out), c.decodes) << c.height;
+  }
+}
+
+// Rows drawn so that the codes of a frame pay exactly 128 section bytes each: per row 31 runs
+// of 255 pixels (62 bytes) and the end of the line or of the bitmap (2 bytes), 64 bytes for
+// 8192 section bytes.
+Bytes RunsPayingTheBound(LONG height) {
+  Bytes row;
+  for (int run = 0; run < 31; ++run) row.insert(row.end(), {255, 1});
+  Bytes codes;
+  for (LONG y = 0; y < height; ++y) {
+    codes.insert(codes.end(), row.begin(), row.end());
+    codes.insert(codes.end(), {0, static_cast<uint8_t>(y + 1 < height ? 0 : 1)});
+  }
+  return codes;
+}
+
+// Past the free limit (2049 rows of 8192 bytes are 16 MiB and 8 KiB) a section of exactly the
+// bound's bytes per code byte decodes; rows 4 bytes longer, for the same codes, do not.
+TEST(RleLimits, SectionAtTheExpansionBoundDecodesAndOnePastItFails) {
+  const LONG height = 2049;
+  struct Case {
+    LONG width;
+    bool decodes;
+  } cases[] = {{8192, true}, {8196, false}};
+  for (const Case& c : cases) {
+    Bytes file = MakeBmp(Rle8(c.width, height, RunsPayingTheBound(height)));
+    DecodedBitmap out;
+    EXPECT_EQ(DecodeBmpFromMemory(file.data(), file.size(), out), c.decodes) << c.width;
+  }
+}
+
+// Rows of stored pixels, each unlike the others; at 4 and 8 bits indices 0 and 1 only.
+Bytes StoredRows(WORD bits, DWORD stride, LONG rows) {
+  Bytes pixels(size_t(stride) * size_t(rows));
+  for (size_t at = 0; at < pixels.size(); ++at) {
+    uint8_t value = static_cast<uint8_t>(at * 37 + at / 3);
+    pixels[at] = bits == 8 ? value & 0x01 : bits == 4 ? value & 0x11 : value;
+  }
+  return pixels;
+}
+
+Bytes RowsReversed(const Bytes& pixels, DWORD stride) {
+  Bytes reversed;
+  for (size_t end = pixels.size(); end > 0; end -= stride) {
+    reversed.insert(reversed.end(), pixels.begin() + (end - stride), pixels.begin() + end);
+  }
+  return reversed;
+}
+
+// A top-down file decodes to the bottom-up section its bottom-up twin decodes to, at each depth,
+// also where the section's rows are wider than the file's (4 bits widened to 8).
+TEST(TopDownBmp, DecodesAsItsBottomUpTwin) {
+  struct Case {
+    const char* name;
+    LONG width;
+    WORD bits;
+    std::vector<uint32_t> masks;
+  } cases[] = {{"pal4_width_8", 8, 4, {}},        {"pal1_width_3", 3, 1, {}},
+               {"pal8_width_5", 5, 8, {}},        {"rgb24_width_2", 2, 24, {}},
+               {"rgb32_width_1", 1, 32, {}},
+               {"bitfields16_565_width_3", 3, 16, {0xF800, 0x07E0, 0x001F}}};
+  const LONG rows = 3;
+  for (const Case& c : cases) {
+    const DWORD stride = StrideOf(c.width, c.bits);
+    Bytes bottomUp = StoredRows(c.bits, stride, rows);
+    DWORD compression = c.masks.empty() ? BI_RGB : BI_BITFIELDS;
+    BmpShape twin = WithMasks(Fixture(c.width, rows, c.bits, compression, bottomUp), c.masks);
+    BmpShape flipped = twin;
+    flipped.height = -rows;
+    flipped.pixels = RowsReversed(bottomUp, stride);
+    if (c.bits <= 8) twin.palette = flipped.palette = kTwoColours;
+    Bytes twinFile = MakeBmp(twin), flippedFile = MakeBmp(flipped);
+    DecodedBitmap expected, out;
+    ASSERT_TRUE(DecodeBmpFromMemory(twinFile.data(), twinFile.size(), expected)) << c.name;
+    ASSERT_TRUE(DecodeBmpFromMemory(flippedFile.data(), flippedFile.size(), out)) << c.name;
+    EXPECT_EQ(out.header.biHeight, rows) << c.name;
+    ASSERT_EQ(out.header.biSizeImage, expected.header.biSizeImage) << c.name;
+    const uint8_t* want = expected.pixels.get();
+    EXPECT_EQ(Bytes(out.pixels.get(), out.pixels.get() + out.header.biSizeImage),
+              Bytes(want, want + expected.header.biSizeImage))
+        << c.name;
   }
 }
 

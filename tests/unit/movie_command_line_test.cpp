@@ -73,18 +73,23 @@ TEST_F(MovieCommandLine, NumbersAreReadLikeTheRuntimesAtoi) {
   } cases[] = {{"2", "10", 2, "10/1"},      {"64abc", "+30", 64, "30/1"},
                {"+3", "29.97", 3, "29/1"},  {" 5", "100", 5, "100/1"},
                {"4", "1000", 4, "1000/1"}};
-  for (const Case& row : cases) {
-    EXPECT_EQ(Run({row.frames, row.rate, First(), Output()}), std::vector<RecordedBox>{done})
-        << row.frames << " " << row.rate;
-    if (!HaveFfmpeg()) continue;
-    MovieProbe probe = ProbeMovie(Output());
-    EXPECT_EQ(probe.frames, row.frameCount) << row.frames;
-    EXPECT_EQ(probe.rate, row.movieRate) << row.rate;
+  // Each movie under its own name, so that all of them are there for ffprobe at the end.
+  auto movieOf = [this](size_t row) { return dir.Path("movie" + std::to_string(row) + ".avi"); };
+  for (size_t at = 0; at < std::size(cases); ++at) {
+    EXPECT_EQ(Run({cases[at].frames, cases[at].rate, First(), movieOf(at)}),
+              std::vector<RecordedBox>{done})
+        << cases[at].frames << " " << cases[at].rate;
   }
   // 999 frames pass the checks; the engine then finds that frame 100 does not exist.
   const RecordedBox missing{nullptr, "Kinetro",
                            "Error reading input file:\n" + dir.Path("sho100.bmp"), MB_ICONWARNING};
   EXPECT_EQ(Run({"999", "30", First(), Output()}), std::vector<RecordedBox>{missing});
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffprobe is needed to read the movies' frame counts and rates";
+  for (size_t at = 0; at < std::size(cases); ++at) {
+    MovieProbe probe = ProbeMovie(movieOf(at));
+    EXPECT_EQ(probe.frames, cases[at].frameCount) << cases[at].frames;
+    EXPECT_EQ(probe.rate, cases[at].movieRate) << cases[at].rate;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,6 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                   MakeBmp(BmpShape{4, 2, 24})},
         MixedPair{"rgb32_then_v5_bitfields", MakeBmp(BmpShape{3, 2, 32}),
                   MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}})},
+        // Headers of 52 and 56 bytes hold the masks themselves, the 56-byte one an alpha mask.
+        MixedPair{"v52_masks_then_other_masks",
+                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 52, {0xF800, 0x07E0, 0x001F}}),
+                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 52, {0x7C00, 0x03E0, 0x001F}})},
+        MixedPair{"v56_masks_then_other_alpha",
+                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 56, {0xFF0000, 0xFF00, 0xFF, 0}}),
+                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 56,
+                                   {0xFF0000, 0xFF00, 0xFF, 0xFF000000}})},
         MixedPair{"v5_masks_then_other_alpha",
                   MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}}),
                   MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124,
@@ -222,6 +231,60 @@ TEST_F(MovieEngine, FramesOfOneDeclaredFormatStillJoinAtEveryDepthTheLoaderWiden
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
   }
 }
+
+// Frames of one declared format join whatever their pixels: only the headers, the masks and
+// the entries of the colour table are the format, never the bytes after them.
+struct SameFormatCase {
+  const char* name;
+  BmpShape shape;
+  DWORD gapAt;  // where a gap between the table and the pixels begins; 0: none
+};
+
+void PrintTo(const SameFormatCase& row, std::ostream* out) { *out << row.name; }
+
+BmpShape TwoColourNibbles(std::optional<DWORD> clrUsed, DWORD gap = 0) {
+  BmpShape shape{8, 2, 4};
+  shape.palette = {0x000000, 0xFFFFFF};
+  shape.clrUsed = clrUsed;
+  shape.gap = gap;
+  return shape;
+}
+
+class SameFormat : public MovieEngine, public testing::WithParamInterface<SameFormatCase> {};
+
+TEST_P(SameFormat, FramesWithOtherPixelsJoin) {
+  const SameFormatCase& row = GetParam();
+  for (int number = 7; number < 10; ++number) {
+    BmpShape shape = row.shape;
+    if (shape.bitCount == 4) {  // indices 0 and 1 only, in another order in each frame
+      Bytes pixels(StrideOf(shape.width, 4) * 2);
+      for (size_t at = 0; at < pixels.size(); ++at) pixels[at] = (at + number) % 3 ? 0x01 : 0x10;
+      shape.pixels = pixels;
+    } else {
+      shape = ShapeOf(number, shape);
+    }
+    Bytes file = MakeBmp(shape);
+    if (row.gapAt != 0) file[row.gapAt] = static_cast<uint8_t>(number);  // a writer's leftovers
+    WriteBytes(Frame(number), file);
+  }
+  EXPECT_EQ(Join(3), 1);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
+  EXPECT_EQ(ProbeMovie(Output()).frames, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SameFormat,
+    testing::Values(
+        SameFormatCase{"bitfields16_in_52_byte_header",
+                       BmpShape{4, 2, 16, BI_BITFIELDS, 52, {0xF800, 0x07E0, 0x001F}}, 0},
+        SameFormatCase{"bitfields32_in_56_byte_header",
+                       BmpShape{3, 2, 32, BI_BITFIELDS, 56, {0xFF0000, 0xFF00, 0xFF, 0}}, 0},
+        // Two of 16 entries, counted in biClrUsed; the bytes after them are no colours.
+        SameFormatCase{"short_table_by_clr_used", TwoColourNibbles(std::nullopt, 8),
+                       infoHeaderEnd + 8},
+        // Two of 16 entries with biClrUsed 0: the pixels' offset ends the table.
+        SameFormatCase{"short_table_by_offset", TwoColourNibbles(0), 0}),
+    [](const testing::TestParamInfo<SameFormatCase>& info) { return info.param.name; });
 
 // Indices beyond a short colour table name colours the movie would not carry.
 TEST_F(MovieEngine, PixelsIndexingBeyondTheColourTableAreRefused) {

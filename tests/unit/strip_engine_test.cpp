@@ -216,6 +216,20 @@ TEST_F(StripEngine, AnOutputThatIsOneOfTheFramesIsRefusedBeforeAnythingIsTouched
   EXPECT_EQ(JoinStrip(Frame(7).c_str(), Frame(9).c_str(), 2), 1);
 }
 
+// A first name without digits is read for the header but is none of the numbered frames
+// (shot.bmp gives sho0.bmp, sho1.bmp): as the output it would be emptied before it is read.
+TEST_F(StripEngine, AnOutputThatIsTheFirstNameItselfIsRefused) {
+  const std::string first = dir.Path("shot.bmp");
+  WriteBytes(first, MakeBmp(BmpShape{}));
+  for (int number = 0; number < 2; ++number) {
+    WriteBytes(dir.Path("sho" + std::to_string(number) + ".bmp"), MakeBmp(BmpShape{}));
+  }
+  const Bytes before = ReadBytes(first);
+  EXPECT_EQ(JoinStrip(first.c_str(), first.c_str(), 2), 0);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Can't create output file", first)});
+  EXPECT_EQ(ReadBytes(first), before);
+}
+
 TEST_F(StripEngine, LongerHeadersAndColourTablesTravelWithTheStrip) {
   BmpShape palettized{5, 3, 8};
   for (uint32_t entry = 0; entry < 256; ++entry) palettized.palette.push_back(entry * 0x010101);
@@ -260,6 +274,10 @@ TEST_F(StripEngine, FramesWithOtherPixelsOfTheSameSizeAreRefused) {
   BmpShape masks565{4, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}};
   BmpShape masks555 = masks565;
   masks555.masks = {0x7C00, 0x03E0, 0x001F};
+  // A 56-byte header holds an alpha mask after the colour masks.
+  BmpShape noAlpha{4, 2, 32, BI_BITFIELDS, 56, {0xFF0000, 0xFF00, 0xFF, 0}};
+  BmpShape alpha = noAlpha;
+  alpha.masks[3] = 0xFF000000;
   struct Case {
     BmpShape first, later;
   } cases[] = {
@@ -267,6 +285,7 @@ TEST_F(StripEngine, FramesWithOtherPixelsOfTheSameSizeAreRefused) {
       {gray, otherColours},             // same depth, other colour table
       {masks565, masks555},             // same depth, other masks
       {BmpShape{4, 2, 16}, masks555},    // BI_RGB against bit fields
+      {noAlpha, alpha},                 // same colour masks, other alpha mask
   };
   for (const Case& row : cases) {
     recorder.boxes.clear();

@@ -107,6 +107,9 @@ class MnemonicPress : public QObject {
 QWidget* CreateButton(const ControlTemplate& control, DialogWindow& window) {
   auto* button = new QPushButton(FromAnsi(control.text.c_str()), &window);
   button->installEventFilter(new MnemonicPress(button));
+  // Enter is the dialog manager's: Qt's auto-default would make the first button of a template
+  // without BS_DEFPUSHBUTTON the default, and each focused one the default while it has the focus.
+  button->setAutoDefault(false);
   button->setDefault((control.style & 0xF) == BS_DEFPUSHBUTTON);
   int id = control.id;
   QObject::connect(button, &QPushButton::clicked, &window,

@@ -21,6 +21,8 @@ namespace {
 
 int shownDialogs = 0;
 
+bool CanBePressed(const QWidget* button) { return button->isEnabled() && button->isVisible(); }
+
 // A dialog with an owner is the owner's dialog window; one without is the program's main
 // window, with a place on the task bar. The frame is fixed: the dialogs do not lay themselves out.
 Qt::WindowFlags WindowFlagsOf(DWORD style, bool owned) {
@@ -118,17 +120,32 @@ void DialogWindow::End(INT_PTR value) {
   loop.exit();  // also before the loop runs: Run then never enters it
 }
 
-// Enter is the default button: the focused push button, else the BS_DEFPUSHBUTTON one, else
-// IDOK with no button behind it.
-void DialogWindow::PressDefaultButton() {
+// The template's BS_DEFPUSHBUTTON: no button is a default of Qt's own choosing, as none is an
+// auto-default one.
+QPushButton* DialogWindow::DefaultButton() const {
   for (QWidget* control : controls) {
     auto* button = qobject_cast<QPushButton*>(control);
-    if (button != nullptr && button->isDefault()) {
-      if (button->isEnabled() && button->isVisible()) button->click();
-      return;
-    }
+    if (button != nullptr && button->isDefault()) return button;
   }
-  Command(FindControl(this, IDOK), IDOK, BN_CLICKED);
+  return nullptr;
+}
+
+// Enter presses the focused push button, else the default button if it can be pressed, else
+// asks for IDOK; a disabled or hidden IDOK button is no more pressed by a key than by a click.
+void DialogWindow::PressDefaultButton() {
+  auto* focused = qobject_cast<QPushButton*>(focusWidget());
+  if (focused != nullptr && focused->parentWidget() == this) {
+    focused->click();
+    return;
+  }
+  QPushButton* byDefault = DefaultButton();
+  if (byDefault != nullptr && CanBePressed(byDefault)) {
+    byDefault->click();
+    return;
+  }
+  QWidget* ok = FindControl(this, IDOK);
+  if (qobject_cast<QPushButton*>(ok) != nullptr && !CanBePressed(ok)) return;
+  Command(ok, IDOK, BN_CLICKED);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class QPushButton;
+
 namespace winport {
 
 struct DialogTemplate;
@@ -37,6 +39,7 @@ class DialogWindow : public QDialog {
 
  private:
   void PressDefaultButton();
+  QPushButton* DefaultButton() const;
   QWidget* FirstTabStop() const;
 
   DLGPROC procedure;
