@@ -196,6 +196,16 @@ std::vector<ResourceEntry> EntriesOf(const Bytes& res) {
   return entries;
 }
 
+// The script's one dialog, template 102, among its icons, version and manifest.
+const ResourceEntry& DialogEntry(const std::vector<ResourceEntry>& entries) {
+  static const ResourceEntry none;
+  for (const ResourceEntry& entry : entries) {
+    if (entry.type.isOrdinal && entry.type.ordinal == dialogType) return entry;
+  }
+  ADD_FAILURE() << "no dialog";
+  return none;
+}
+
 // Win32 compares class names without regard to case, and windres writes a quoted class name
 // in capitals ("MSCTLS_UPDOWN32").
 bool SameClass(const std::string& read, const char* listed) {
@@ -285,15 +295,20 @@ TEST_P(CompiledTemplate, EveryTruncationFails) {
   }
 }
 
-// Cut inside an entry, the file fails; cut after the opening entry, or only in the last
-// entry's padding, it holds the entries before the cut.
+// Cut inside an entry, the file fails; cut after the opening entry, or after an entry's data
+// or in its padding, it holds the entries before the cut.
 TEST_P(CompiledTemplate, ResourceFileCutInsideAnEntryFails) {
-  size_t dataEnd = dataOffset + data.size();
+  std::vector<size_t> dataEnds;
+  for (const ResourceEntry& entry : EntriesOf(res)) {
+    dataEnds.push_back(static_cast<size_t>(entry.data - res.data()) + entry.size);
+  }
   for (size_t length = 0; length < res.size(); ++length) {
     Bytes cut(res.begin(), res.begin() + static_cast<std::ptrdiff_t>(length));  // for ASan
     std::vector<ResourceEntry> entries;
     bool read = winport::ReadResourceFile(cut.data(), cut.size(), entries);
-    EXPECT_EQ(read, length == 32 || length >= dataEnd) << length;
+    bool atAnEnd = length == 32;
+    for (size_t end : dataEnds) atAnEnd = atAnEnd || (length >= end && length <= (end + 3) / 4 * 4);
+    EXPECT_EQ(read, atAnEnd) << length;
   }
 }
 
@@ -591,9 +606,9 @@ TEST(ProgramResources, GeneratedSourceRegisteredTheCompiledTemplateBeforeMain) {
   ASSERT_TRUE(StartupResources::found);
   Bytes res = ReadBytes(STACKLE_RES);
   std::vector<ResourceEntry> entries = EntriesOf(res);
-  ASSERT_EQ(entries.size(), 1u);
+  const ResourceEntry& dialog = DialogEntry(entries);
   EXPECT_EQ(Bytes(StartupResources::data, StartupResources::data + StartupResources::size),
-            Bytes(entries[0].data, entries[0].data + entries[0].size));
+            Bytes(dialog.data, dialog.data + dialog.size));
 }
 
 // Registers a resource file for one test; the bytes live as long as the registration.
@@ -612,8 +627,8 @@ TEST_F(RegisteredResources, FindsDataByTypeAndName) {
   size_t size = 0;
   ASSERT_TRUE(winport::FindResourceData(dialogType, templateName, data, size));
   std::vector<ResourceEntry> entries = EntriesOf(res);
-  EXPECT_EQ(data, entries.at(0).data);
-  EXPECT_EQ(size, entries.at(0).size);
+  EXPECT_EQ(data, DialogEntry(entries).data);
+  EXPECT_EQ(size, DialogEntry(entries).size);
   EXPECT_FALSE(winport::FindResourceData(dialogType, templateName + 1, data, size));
   EXPECT_FALSE(winport::FindResourceData(dialogType - 1, templateName, data, size));
 }
