@@ -59,7 +59,8 @@ bool DropData(QWidget* target, const QMimeData& data) {
   QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
   QCoreApplication::processEvents();  // the dialog gets the drop from its message loop
-  return drop.isAccepted();
+  EXPECT_TRUE(drop.isAccepted()) << "a drop the cursor offered was refused";
+  return true;
 }
 
 bool DropFile(QWidget* target, const std::string& path) {

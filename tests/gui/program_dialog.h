@@ -47,8 +47,8 @@ void Click(QWidget* dialog, int id);
 void ClickArrow(QWidget* dialog, int id, bool up);
 
 // A drag dropped on target, at its centre, as Qt delivers a drop: the drag enters, moves, then
-// drops, and the dialog's loop runs once. True when the cursor said yes all along and the drop
-// was accepted; false as soon as the cursor says no (nothing is dropped then).
+// drops, and the dialog's loop runs once. True when the cursor said yes all along (the drop is
+// then made, and must be taken); false as soon as the cursor says no (nothing is dropped then).
 bool DropData(QWidget* target, const QMimeData& data);
 // The same with one file, as the file manager drags it.
 bool DropFile(QWidget* target, const std::string& path);
