@@ -1,5 +1,6 @@
 #include "frame_format.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -75,7 +76,16 @@ bool ReadColours(const HeaderBytes& file, DWORD headerSize, DWORD colourUsed, DW
   return true;
 }
 
-int ReadFromFile(HANDLE handle, DeclaredFormat& format) {
+// Rows as stored in the file, from bfOffBits on: a frame cut short of them is refused here, as
+// loaders differ in what they make of it (some fill the missing rows with zeros).
+bool HoldsDeclaredPixels(const DeclaredFormat& format, DWORD offBits, uint64_t fileSize) {
+  bool uncompressed = format.compression == BI_RGB || IsBitFields(format.compression);
+  if (!uncompressed || format.width <= 0) return true;  // compressed rows: the loader's to check
+  uint64_t stride = (uint64_t(format.width) * format.bitCount + 31) / 32 * 4;
+  return offBits < fileSize && stride * uint64_t(format.rows) <= fileSize - offBits;
+}
+
+int ReadFromFile(HANDLE handle, uint64_t fileSize, DeclaredFormat& format) {
   HeaderBytes file;
   if (!ReadFile(handle, file.bytes, sizeof file.bytes, &file.count, nullptr)) return 0;
   const BYTE* fileHeader = file.bytes;
@@ -88,7 +98,9 @@ int ReadFromFile(HANDLE handle, DeclaredFormat& format) {
   ReadSizeAndDepth(header, headerSize, format, colourUsed);
   DWORD position = 14 + headerSize;
   if (!ReadMasks(file, header, headerSize, format, position)) return 0;
-  return ReadColours(file, headerSize, colourUsed, Get32(fileHeader + 10), format, position);
+  DWORD offBits = Get32(fileHeader + 10);
+  return ReadColours(file, headerSize, colourUsed, offBits, format, position) &&
+         HoldsDeclaredPixels(format, offBits, fileSize);
 }
 
 }  // namespace
@@ -99,12 +111,15 @@ bool operator==(const DeclaredFormat& a, const DeclaredFormat& b) {
          a.colours == b.colours;
 }
 
-int ReadDeclaredFormat(const char* name, DeclaredFormat& format) {
+int ReadDeclaredFormat(const char* name, DeclaredFormat& format, FileState& state) {
   format = DeclaredFormat{};
   HANDLE file = CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
-  int read = ReadFromFile(file, format);
+  FileState opened;
+  int read = ReadFileState(file, opened) &&
+             ReadFromFile(file, (uint64_t{opened.sizeHigh} << 32) | opened.sizeLow, format) &&
+             ReadFileState(file, state);
   CloseHandle(file);
   return read;
 }

@@ -3,6 +3,8 @@
 // alike once loaded; a movie's frames must agree in what the files say.
 #pragma once
 
+#include "../common/frame_files.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -18,6 +20,7 @@ struct DeclaredFormat {
 
 bool operator==(const DeclaredFormat& a, const DeclaredFormat& b);
 
-// Reads the headers of the frame file name; 0 when they cannot be read, without a report (the
-// loader reports such a file).
-int ReadDeclaredFormat(const char* name, DeclaredFormat& format);
+// Reads the headers of the frame file name, and the file's state once they are read; 0 when
+// they cannot be read, or the file is shorter than the pixels they declare, without a report
+// (the loader reports such a file).
+int ReadDeclaredFormat(const char* name, DeclaredFormat& format, FileState& state);

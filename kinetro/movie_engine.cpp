@@ -6,6 +6,7 @@
 #include "../common/frame_progress.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
+#include "../common/replaced_output.h"
 
 #include <cstddef>
 #include <cstring>
@@ -63,7 +64,7 @@ int LoadFrame(const char* name, CurrentFrame& frame);
 // Creates the movie and its video stream, described by the first frame; what it made stays in
 // movie for the caller to release, also after a failure, which it has reported.
 int OpenMovie(const char* outputName, int rate, const FrameFormat& first, AviLibrary& library,
-              MovieHandles& movie);
+              ReplacedOutput& replaced, MovieHandles& movie);
 
 
 const char cantLoad[] = "Error reading input file:";
@@ -137,12 +138,13 @@ bool IndicesWithinTable(const CurrentFrame& frame) {
 // Opens the movie for the first frame, unless the output is one of the frames: creating it
 // would empty that frame before it is read.
 int StartMovie(const FrameSequence& sequence, int frameCount, const char* outputName, int rate,
-               const FrameFormat& first, AviLibrary& library, MovieHandles& movie) {
+               const FrameFormat& first, AviLibrary& library, ReplacedOutput& replaced,
+               MovieHandles& movie) {
   if (!FitsFrameName(outputName) || OutputIsAFrame(sequence, frameCount, outputName)) {
     library.Use();  // as an open of the output would have
     return Fail("AVIFileOpen failed.");
   }
-  return OpenMovie(outputName, rate, first, library, movie);
+  return OpenMovie(outputName, rate, first, library, replaced, movie);
 }
 
 int WriteFrame(const MovieHandles& movie, int index, const CurrentFrame& frame) {
@@ -158,9 +160,11 @@ void DeleteFrame(CurrentFrame& frame) {
   frame.pixels = nullptr;
 }
 
-// Loads and writes frame after frame; one bitmap at a time, deleted once written.
+// Loads and writes frame after frame; one bitmap at a time, deleted once written. Counts the
+// frames written in written.
 int WriteFrames(const FrameSequence& sequence, const char* outputName, int frameCount, int rate,
-                AviLibrary& library, MovieHandles& movie) {
+                AviLibrary& library, ReplacedOutput& replaced, MovieHandles& movie,
+                int& written) {
   CurrentFrame frame;
   CurrentFrame first;  // its format and declaration only; its bitmap is frame's
   char name[frameNameBuffer];
@@ -172,13 +176,13 @@ int WriteFrames(const FrameSequence& sequence, const char* outputName, int frame
       first.format = frame.format;
       first.declared = frame.declared;
     }
-    int written = (index == 0
-                       ? StartMovie(sequence, frameCount, outputName, rate, first.format, library,
-                                    movie)
-                       : FitsMovie(frame, first, name)) &&
-                  WriteFrame(movie, index, frame);
+    int fits = index == 0 ? StartMovie(sequence, frameCount, outputName, rate, first.format,
+                                       library, replaced, movie)
+                          : FitsMovie(frame, first, name);
+    int done = fits && WriteFrame(movie, index, frame);
     DeleteFrame(frame);
-    if (!written) return 0;
+    if (!done) return 0;
+    written = index + 1;
   }
   return 1;
 }
@@ -208,15 +212,24 @@ void ReleaseMovie(MovieHandles& movie) {
   movie = MovieHandles{};
 }
 
-int LoadFrame(const char* name, CurrentFrame& frame) {
+// The bitmap and what the file declares, read from a file that did not change meanwhile: a
+// writer that ignores the frame's lock could otherwise tear it unseen.
+int LoadUnchanged(const char* name, CurrentFrame& frame) {
+  FileState before;
+  FileState after;
+  bool known = ReadFileStateByName(name, before);  // a missing frame is the loader's to refuse
   frame.bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0,
                                                  LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-  if (frame.bitmap == nullptr) {
-    ReportFileProblem(cantLoad, name);
+  if (frame.bitmap == nullptr) return 0;
+  if (!known || !ReadDeclaredFormat(name, frame.declared, after) || !IsUnchanged(before, after)) {
+    DeleteFrame(frame);
     return 0;
   }
-  if (!ReadDeclaredFormat(name, frame.declared)) {
-    DeleteFrame(frame);
+  return 1;
+}
+
+int LoadFrame(const char* name, CurrentFrame& frame) {
+  if (!LoadUnchanged(name, frame)) {
     ReportFileProblem(cantLoad, name);
     return 0;
   }
@@ -239,12 +252,21 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
   return 1;
 }
 
-int OpenMovie(const char* outputName, int rate, const FrameFormat& first, AviLibrary& library,
-              MovieHandles& movie) {
-  library.Use();
-  if (AVIFileOpenA(&movie.file, outputName, OF_WRITE | OF_CREATE, nullptr) != 0) {
+// The library opens the movie by name: the file made for it, empty and held by nobody.
+int OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandles& movie) {
+  HANDLE created = replaced.Create(outputName);
+  if (created == INVALID_HANDLE_VALUE) return Fail("AVIFileOpen failed.");
+  CloseHandle(created);
+  if (AVIFileOpenA(&movie.file, replaced.WrittenName(), OF_WRITE | OF_CREATE, nullptr) != 0) {
     return Fail("AVIFileOpen failed.");
   }
+  return 1;
+}
+
+int OpenMovie(const char* outputName, int rate, const FrameFormat& first, AviLibrary& library,
+              ReplacedOutput& replaced, MovieHandles& movie) {
+  library.Use();
+  if (!OpenMovieFile(outputName, replaced, movie)) return 0;
   AVISTREAMINFOA info;
   std::memset(&info, 0, sizeof info);
   info.fccType = streamtypeVIDEO;
@@ -278,14 +300,20 @@ int JoinMovie(const char* firstName, const char* outputName, int frameCount, int
     ReportFileProblem(cantLoad, firstName);  // no frame name can be built from it
     return 0;
   }
-  int written = 0;
+  int finished = 0;
   {
     AviLibrary library;  // declared first, so that it ends last
+    ReplacedOutput replaced;
     MovieHandles movie;
-    written = WriteFrames(sequence, outputName, frameCount, rate, library, movie);
+    int written = 0;
+    finished = WriteFrames(sequence, outputName, frameCount, rate, library, replaced, movie,
+                           written);
     ReleaseMovie(movie);
+    // The movie is closed like a finished one after a later frame failed, and scripts that
+    // count more frames than they have rely on it; with no frame it would be a stub.
+    if (written > 0 && !replaced.Replace() && finished) finished = Fail("AVIFileOpen failed.");
   }
-  if (!written) return 0;
+  if (!finished) return 0;
   ShowMessage("Done.", MB_OK);
   return 1;
 }

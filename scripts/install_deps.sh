@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, skipping those already there;
-# with --build-only, just what building and running the programs needs.
+# Installs the Debian 12 packages a task needs, skipping those already there:
+#   (no option)     building and every test, the Windows build and Wine among them
+#   --build-only    building and running the programs (scripts/demo.sh, an install from a build)
+#   --package       that and making the .deb (cpack reads its dependencies with dpkg-shlibdeps)
+#   --screenshots   that and the test programs and the X tools scripts/screenshots.sh drives
+#   --bench         that and the peer tools bench/run.sh times ours against
+# The programs' resource scripts are compiled by windres, which comes with the cross binutils;
+# the cross compiler itself only builds the Windows programs.
 # Wine runs the 32-bit Windows programs in the tests, so its i386 half needs that architecture;
 # fonts-wine brings its stand-ins for the dialog font and the caption buttons' symbols.
+# The X library's headers build the window module, which asks the window manager for a frame.
+# openbox is the window manager the desktop tests see the windows through; at-spi2-core and
+# python3-pyatspi the accessibility bus they read the dialogs over.
 set -euo pipefail
-packages=(cmake ninja-build g++ file qt6-base-dev qt6-qpa-plugins libgtest-dev
-          g++-mingw-w64-i686 binutils-mingw-w64-i686 imagemagick ffmpeg fonts-liberation
-          xvfb xauth xdotool x11-utils wine wine32:i386 fonts-wine
-          desktop-file-utils groff-base dpkg-dev)
-if [ "${1:-}" = --build-only ]; then
-  packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation)
-fi
+build=(cmake ninja-build g++ binutils-mingw-w64-i686 qt6-base-dev qt6-qpa-plugins libxcb1-dev
+       fonts-liberation)
+package=(dpkg-dev file)
+screenshots=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick)
+case "${1:-}" in
+  "") packages=("${build[@]}" "${package[@]}" "${screenshots[@]}"
+                g++-mingw-w64-i686 ffmpeg wine wine32:i386 fonts-wine
+                desktop-file-utils groff-base lintian appstream
+                openbox dbus-daemon at-spi2-core python3-pyatspi) ;;
+  --build-only) packages=("${build[@]}") ;;
+  --package) packages=("${build[@]}" "${package[@]}") ;;
+  --screenshots) packages=("${build[@]}" "${screenshots[@]}") ;;
+  --bench) packages=("${build[@]}" hyperfine time python3 ffmpeg imagemagick python3-pil) ;;
+  *) echo "usage: $0 [--build-only | --package | --screenshots | --bench]" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

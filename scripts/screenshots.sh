@@ -5,7 +5,7 @@
 # two moments of a playing movie; each at scale factor 1 and 2. Written to build/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install_deps.sh
+bash scripts/install_deps.sh --screenshots
 cmake --preset linux -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset linux
 bin=build/linux/bin

@@ -16,6 +16,6 @@ ctest --preset linux -j "$(nproc)"
 if [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; then
   bash tests/install/deb_package_test.sh build/linux .
 fi
-cmake --preset linux-asan >/dev/null
+cmake --preset linux-asan -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset linux-asan
 ctest --preset linux-asan -j "$(nproc)" --label-exclude 'large|wine'

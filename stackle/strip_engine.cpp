@@ -5,6 +5,7 @@
 #include "../common/frame_progress.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
+#include "../common/replaced_output.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,7 @@ struct FrameHeaders {
   BITMAPFILEHEADER fileHeader;
   BITMAPINFOHEADER infoHeader;
   std::vector<BYTE> headerTail;  // bytes 54 to bfOffBits: rest of a longer header, masks, colours
+  FileState opened;              // the file as it was opened, before any of it was read
 };
 
 // How a frame's pixel bytes are to be read: what every frame must share with the first.
@@ -143,8 +145,7 @@ struct StripPlan {
   bool topDown;  // rows stored top first: frames are then copied first to last
 };
 
-int PlanStrip(const FrameHeaders& headers, HANDLE first, const char* name, int frameCount,
-              StripPlan& plan) {
+int PlanStrip(const FrameHeaders& headers, const char* name, int frameCount, StripPlan& plan) {
   const BITMAPINFOHEADER& info = headers.infoHeader;
   const BITMAPFILEHEADER& fileHeader = headers.fileHeader;
   if (fileHeader.bfOffBits > fileHeader.bfSize) return Fail("Invalid file header", name);
@@ -157,9 +158,7 @@ int PlanStrip(const FrameHeaders& headers, HANDLE first, const char* name, int f
       stripSize > UINT32_MAX) {
     return Fail("Invalid image size", name);
   }
-  DWORD sizeHigh = 0;
-  DWORD sizeLow = GetFileSize(first, &sizeHigh);
-  uint64_t fileSize = (uint64_t{sizeHigh} << 32) | sizeLow;
+  uint64_t fileSize = (uint64_t{headers.opened.sizeHigh} << 32) | headers.opened.sizeLow;
   // The one buffer is as large as a frame claims to be; no file that small can justify it.
   if (pixelBytes > fileSize) return Fail("Error reading file", name);
   plan.pixelBytes = static_cast<DWORD>(pixelBytes);
@@ -186,12 +185,12 @@ HANDLE OpenFrame(const char* name) {
                      nullptr);
 }
 
-HANDLE CreateOutput(const char* name, const FrameSequence& sequence, int frameCount) {
+HANDLE CreateOutput(const char* name, const FrameSequence& sequence, int frameCount,
+                    ReplacedOutput& replaced) {
   if (!FitsFrameName(name) || OutputIsAFrame(sequence, frameCount, name)) {
     return INVALID_HANDLE_VALUE;
   }
-  return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  return replaced.Create(name);
 }
 
 // Opens a frame file into file and reads its headers; afterwards the file stands at the
@@ -201,6 +200,7 @@ int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
   HANDLE opened = OpenFrame(name);
   if (opened == INVALID_HANDLE_VALUE) return Fail("Can't open input file", name);
   file.Reset(opened);
+  if (!ReadFileState(opened, headers.opened)) return Fail("Can't open input file", name);
   // Both headers in one read: a frame's system calls are a good part of its cost.
   BYTE both[headersSize];
   DWORD done = 0;
@@ -227,13 +227,25 @@ int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
   return 1;
 }
 
+// The frame's pixels into pixels, read from a file that did not change while it was read.
+int ReadFramePixels(HANDLE file, const FrameHeaders& headers, const char* name, BYTE* pixels,
+                    DWORD count) {
+  FileState after;
+  if (!ReadFull(file, pixels, count) || !ReadFileState(file, after) ||
+      !IsUnchanged(headers.opened, after)) {
+    return Fail("Error reading file", name);
+  }
+  return 1;
+}
+
 }  // namespace
 
 int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
   FrameSequence sequence = ParseFrameSequence(firstName);
+  ReplacedOutput replaced;  // declared first: the file it deletes after a failure is closed
   FileHandle output;
   FileHandle frame;
-  HANDLE created = CreateOutput(outputName, sequence, frameCount);
+  HANDLE created = CreateOutput(outputName, sequence, frameCount, replaced);
   if (created == INVALID_HANDLE_VALUE) return Fail("Can't create output file", outputName);
   output.Reset(created);
 
@@ -241,7 +253,7 @@ int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
   StripReference reference;
   StripPlan plan;
   if (!ReadFrameHeaders(frame, firstName, headers, reference)) return 0;
-  if (!PlanStrip(headers, frame.Get(), firstName, frameCount, plan)) return 0;
+  if (!PlanStrip(headers, firstName, frameCount, plan)) return 0;
   if (!WriteStripHeader(output.Get(), headers, plan)) {
     return Fail("Error writing header", outputName);
   }
@@ -256,15 +268,15 @@ int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
     BuildFrameName(sequence, offset, name);
     ShowFrameProgress(pass, frameCount, name);
     if (!ReadFrameHeaders(frame, name, headers, reference)) return 0;
-    if (!ReadFull(frame.Get(), pixels.get(), plan.pixelBytes)) {
-      return Fail("Error reading file", name);
-    }
+    if (!ReadFramePixels(frame.Get(), headers, name, pixels.get(), plan.pixelBytes)) return 0;
     if (!WriteFull(output.Get(), pixels.get(), plan.pixelBytes)) {
       return Fail("Error writing file", outputName);
     }
     frame.Close();
   }
   pixels.reset();
+  output.Close();
+  if (!replaced.Replace()) return Fail("Can't create output file", outputName);
   ShowMessage("Done.", MB_OK);
-  return 1;  // the output closes after the box, as it was held while the user read it
+  return 1;
 }

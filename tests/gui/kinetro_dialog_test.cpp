@@ -63,7 +63,7 @@ Bytes ShownClip(QWidget* dialog, int width, int height) {
     for (int x = 0; x < width; ++x) {
       QRgb pixel = shown.pixel(origin + QPoint(x, y));
       pixels.insert(pixels.end(),
-                    {uint8_t(qBlue(pixel)), uint8_t(qGreen(pixel)), uint8_t(qRed(pixel))});
+                              {uint8_t(qBlue(pixel)), uint8_t(qGreen(pixel)), uint8_t(qRed(pixel))});
     }
   }
   return pixels;
@@ -624,23 +624,32 @@ TEST_F(KinetroDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
   EXPECT_FALSE(std::filesystem::exists(Path("movie.avi"))) << "a drop ran the join";
 }
 
-// A screen reader names each field by the label before it, and says what the preview plays.
-TEST_F(KinetroDialog, EachFieldIsNamedByItsLabelAndThePreviewSaysWhatItPlays) {
+// A screen reader names each field by the label before it, a "..." button by the file it
+// chooses, each up-down control as a spin button after its field, and hears the preview as an
+// animation named for the movie it plays.
+TEST_F(KinetroDialog, EachControlIsNamedAndHasItsRoleAndThePreviewSaysWhatItPlays) {
   Run([this](QWidget* dialog) {
-    const struct {
-      int id;
-      const char* name;
-    } fields[] = {{1000, "First file"}, {1004, "Output"}, {1002, "Frames"},
-                  {1007, "Speed (Fps)"}, {IDOK, "Glue"},  {IDCANCEL, "Close"}};
-    for (const auto& field : fields) {
-      EXPECT_EQ(AccessibleName(Control(dialog, field.id)), field.name) << field.id;
-    }
+    ExpectAccessible(dialog, {{1000, "First file", QAccessible::EditableText},
+                              {1001, "Choose first file", QAccessible::Button},
+                              {1004, "Output", QAccessible::EditableText},
+                              {1005, "Choose output file", QAccessible::Button},
+                              {1002, "Frames", QAccessible::EditableText},
+                              {1003, "Frames", QAccessible::SpinBox},
+                              {1007, "Speed (Fps)", QAccessible::EditableText},
+                              {1008, "Speed (Fps)", QAccessible::SpinBox},
+                              {1006, "No movie", QAccessible::Animation},
+                              {IDOK, "Glue", QAccessible::Button},
+                              {IDCANCEL, "Close", QAccessible::Button}});
+    EXPECT_EQ(AccessibleValue(Control(dialog, 1003)), (std::vector<int>{64, 2, 999}));
+    EXPECT_EQ(AccessibleValue(Control(dialog, 1008)), (std::vector<int>{30, 10, 32767}));
     EXPECT_EQ(AccessibleDescription(Preview(dialog)), "No movie");
     FillForRun();
     ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
+    EXPECT_EQ(AccessibleName(Preview(dialog)), "movie.avi");
     EXPECT_EQ(AccessibleDescription(Preview(dialog)), "Plays the movie " + Path("movie.avi"));
     SetField(1000, Path("missing00.bmp"));
     Glue(dialog);
+    EXPECT_EQ(AccessibleName(Preview(dialog)), "No movie") << "emptied for the run";
     EXPECT_EQ(AccessibleDescription(Preview(dialog)), "No movie") << "emptied for the run";
   });
 }

@@ -95,6 +95,26 @@ std::string AccessibleDescription(QWidget* control) {
   return accessible != nullptr ? accessible->text(QAccessible::Description).toStdString() : "";
 }
 
+QAccessible::Role AccessibleRole(QWidget* control) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  return accessible != nullptr ? accessible->role() : QAccessible::NoRole;
+}
+
+std::vector<int> AccessibleValue(QWidget* control) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  QAccessibleValueInterface* value = accessible != nullptr ? accessible->valueInterface() : nullptr;
+  if (value == nullptr) return {};
+  return {value->currentValue().toInt(), value->minimumValue().toInt(),
+          value->maximumValue().toInt()};
+}
+
+void ExpectAccessible(QWidget* dialog, const std::vector<AccessibleControl>& controls) {
+  for (const AccessibleControl& control : controls) {
+    EXPECT_EQ(AccessibleName(Control(dialog, control.id)), control.name) << control.id;
+    EXPECT_EQ(AccessibleRole(Control(dialog, control.id)), control.role) << control.id;
+  }
+}
+
 std::string FieldText(QWidget* dialog, int id) {
   QLineEdit* field = Field(dialog, id);
   return field != nullptr ? field->text().toStdString() : "<no field>";

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QMessageBox>
 #include <QString>
@@ -62,9 +63,20 @@ struct Drag {
 void PrintTo(const Drag& drag, std::ostream* out);
 bool DropDrag(QWidget* target, const Drag& drag);
 
-// What a screen reader reads of a control: its accessible name or description.
+// What a screen reader reads of a control: its accessible name or description, its role, and
+// for a value its current value, minimum and maximum (empty when it offers none).
 std::string AccessibleName(QWidget* control);
 std::string AccessibleDescription(QWidget* control);
+QAccessible::Role AccessibleRole(QWidget* control);
+std::vector<int> AccessibleValue(QWidget* control);
+
+// The control of the dialog with id, by the name and role a screen reader gives it.
+struct AccessibleControl {
+  int id;
+  const char* name;
+  QAccessible::Role role;
+};
+void ExpectAccessible(QWidget* dialog, const std::vector<AccessibleControl>& controls);
 
 // A message box as the user saw it.
 struct SeenBox {

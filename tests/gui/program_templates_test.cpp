@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +28,14 @@ struct ProgramTemplate {
 void PrintTo(const ProgramTemplate& row, std::ostream* out) { *out << row.program; }
 
 std::function<void(HWND)> inspect;
+
+// The dialog under test: a window without an owner, modal to none.
+QWidget* ShownDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QDialog*>(window) != nullptr && window->isVisible()) return window;
+  }
+  return nullptr;
+}
 
 INT_PTR CALLBACK InspectingProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) {
@@ -69,7 +78,7 @@ TEST_P(ProgramTemplates, AreLaidOutFromTheirDialogUnits) {
   bool inspected = false;
   inspect = [&](HWND dialog) {
     inspected = true;
-    QWidget* window = QApplication::activeModalWidget();
+    QWidget* window = ShownDialog();
     ASSERT_NE(window, nullptr);
     char caption[64] = "";
     GetWindowTextA(dialog, caption, sizeof caption);

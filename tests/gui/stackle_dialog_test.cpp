@@ -479,17 +479,26 @@ TEST_F(StackleDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
   EXPECT_FALSE(std::filesystem::exists(Path("strip.bmp"))) << "a drop ran the join";
 }
 
-// A screen reader names each field by the label before it, without mnemonic or colon.
-TEST_F(StackleDialog, EachFieldIsNamedByItsLabelForAssistiveTechnology) {
+// A screen reader names each field by the label before it, without mnemonic or colon; a "..."
+// button by the file it chooses; the up-down control is a spin button named after its field.
+TEST_F(StackleDialog, EachControlIsNamedAndHasItsRoleForAssistiveTechnology) {
   Run([](QWidget* dialog) {
-    const struct {
-      int id;
-      const char* name;
-    } fields[] = {{1000, "First file"}, {1004, "Output"}, {1002, "Frames"},
-                  {IDOK, "Glue"},       {IDCANCEL, "Close"}};
-    for (const auto& field : fields) {
-      EXPECT_EQ(AccessibleName(Control(dialog, field.id)), field.name) << field.id;
-    }
+    ExpectAccessible(dialog, {{1000, "First file", QAccessible::EditableText},
+                              {1001, "Choose first file", QAccessible::Button},
+                              {1004, "Output", QAccessible::EditableText},
+                              {1005, "Choose output file", QAccessible::Button},
+                              {1002, "Frames", QAccessible::EditableText},
+                              {1003, "Frames", QAccessible::SpinBox},
+                              {IDOK, "Glue", QAccessible::Button},
+                              {IDCANCEL, "Close", QAccessible::Button}});
+    char text[8] = "";
+    GetWindowTextA(Item(1001), text, sizeof text);
+    EXPECT_STREQ(text, "...") << "the button's text stays";
+    EXPECT_EQ(AccessibleValue(Control(dialog, 1003)), (std::vector<int>{10, 2, 99}));
+    ClickArrow(dialog, 1003, true);
+    EXPECT_EQ(AccessibleValue(Control(dialog, 1003)), (std::vector<int>{11, 2, 99}));
+    TypeInto(dialog, 1002, "42");
+    EXPECT_EQ(AccessibleValue(Control(dialog, 1003)), (std::vector<int>{42, 2, 99}));
   });
 }
 

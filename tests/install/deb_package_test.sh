@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the .deb, installs it on this machine (its dependencies through apt), runs the
-# installed stackle and kinetro headless on the sample frames, checks their outputs, and
-# purges the package again, checking that nothing of it stays. Needs root or sudo; run by
-# scripts/test.sh where it has them (CI), never by ctest.
+# installed stackle and kinetro headless on the sample frames, checks their outputs and that
+# stackle finds its window module when a display answers, and purges the package again,
+# checking that nothing of it stays. Needs root or sudo; run by scripts/test.sh where it has
+# them (CI), never by ctest.
 # Usage: deb_package_test.sh <build dir> <source dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -40,6 +41,16 @@ if command -v ffprobe >/dev/null; then
 fi
 said=$(headless stackle 2>&1 || true)
 [ "$said" = "Stackle: the dialog cannot be opened: no display" ] || fail "stackle alone said: $said"
+
+# With a display the installed stackle loads its window module from the package's private
+# folder: the dialog waits for the user, the deadline ends it, and the loader's trace says which.
+module=$(dpkg -L stackle-kinetro | grep '/libwinport_qt\.so$')
+set +e
+trace=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen LD_DEBUG=files \
+        timeout 20 stackle 2>&1)
+set -e
+grep -q "file=/usr/bin/\.\./${module#/usr/} \[0\];  dynamically loaded" <<<"$trace" ||
+  fail "the installed stackle did not load $module"
 
 files=$(dpkg -L stackle-kinetro | while read -r path; do [ -f "$path" ] && echo "$path"; done)
 DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq stackle-kinetro >/dev/null

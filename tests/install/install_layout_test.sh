@@ -7,6 +7,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
+mkdir -p "$build/test_tmp"
 work=$(mktemp -d "$build/test_tmp/install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -24,7 +25,10 @@ case "$module" in
 esac
 expected=(bin/stackle bin/kinetro
           share/applications/stackle.desktop share/applications/kinetro.desktop
-          share/man/man1/stackle.1 share/man/man1/kinetro.1)
+          share/man/man1/stackle.1.gz share/man/man1/kinetro.1.gz
+          share/metainfo/invalid.stackle_kinetro.Stackle.metainfo.xml
+          share/metainfo/invalid.stackle_kinetro.Kinetro.metainfo.xml
+          share/doc/stackle-kinetro/copyright share/doc/stackle-kinetro/changelog.gz)
 for program in stackle kinetro; do
   expected+=("share/icons/hicolor/scalable/apps/$program.svg")
   for size in 16 32 48 64 128 256; do
@@ -53,12 +57,15 @@ else
   fail "desktop-file-validate is missing (package desktop-file-utils)"
 fi
 
-for page in "$prefix"/share/man/man1/*.1; do
-  warnings=$(groff -ww -man -Tutf8 -t "$page" 2>&1 >/dev/null)
+# The pages are installed compressed, each the source page itself.
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  cmp -s <(gzip -dc "$page") "$source/docs/man/$(basename "$page" .gz)" ||
+    fail "$page does not unpack to docs/man/$(basename "$page" .gz)"
+  warnings=$(gzip -dc "$page" | groff -ww -man -Tutf8 -t 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
   for section in SYNOPSIS "THE DIALOG" "COMMAND LINE" "FRAME NAMES" FRAMES OUTPUT MESSAGES \
                  SCRIPTS "EXIT STATUS"; do
-    grep -qx "\.SH $section" "$page" || fail "$page has no section $section"
+    gzip -dc "$page" | grep -qx "\.SH $section" || fail "$page has no section $section"
   done
 done
 

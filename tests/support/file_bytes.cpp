@@ -1,7 +1,13 @@
 #include "support/file_bytes.h"
 
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
@@ -16,3 +22,44 @@ Bytes ReadBytes(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return names;
+  while (dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+bool SetImmutable(const std::string& folder, bool immutable) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
+}  // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(const std::string& folder) : folder(folder) {
+  made = geteuid() == 0 ? SetImmutable(folder, true) : chmod(folder.c_str(), 0555) == 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+  if (!made) return;
+  if (geteuid() == 0) {
+    SetImmutable(folder, false);
+  } else {
+    chmod(folder.c_str(), 0755);
+  }
+}

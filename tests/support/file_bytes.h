@@ -4,9 +4,29 @@
 #include "support/little_endian.h"
 
 #include <string>
+#include <vector>
 
 // Creates or empties the file and writes bytes into it.
 void WriteBytes(const std::string& path, const Bytes& bytes);
 // The file's bytes; none if it cannot be read.
 Bytes ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
+
+// The names in a folder, hidden ones included, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
+
+// A folder no file can be created in or deleted from while this lives, also for root (the
+// immutable flag then, since permission bits do not stop root). Made() is false where the file
+// system cannot do it.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& folder);
+  ~ReadOnlyFolder();
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool Made() const { return made; }
+
+ private:
+  std::string folder;
+  bool made = false;
+};

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -40,9 +41,22 @@ Unclaimed& Stray() {
   return stray;
 }
 
+// The window whose modal loop runs now: the active modal window, else a dialog without an owner,
+// which is modal to no other window (a program's main dialog), the active one first.
 QWidget* ActiveModalWindow() {
   QWidget* window = QApplication::activeModalWidget();
-  return window != nullptr && window->isVisible() ? window : nullptr;
+  if (window != nullptr && window->isVisible()) return window;
+  auto ownerless = [](QWidget* top) {
+    return qobject_cast<QDialog*>(top) != nullptr && top->parentWidget() == nullptr &&
+           top->isVisible();
+  };
+  if (QApplication::activeWindow() != nullptr && ownerless(QApplication::activeWindow())) {
+    return QApplication::activeWindow();
+  }
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (ownerless(top)) return top;
+  }
+  return nullptr;
 }
 
 void CloseModalWindows() {

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-// Once the active modal window is a Window, runs act on it from inside its modal loop. When
+// Once the active modal window (or, with none, a dialog without an owner) is a Window, runs act
+// on it from inside its modal loop. When
 // none appears within the deadline, fails the test and closes the modal windows that are up,
 // so that the call under test returns. Meanwhile a modal window that nothing waits for and
 // that stays up past the deadline (a box the test did not expect) fails the test and is closed.

@@ -1,5 +1,6 @@
 #include "support/process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -30,16 +31,19 @@ int MillisecondsUntil(Clock::time_point deadline) {
 }
 
 // Reads both pipes to their ends together, so that neither can fill up and stall the child;
-// false when the deadline came first.
-bool Drain(int& outFd, int& errFd, ProcessResult& result, Clock::time_point deadline) {
+// false when the deadline came first. A tick, when given, runs about every millisecond.
+bool Drain(int& outFd, int& errFd, ProcessResult& result, Clock::time_point deadline,
+           const std::function<void()>& tick) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   int* owners[2] = {&outFd, &errFd};
   std::string* sinks[2] = {&result.standardOutput, &result.standardError};
   int open = (outFd >= 0) + (errFd >= 0);
   while (open > 0) {
-    int ready = poll(fds, 2, MillisecondsUntil(deadline));
-    if (ready == 0) return false;
-    if (ready < 0) continue;
+    int left = MillisecondsUntil(deadline);
+    int ready = poll(fds, 2, tick ? std::min(left, 1) : left);
+    if (tick) tick();
+    if (ready == 0 && MillisecondsUntil(deadline) == 0) return false;
+    if (ready <= 0) continue;
     for (int at = 0; at < 2; ++at) {
       if (fds[at].fd < 0 || fds[at].revents == 0) continue;
       char buffer[4096];
@@ -176,7 +180,15 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     }
   }
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeoutSeconds);
-  bool drained = Drain(out.fd[0], err.fd[0], result, deadline);
+  std::function<void()> tick;
+  if (options.killWhen && spawned == 0) {
+    tick = [&]() {
+      if (result.killed || !options.killWhen()) return;
+      kill(child, SIGKILL);
+      result.killed = true;
+    };
+  }
+  bool drained = Drain(out.fd[0], err.fd[0], result, deadline, tick);
   if (spawned != 0) return result;
   if (!drained) kill(child, SIGKILL);
   result.exitStatus = WaitFor(child, deadline, result.timedOut);

@@ -1,12 +1,14 @@
 // Runs a program of the build as a process, without a display, and keeps what it wrote.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct ProcessResult {
   int exitStatus = -1;  // -1: it did not exit normally
   bool timedOut = false;
+  bool killed = false;  // by ProcessOptions::killWhen
   std::string standardOutput;
   std::string standardError;
 };
@@ -23,6 +25,9 @@ struct ProcessOptions {
   // The child stopped as soon as it has started, for this long, then continued: a start that
   // a busy system held up, which makes a short run a long one from the user's side.
   int heldMilliseconds = 0;
+  // Asked about every millisecond while the child runs; once it answers true the child is
+  // killed with SIGKILL, as a user or the system may kill a run at any point.
+  std::function<bool()> killWhen;
 };
 
 // Runs program (a file in the build's bin folder, or a full path) in folder with the arguments and extra

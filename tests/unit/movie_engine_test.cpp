@@ -1,12 +1,18 @@
 #include "../../kinetro/movie_engine.h"
 #include "support/ffmpeg_oracle.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -329,10 +335,12 @@ TEST_F(MovieEngine, AFrameStoredTopDownAmongBottomUpOnesPlaysUpright) {
 TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
   WriteFrames(7, 3, BmpShape{});
   ASSERT_EQ(symlink("shot08.bmp", dir.Path("link.bmp").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.Path("folder.avi").c_str(), 0755), 0);
   const Bytes before = ReadBytes(Frame(8));
+  const std::vector<std::string> names = NamesIn(dir.Root());
   for (const std::string& output :
        {dir.Path("missing/movie.avi"), Frame(7), dir.Root() + "/./shot08.bmp", dir.Path("link.bmp"),
-        dir.Root() + "/" + std::string(800, 'm') + ".avi"}) {
+        dir.Root() + "/" + std::string(800, 'm') + ".avi", dir.Path("folder.avi")}) {
     recorder.boxes.clear();
     EXPECT_EQ(JoinMovie(Frame(7).c_str(), output.c_str(), 3, 25), 0);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("AVIFileOpen failed.")});
@@ -340,6 +348,7 @@ TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
   }
   EXPECT_FALSE(Exists(dir.Path("missing/movie.avi")));
   EXPECT_EQ(ReadBytes(Frame(7)), MakeBmp(ShapeOf(7, BmpShape{})));
+  EXPECT_EQ(NamesIn(dir.Root()), names);
 }
 
 TEST_F(MovieEngine, AnExistingOutputIsReplacedAndRunsAreIndependent) {
@@ -352,6 +361,212 @@ TEST_F(MovieEngine, AnExistingOutputIsReplacedAndRunsAreIndependent) {
   EXPECT_EQ(probe.frames, 2);
   EXPECT_EQ(probe.rate, "1000/1");
   EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 2, BmpShape{}));
+}
+
+// Each row breaks one run of shot07..shot11 into out/movie.avi; every row runs with no output
+// before it and over a previous movie. A failure before any frame is written leaves the output
+// folder as it was; after a later frame the output is the movie of the frames before it.
+enum class Fault { Frame, ReadOnlyFolder, FullAtFrame, FullAtIndex };
+
+struct MovieFailureCase {
+  const char* defect;
+  Fault fault;
+  int number;             // the frame broken (Fault::Frame) or whose write fills the disk
+  Bytes bytes;            // what that frame file holds instead; empty: it is missing
+  std::string message;    // the box's text; a frame's name follows it for Fault::Frame
+  int framesKept;         // frames of the movie left; -1: the output as it was
+  bool overPrevious = false;
+};
+
+void PrintTo(const MovieFailureCase& row, std::ostream* out) { *out << row.defect; }
+
+// Where each frame's chunk starts in a movie of one RIFF: the chunks of its movi list, walked
+// from the list's start.
+std::vector<size_t> FrameChunks(const Bytes& movie) {
+  std::vector<size_t> chunks;
+  const Bytes movi = {'m', 'o', 'v', 'i'};
+  auto list = std::search(movie.begin(), movie.end(), movi.begin(), movi.end());
+  for (size_t at = static_cast<size_t>(list - movie.begin()) + 4; at + 8 <= movie.size();) {
+    Bytes id(movie.begin() + at, movie.begin() + at + 4);
+    if (id != Bytes{'0', '0', 'd', 'b'}) break;
+    chunks.push_back(at);
+    at += 8 + (Get32(movie, at + 4) + 1) / 2 * 2;
+  }
+  return chunks;
+}
+
+class MovieFailures : public MovieEngine,
+                      public testing::WithParamInterface<MovieFailureCase> {
+ protected:
+  std::string Target() const { return dir.Path("out/movie.avi"); }
+  // The file size at which writing runs out of room, as a full disk: a few bytes into the
+  // chunk of the row's frame, or past the last frame, where the indexes go.
+  rlim_t Room(const MovieFailureCase& row) {
+    if (row.fault != Fault::FullAtFrame && row.fault != Fault::FullAtIndex) return RLIM_INFINITY;
+    EXPECT_EQ(JoinMovie(Frame(7).c_str(), dir.Path("whole.avi").c_str(), 5, 25), 1);
+    Bytes whole = ReadBytes(dir.Path("whole.avi"));
+    unlink(dir.Path("whole.avi").c_str());
+    recorder.boxes.clear();
+    std::vector<size_t> chunks = FrameChunks(whole);
+    EXPECT_EQ(chunks.size(), 5u);
+    if (chunks.size() != 5) return RLIM_INFINITY;
+    if (row.fault == Fault::FullAtFrame) return chunks[row.number - 7] + 4;
+    return chunks[4] + 8 + Get32(whole, chunks[4] + 4) + 4;
+  }
+  int JoinLimited(rlim_t room) {
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limited = saved;
+    limited.rlim_cur = room;
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    if (room != RLIM_INFINITY) {
+      EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    int result = JoinMovie(Frame(7).c_str(), Target().c_str(), 5, 25);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    return result;
+  }
+};
+
+TEST_P(MovieFailures, LeaveTheOutputAsItWasOrTheMovieOfTheFramesBefore) {
+  const MovieFailureCase& row = GetParam();
+  WriteFrames(7, 5, BmpShape{});
+  ASSERT_EQ(mkdir(dir.Path("out").c_str(), 0755), 0);
+  const Bytes previous(3000, 'p');
+  if (row.overPrevious) {
+    WriteBytes(Target(), previous);
+    ASSERT_EQ(chmod(Target().c_str(), 0640), 0);
+  }
+  rlim_t room = Room(row);
+  if (row.fault == Fault::Frame) {
+    unlink(Frame(row.number).c_str());
+    if (!row.bytes.empty()) WriteBytes(Frame(row.number), row.bytes);
+  }
+  std::optional<ReadOnlyFolder> locked;
+  if (row.fault == Fault::ReadOnlyFolder) {
+    locked.emplace(dir.Path("out"));
+    if (!locked->Made()) GTEST_SKIP() << "this file system cannot make a read-only folder";
+  }
+  std::vector<std::string> names = NamesIn(dir.Path("out"));
+  EXPECT_EQ(JoinLimited(room), row.fault == Fault::FullAtIndex ? 1 : 0);
+  locked.reset();
+  std::string text = row.fault == Fault::Frame ? row.message + "\n" + Frame(row.number)
+                                               : row.message;
+  RecordedBox box{nullptr, "Kinetro", text, text == "Done." ? MB_OK : MB_ICONWARNING};
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{box});
+  if (row.framesKept < 0) {
+    EXPECT_EQ(NamesIn(dir.Path("out")), names) << "no temporary file stays";
+    if (row.overPrevious) {
+      EXPECT_EQ(ReadBytes(Target()), previous);
+    } else {
+      EXPECT_FALSE(Exists(Target()));
+    }
+    return;
+  }
+  EXPECT_EQ(NamesIn(dir.Path("out")), std::vector<std::string>{"movie.avi"});
+  EXPECT_EQ(ProbeMovie(Target()).frames, row.framesKept);
+  EXPECT_EQ(DecodeMovie(Target()), ExpectedFrames(7, row.framesKept, BmpShape{}));
+}
+
+std::vector<MovieFailureCase> WithAndWithoutPrevious(std::vector<MovieFailureCase> rows) {
+  std::vector<MovieFailureCase> all;
+  for (MovieFailureCase row : rows) {
+    all.push_back(row);
+    row.overPrevious = true;
+    all.push_back(row);
+  }
+  return all;
+}
+
+Bytes CutTo(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+const char readError[] = "Error reading input file:";
+const Bytes goodFrame = MakeBmp(BmpShape{});
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFailure, MovieFailures,
+    testing::ValuesIn(WithAndWithoutPrevious({
+        MovieFailureCase{"first_frame_missing", Fault::Frame, 7, {}, readError, -1},
+        MovieFailureCase{"first_frame_cut_in_its_pixels", Fault::Frame, 7,
+                         CutTo(goodFrame, goodFrame.size() - 1), readError, -1},
+        MovieFailureCase{"first_frame_not_a_bitmap", Fault::Frame, 7, Bytes(200, 'x'), readError,
+                         -1},
+        MovieFailureCase{"later_frame_missing", Fault::Frame, 9, {}, readError, 2},
+        MovieFailureCase{"later_frame_larger", Fault::Frame, 9, MakeBmp(BmpShape{8, 4}),
+                         readError, 2},
+        MovieFailureCase{"later_frame_other_depth", Fault::Frame, 9,
+                         MakeBmp(BmpShape{4, 2, 32}), readError, 2},
+        MovieFailureCase{"later_frame_not_a_bitmap", Fault::Frame, 8, Bytes(200, 'x'),
+                         readError, 1},
+        MovieFailureCase{"later_frame_cut_in_its_pixels", Fault::Frame, 10,
+                         CutTo(goodFrame, goodFrame.size() - 1), readError, 3},
+        MovieFailureCase{"output_folder_read_only", Fault::ReadOnlyFolder, 0, {},
+                         "AVIFileOpen failed.", -1},
+        MovieFailureCase{"disk_full_at_the_first_frame", Fault::FullAtFrame, 7, {},
+                         "AVIStreamWrite failed.", -1},
+        MovieFailureCase{"disk_full_at_a_later_frame", Fault::FullAtFrame, 9, {},
+                         "AVIStreamWrite failed.", 2},
+        // The writer then leaves out the indexes: players find the frames without them.
+        MovieFailureCase{"disk_full_at_the_indexes", Fault::FullAtIndex, 0, {}, "Done.", 5},
+    })),
+    [](const testing::TestParamInfo<MovieFailureCase>& info) {
+      return std::string(info.param.defect) + (info.param.overPrevious ? "_over_previous" : "");
+    });
+
+// A finished movie takes the output's place: the name keeps its permission bits, and a link
+// keeps leading where it led. A device is written in place.
+TEST_F(MovieEngine, AFinishedMovieReplacesTheOutputKeepingItsModeAndLinks) {
+  WriteFrames(7, 2, BmpShape{});
+  ASSERT_EQ(mkdir(dir.Path("elsewhere").c_str(), 0755), 0);
+  const std::string target = dir.Path("elsewhere/kept.avi");
+  WriteBytes(target, Bytes(500, 'o'));
+  ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+  ASSERT_EQ(symlink(target.c_str(), dir.Path("link.avi").c_str()), 0);
+  WriteBytes(Output(), Bytes(300, 'o'));
+  ASSERT_EQ(chmod(Output().c_str(), 0640), 0);
+  for (const std::string& output : {Output(), dir.Path("link.avi"), std::string("/dev/null")}) {
+    ASSERT_EQ(JoinMovie(Frame(7).c_str(), output.c_str(), 2, 25), 1) << output;
+  }
+  for (const auto& [name, mode] : {std::pair{Output(), 0640u}, std::pair{target, 0604u}}) {
+    EXPECT_EQ(DecodeMovie(name), ExpectedFrames(7, 2, BmpShape{})) << name;
+    struct stat status;
+    ASSERT_EQ(stat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode) << name;
+  }
+  struct stat link;
+  ASSERT_EQ(lstat(dir.Path("link.avi").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(NamesIn(dir.Path("elsewhere")), std::vector<std::string>{"kept.avi"});
+}
+
+// Another program rewrites a later frame in place, the same size, while the run loads it: the
+// frame is refused with its name, and the movie holds the frames before it.
+TEST_F(MovieEngine, AFrameRewrittenWhileItIsLoadedIsRefused) {
+  WriteFrames(7, 3, BmpShape{});
+  for (int number = 7; number <= 9; ++number) {
+    // Frames made long before the run: a write during it then changes their modification time.
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Frame(number).c_str(), times, 0), 0);
+  }
+  int rewrites = 0;
+  winport::SetFileCallHook([&](const std::string& entry) {
+    if (entry.rfind("ReadFile shot08.bmp ", 0) != 0 || rewrites > 0) return;
+    ProcessResult writer = RunProgram(
+        "/bin/sh", {"-c", "printf TORN | dd of=shot08.bmp bs=1 seek=60 conv=notrunc status=none"},
+        dir.Root());
+    EXPECT_EQ(writer.exitStatus, 0) << writer.standardError;
+    ++rewrites;
+  });
+  EXPECT_EQ(Join(3), 0);
+  winport::SetFileCallHook(nullptr);
+  EXPECT_EQ(rewrites, 1);
+  EXPECT_EQ(recorder.boxes,
+            std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(8))});
+  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 1, BmpShape{}));
 }
 
 TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {
@@ -437,20 +652,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReleaseCase{"file_open", "AVIFileOpenA", 0, "AVIFileOpen failed.",
                     Calls(Opening(3), {"DeleteObject", "AVIFileExit"}), false},
         ReleaseCase{"stream_create", "AVIFileCreateStreamA", 0, "AVIFileCreateStream failed.",
-                    Calls(Opening(4), {"DeleteObject", "AVIFileRelease", "AVIFileExit"}), true},
+                    Calls(Opening(4), {"DeleteObject", "AVIFileRelease", "AVIFileExit"}), false},
         ReleaseCase{"compressed_stream", "AVIMakeCompressedStream", 0,
                     "AVIMakeCompressedStream failed.",
                     Calls(Opening(5),
                           {"DeleteObject", "AVIStreamRelease", "AVIFileRelease", "AVIFileExit"}),
-                    true},
+                    false},
         ReleaseCase{"set_format", "AVIStreamSetFormat", 0, "AVIStreamSetFormat failed.",
                     Calls(Opening(6), {"DeleteObject", "AVIStreamRelease", "AVIStreamRelease",
                                        "AVIFileRelease", "AVIFileExit"}),
-                    true},
+                    false},
         ReleaseCase{"stream_write", "AVIStreamWrite", 0, "AVIStreamWrite failed.",
                     Calls(openingCalls, {"AVIStreamWrite", "DeleteObject", "AVIStreamRelease",
                                          "AVIStreamRelease", "AVIFileRelease", "AVIFileExit"}),
-                    true}),
+                    false}),
     [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.failure; });
 
 TEST_F(MovieEngine, ASuccessfulRunUsesTheLibraryOnceAndHoldsOneFrameAtATime) {

@@ -1,9 +1,13 @@
 #include "../../stackle/strip_engine.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <utility>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +30,14 @@ class StripEngine : public testing::Test {
     return dir.Path(name);
   }
   std::string Output() const { return dir.Path("strip.bmp"); }
+  // Frames made long before the run, as frames are: a write during the run then changes their
+  // modification time, which a write within the same clock tick as their making might not.
+  void AgeFrames(int start, int count) {
+    for (int number = start; number < start + count; ++number) {
+      struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, Frame(number).c_str(), times, 0), 0);
+    }
+  }
   int Join(int count, const std::string& first = "") {
     return JoinStrip((first.empty() ? Frame(7) : first).c_str(), Output().c_str(), count);
   }
@@ -52,18 +64,17 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 TEST_F(StripEngine, StacksThreeFramesLastFirstIntoTheHeaderOfTheFirst) {
   WriteFrames(7, 3, BmpShape{});  // 4 x 2 at 24 bits: rows of 12 bytes, P = 24
-  recorder.whileShown = [this](const RecordedBox&) {
-    // "Done." comes while the strip is still held: nobody can open it yet.
-    EXPECT_EQ(CreateFileA(Output().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-              INVALID_HANDLE_VALUE);
-  };
-  EXPECT_EQ(Join(3), 1);
   const Bytes header = {
       'B', 'M', 126, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // bfSize 3 x 24 + 40 + 14
       40, 0, 0, 0, 4, 0, 0, 0, 6, 0, 0, 0,              // width 4, height 3 x 2
       1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0,              // planes, bits, BI_RGB, biSizeImage 0
       0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   Bytes expected = Concat({header, PixelsOf(9, {}), PixelsOf(8, {}), PixelsOf(7, {})});
+  recorder.whileShown = [&](const RecordedBox&) {
+    // "Done." comes once the strip is whole under its own name.
+    EXPECT_EQ(ReadBytes(Output()), expected);
+  };
+  EXPECT_EQ(Join(3), 1);
   EXPECT_EQ(ReadBytes(Output()), expected);
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
 }
@@ -75,53 +86,121 @@ TEST_F(StripEngine, FilesAreOpenedReadWrittenAndClosedInTheWorkedOrder) {
   recorder.whileShown = [&calls](const RecordedBox& box) { calls.push_back("box " + box.text); };
   EXPECT_EQ(Join(3), 1);
   winport::SetFileTrace(nullptr);
+  // The strip is written under a hidden name beside it, which it takes once complete.
   std::vector<std::string> expected = {
-      "CreateFileA strip.bmp",  "CreateFileA shot07.bmp", "ReadFile shot07.bmp 54",
-      "WriteFile strip.bmp 14", "WriteFile strip.bmp 40", "CloseHandle shot07.bmp"};
+      "CreateFileA .strip.bmp.part1", "CreateFileA shot07.bmp", "ReadFile shot07.bmp 54",
+      "WriteFile .strip.bmp.part1 14", "WriteFile .strip.bmp.part1 40",
+      "CloseHandle shot07.bmp"};
   for (const char* frame : {"shot09.bmp", "shot08.bmp", "shot07.bmp"}) {
     for (const char* call : {"CreateFileA %s", "ReadFile %s 54", "ReadFile %s 24",
-                             "WriteFile strip.bmp 24", "CloseHandle %s"}) {
+                             "WriteFile .strip.bmp.part1 24", "CloseHandle %s"}) {
       char entry[64];
       snprintf(entry, sizeof entry, call, frame);
       expected.push_back(entry);
     }
   }
+  expected.push_back("CloseHandle .strip.bmp.part1");
   expected.push_back("box Done.");
-  expected.push_back("CloseHandle strip.bmp");  // the strip is held until "Done." is dismissed
   EXPECT_EQ(calls, expected);
+  EXPECT_EQ(NamesIn(dir.Root()),
+            (std::vector<std::string>{"shot07.bmp", "shot08.bmp", "shot09.bmp", "strip.bmp"}));
 }
 
-TEST_F(StripEngine, ALaterFrameOfAnotherSizeStopsAfterTheFramesBeforeIt) {
+TEST_F(StripEngine, ALaterFrameOfAnotherSizeStopsWithTheFrameHeldAndNoStrip) {
   WriteFrames(7, 3, BmpShape{});
   WriteFrames(8, 1, BmpShape{8, 4});
   recorder.whileShown = [this](const RecordedBox&) {
-    // While its box is up the frame is still held, as is the strip.
-    for (const std::string& held : {Frame(8), Output()}) {
-      EXPECT_EQ(CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-                INVALID_HANDLE_VALUE) << held;
-    }
+    // While its box is up the frame is still held.
+    EXPECT_EQ(CreateFileA(Frame(8).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
   };
   EXPECT_EQ(Join(3), 0);
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid image size", Frame(8))});
-  Bytes strip = ReadBytes(Output());
-  ASSERT_EQ(strip.size(), 78u);  // the header, still claiming three frames, and shot09's rows
-  EXPECT_EQ(Bytes(strip.begin() + infoHeaderEnd, strip.end()), PixelsOf(9, {}));
-  EXPECT_EQ(Get32(strip, bfSizeAt), 126u);
+  EXPECT_FALSE(Exists(Output()));  // a strip whose header claims frames it lacks is no strip
+  EXPECT_EQ(NamesIn(dir.Root()),
+            (std::vector<std::string>{"shot07.bmp", "shot08.bmp", "shot09.bmp"}));
 }
 
-// Each row breaks one file of an otherwise good run of shot07..shot09.
+// Each row breaks one run of shot07..shot09 into out/strip.bmp; every row runs with no output
+// before it and over a previous strip. Afterwards the output folder holds what it held.
+enum class Fault { Frame, MissingFolder, ReadOnlyFolder, FullAtFirstBlock, FullAtLastBlock };
+
 struct FailureCase {
   const char* defect;
-  int brokenFrame;      // 7 to 9, or 0 for the output
+  Fault fault;
+  int brokenFrame;      // 7 to 9 for Fault::Frame
   Bytes brokenBytes;    // what that frame file holds instead; empty: it is missing
   const char* message;
   bool namesOutput;
-  long outputSize;      // -1: no output file
+  bool overPrevious = false;
 };
 
 void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.defect; }
 
-class StripFailures : public StripEngine, public testing::WithParamInterface<FailureCase> {};
+class StripFailures : public StripEngine, public testing::WithParamInterface<FailureCase> {
+ protected:
+  std::string Folder() const {
+    return dir.Path(GetParam().fault == Fault::MissingFolder ? "missing" : "out");
+  }
+  std::string Target() const { return Folder() + "/strip.bmp"; }
+  void BreakFrame(const FailureCase& row) {
+    if (row.fault != Fault::Frame) return;
+    unlink(Frame(row.brokenFrame).c_str());
+    if (!row.brokenBytes.empty()) WriteBytes(Frame(row.brokenFrame), row.brokenBytes);
+  }
+  // The run, with the file size limited where the row fills the disk: a write past the limit
+  // fails as on a full disk.
+  int JoinLimited(const FailureCase& row) {
+    rlim_t room = row.fault == Fault::FullAtFirstBlock ? 54 + 10
+                  : row.fault == Fault::FullAtLastBlock ? 54 + 2 * 24 + 10
+                                                         : RLIM_INFINITY;
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limited = saved;
+    limited.rlim_cur = room;
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    if (room != RLIM_INFINITY) {
+      EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    int result = JoinStrip(Frame(7).c_str(), Target().c_str(), 3);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    return result;
+  }
+};
+
+TEST_P(StripFailures, ReportTheFileOnceAndLeaveTheOutputAsItWas) {
+  const FailureCase& row = GetParam();
+  WriteFrames(7, 3, BmpShape{});
+  if (row.fault != Fault::MissingFolder) {
+    ASSERT_EQ(mkdir(Folder().c_str(), 0755), 0);
+  }
+  const Bytes previous = MakeBmp(BmpShape{3, 5});
+  if (row.overPrevious) {
+    WriteBytes(Target(), previous);
+    ASSERT_EQ(chmod(Target().c_str(), 0640), 0);
+  }
+  BreakFrame(row);
+  std::optional<ReadOnlyFolder> locked;
+  if (row.fault == Fault::ReadOnlyFolder) {
+    locked.emplace(Folder());
+    if (!locked->Made()) GTEST_SKIP() << "this file system cannot make a read-only folder";
+  }
+  std::vector<std::string> names = NamesIn(Folder());
+  EXPECT_EQ(JoinLimited(row), 0);
+  locked.reset();
+  std::string name = row.namesOutput ? Target() : Frame(row.brokenFrame);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning(row.message, name)});
+  EXPECT_EQ(NamesIn(Folder()), names) << "no temporary file stays";
+  if (row.overPrevious) {
+    EXPECT_EQ(ReadBytes(Target()), previous);
+    struct stat status;
+    ASSERT_EQ(stat(Target().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+  } else {
+    EXPECT_FALSE(Exists(Target()));
+  }
+}
 
 Bytes Cut(Bytes bytes, size_t size) {
   bytes.resize(size);
@@ -133,47 +212,65 @@ Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
   return bytes;
 }
 
-TEST_P(StripFailures, ReportTheFileOnceAndLeaveTheOutputAsFarAsWritten) {
-  const FailureCase& row = GetParam();
-  WriteFrames(7, 3, BmpShape{});
-  if (row.brokenFrame != 0) {
-    unlink(Frame(row.brokenFrame).c_str());
-    if (!row.brokenBytes.empty()) WriteBytes(Frame(row.brokenFrame), row.brokenBytes);
+const Bytes goodFrame = MakeBmp(BmpShape{});
+
+// Every row as it is, and again over a previous strip where one can be.
+std::vector<FailureCase> WithAndWithoutPrevious(std::vector<FailureCase> rows) {
+  std::vector<FailureCase> all;
+  for (const FailureCase& row : rows) {
+    all.push_back(row);
+    if (row.fault == Fault::MissingFolder) continue;
+    FailureCase over = row;
+    over.overPrevious = true;
+    all.push_back(over);
   }
-  std::string output = row.brokenFrame == 0 ? dir.Path("missing/strip.bmp") : Output();
-  EXPECT_EQ(JoinStrip(Frame(7).c_str(), output.c_str(), 3), 0);
-  std::string name = row.namesOutput ? output : Frame(row.brokenFrame);
-  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning(row.message, name)});
-  if (row.outputSize < 0) {
-    EXPECT_FALSE(Exists(output));
-  } else {
-    EXPECT_EQ(static_cast<long>(ReadBytes(output).size()), row.outputSize);
-  }
+  return all;
 }
 
-const Bytes goodFrame = MakeBmp(BmpShape{});
+BmpShape EightBitFrame() {
+  BmpShape shape{4, 2, 8};
+  shape.palette.assign(256, 0x102030);
+  return shape;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFailure, StripFailures,
-    testing::Values(
-        FailureCase{"output_in_missing_folder", 0, {}, "Can't create output file", true, -1},
-        FailureCase{"first_frame_missing", 7, {}, "Can't open input file", false, 0},
-        FailureCase{"file_header_cut", 7, Cut(goodFrame, 10), "Error reading file header", false, 0},
-        FailureCase{"not_bm", 7, WithByte(goodFrame, 0, 'X'), "Invalid file header", false, 0},
-        FailureCase{"info_header_cut", 7, Cut(goodFrame, 30), "Error reading info header", false, 0},
-        FailureCase{"middle_frame_missing", 8, {}, "Can't open input file", false, 78},
-        FailureCase{"last_frame_cut_in_its_pixels", 9, Cut(goodFrame, 70), "Error reading file",
-                    false, 54},
-        FailureCase{"middle_frame_cut_in_its_pixels", 8, Cut(goodFrame, 77), "Error reading file",
-                    false, 78},
+    testing::ValuesIn(WithAndWithoutPrevious({
+        FailureCase{"output_in_missing_folder", Fault::MissingFolder, 0, {},
+                    "Can't create output file", true},
+        FailureCase{"output_folder_read_only", Fault::ReadOnlyFolder, 0, {},
+                    "Can't create output file", true},
+        FailureCase{"first_frame_missing", Fault::Frame, 7, {}, "Can't open input file", false},
+        FailureCase{"file_header_cut", Fault::Frame, 7, Cut(goodFrame, 10),
+                    "Error reading file header", false},
+        FailureCase{"not_bm", Fault::Frame, 7, WithByte(goodFrame, 0, 'X'), "Invalid file header",
+                    false},
+        FailureCase{"info_header_cut", Fault::Frame, 7, Cut(goodFrame, 30),
+                    "Error reading info header", false},
+        FailureCase{"middle_frame_missing", Fault::Frame, 8, {}, "Can't open input file", false},
+        FailureCase{"last_frame_cut_in_its_pixels", Fault::Frame, 9, Cut(goodFrame, 70),
+                    "Error reading file", false},
+        FailureCase{"middle_frame_cut_in_its_pixels", Fault::Frame, 8, Cut(goodFrame, 77),
+                    "Error reading file", false},
         // The first frame is copied last: a short one is found after the others are written.
-        FailureCase{"first_frame_cut_in_its_pixels", 7, Cut(goodFrame, 70), "Error reading file",
-                    false, 102},
-        FailureCase{"middle_frame_not_bm", 8, WithByte(goodFrame, 1, 'X'), "Invalid file header",
-                    false, 78},
-        FailureCase{"later_frame_upside_down", 8, MakeBmp(BmpShape{4, -2}), "Invalid image size",
-                    false, 78}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.defect; });
+        FailureCase{"first_frame_cut_in_its_pixels", Fault::Frame, 7, Cut(goodFrame, 70),
+                    "Error reading file", false},
+        FailureCase{"middle_frame_not_a_bitmap", Fault::Frame, 8, Bytes(200, 'x'),
+                    "Invalid file header", false},
+        FailureCase{"middle_frame_larger", Fault::Frame, 8, MakeBmp(BmpShape{8, 4}),
+                    "Invalid image size", false},
+        FailureCase{"middle_frame_other_depth", Fault::Frame, 8, MakeBmp(EightBitFrame()),
+                    "Invalid image size", false},
+        FailureCase{"later_frame_upside_down", Fault::Frame, 8, MakeBmp(BmpShape{4, -2}),
+                    "Invalid image size", false},
+        FailureCase{"disk_full_at_the_first_block", Fault::FullAtFirstBlock, 0, {},
+                    "Error writing file", true},
+        FailureCase{"disk_full_at_the_last_block", Fault::FullAtLastBlock, 0, {},
+                    "Error writing file", true},
+    })),
+    [](const testing::TestParamInfo<FailureCase>& info) {
+      return std::string(info.param.defect) + (info.param.overPrevious ? "_over_previous" : "");
+    });
 
 TEST_F(StripEngine, AHeaderThatCannotBeWrittenIsReportedWithTheOutput) {
   WriteFrames(7, 2, BmpShape{});
@@ -181,19 +278,88 @@ TEST_F(StripEngine, AHeaderThatCannotBeWrittenIsReportedWithTheOutput) {
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error writing header", "/dev/full")});
 }
 
-TEST_F(StripEngine, FramesThatCannotBeWrittenAreReportedWithTheOutput) {
+// A finished strip takes the output's place: the name keeps its permission bits, and a link
+// keeps leading where it led, to a file replaced beside its own folder's other files.
+TEST_F(StripEngine, AFinishedStripReplacesTheOutputKeepingItsModeAndLinks) {
   WriteFrames(7, 2, BmpShape{});
-  struct rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  struct rlimit small = saved;
-  small.rlim_cur = 54 + 10;  // room for the header and part of the first frame
-  auto previous = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  int result = Join(2);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error writing file", Output())});
+  ASSERT_EQ(mkdir(dir.Path("elsewhere").c_str(), 0755), 0);
+  const std::string target = dir.Path("elsewhere/kept.bmp");
+  WriteBytes(target, Bytes(500, 'o'));
+  ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+  ASSERT_EQ(symlink(target.c_str(), dir.Path("link.bmp").c_str()), 0);
+  WriteBytes(Output(), Bytes(300, 'o'));
+  ASSERT_EQ(chmod(Output().c_str(), 0640), 0);
+  for (const std::string& output : {Output(), dir.Path("link.bmp")}) {
+    ASSERT_EQ(JoinStrip(Frame(7).c_str(), output.c_str(), 2), 1);
+  }
+  const Bytes strip = Concat({Cut(MakeBmp(BmpShape{4, 4}), infoHeaderEnd), PixelsOf(8, {}),
+                              PixelsOf(7, {})});
+  for (const auto& [name, mode] : {std::pair{Output(), 0640u}, std::pair{target, 0604u}}) {
+    Bytes written = ReadBytes(name);
+    ASSERT_EQ(written.size(), strip.size()) << name;
+    EXPECT_EQ(Bytes(written.begin() + infoHeaderEnd, written.end()),
+              Bytes(strip.begin() + infoHeaderEnd, strip.end())) << name;
+    struct stat status;
+    ASSERT_EQ(stat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode) << name;
+  }
+  struct stat link;
+  ASSERT_EQ(lstat(dir.Path("link.bmp").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(NamesIn(dir.Path("elsewhere")), std::vector<std::string>{"kept.bmp"});
+  // A device is written in place: nothing is made beside it.
+  EXPECT_EQ(JoinStrip(Frame(7).c_str(), "/dev/null", 2), 1);
+}
+
+// Another program rewrites a frame in place, the same size, while the run reads it: a writer
+// that ignores the frame's lock, as Linux lets it. The frame is refused, not torn into a strip.
+TEST_F(StripEngine, AFrameRewrittenWhileItIsReadIsRefused) {
+  WriteFrames(7, 3, BmpShape{});
+  AgeFrames(7, 3);
+  const Bytes previous = Bytes(300, 'p');
+  WriteBytes(Output(), previous);
+  int rewrites = 0;
+  winport::SetFileCallHook([&](const std::string& entry) {
+    if (entry != "ReadFile shot08.bmp 24") return;  // shot08's pixels, about to be read
+    ProcessResult writer = RunProgram(
+        "/bin/sh", {"-c", "printf TORN | dd of=shot08.bmp bs=1 seek=60 conv=notrunc status=none"},
+        dir.Root());
+    EXPECT_EQ(writer.exitStatus, 0) << writer.standardError;
+    ++rewrites;
+  });
+  EXPECT_EQ(Join(3), 0);
+  winport::SetFileCallHook(nullptr);
+  EXPECT_EQ(rewrites, 1);
+  EXPECT_EQ(ReadBytes(Frame(8)).size(), goodFrame.size());
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error reading file", Frame(8))});
+  EXPECT_EQ(ReadBytes(Output()), previous);
+}
+
+// The output name is checked as creating it would check it: a folder of that name, or a file
+// another program holds, refuses the run before any frame is read, and nothing is left behind.
+TEST_F(StripEngine, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
+  WriteFrames(7, 2, BmpShape{});
+  ASSERT_EQ(mkdir(dir.Path("folder.bmp").c_str(), 0755), 0);
+  WriteBytes(dir.Path("held.bmp"), Bytes(10, 'h'));
+  HANDLE holder = CreateFileA(dir.Path("held.bmp").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::vector<std::string> names = NamesIn(dir.Root());
+  std::vector<std::string> calls;
+  winport::SetFileTrace(&calls);
+  for (const char* output : {"folder.bmp", "held.bmp"}) {
+    recorder.boxes.clear();
+    EXPECT_EQ(JoinStrip(Frame(7).c_str(), dir.Path(output).c_str(), 2), 0);
+    EXPECT_EQ(recorder.boxes,
+              std::vector<RecordedBox>{Warning("Can't create output file", dir.Path(output))});
+  }
+  winport::SetFileTrace(nullptr);
+  CloseHandle(holder);
+  for (const std::string& call : calls) {
+    EXPECT_EQ(call.find("shot"), std::string::npos) << "a frame was read: " << call;
+  }
+  EXPECT_EQ(NamesIn(dir.Root()), names);
+  EXPECT_EQ(ReadBytes(dir.Path("held.bmp")), Bytes(10, 'h'));
 }
 
 TEST_F(StripEngine, AnOutputThatIsOneOfTheFramesIsRefusedBeforeAnythingIsTouched) {
@@ -334,7 +500,7 @@ TEST_P(FirstFrameHeaders, AreRefusedBeforeTheStripHeaderUnlessReadersTakeThem) {
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
   } else {
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid file header", Frame(7))});
-    EXPECT_EQ(ReadBytes(Output()).size(), 0u);
+    EXPECT_FALSE(Exists(Output()));
   }
 }
 
@@ -389,7 +555,7 @@ TEST_F(StripEngine, SizesBeyondTheHeaderFieldsStopBeforeAnyPixel) {
     WriteBytes(Frame(7), frame);
     EXPECT_EQ(Join(row.count), 0);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning(row.message, Frame(7))});
-    EXPECT_EQ(ReadBytes(Output()).size(), 0u);
+    EXPECT_FALSE(Exists(Output()));
   }
 }
 

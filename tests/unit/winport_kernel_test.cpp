@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,91 @@ TEST(WinportFiles, IdentityIsTheSameThroughAnotherSpellingOrALink) {
     EXPECT_EQ(info[at].nFileIndexLow, info[0].nFileIndexLow);
     EXPECT_EQ(info[at].nFileIndexHigh, info[0].nFileIndexHigh);
   }
+}
+
+TEST(WinportFiles, CreateNewMakesOnlyAFileThatIsNotThereNorBehindALink) {
+  TempDir dir;
+  HANDLE made = CreateFileA(dir.Path("new.tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  WriteBytes(dir.Path("kept.bmp"), Bytes{1, 2});
+  ASSERT_EQ(symlink("nowhere.bmp", dir.Path("dangling").c_str()), 0);
+  for (const char* name : {"new.tmp", "kept.bmp", "dangling"}) {
+    EXPECT_EQ(CreateFileA(dir.Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE) << name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS)) << name;
+  }
+  EXPECT_EQ(ReadBytes(dir.Path("kept.bmp")), (Bytes{1, 2}));
+  EXPECT_FALSE(Exists(dir.Path("nowhere.bmp")));
+}
+
+TEST(WinportFiles, MoveReplacesOnlyWhenAskedAndKeepsTheReplacedPermissions) {
+  TempDir dir;
+  WriteBytes(dir.Path("new"), Bytes{'n'});
+  WriteBytes(dir.Path("old"), Bytes{'o'});
+  ASSERT_EQ(chmod(dir.Path("old").c_str(), 0604), 0);
+  EXPECT_FALSE(MoveFileExA(dir.Path("new").c_str(), dir.Path("old").c_str(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(ReadBytes(dir.Path("old")), Bytes{'o'});
+  ASSERT_TRUE(MoveFileExA(dir.Path("new").c_str(), dir.Path("old").c_str(),
+                          MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadBytes(dir.Path("old")), Bytes{'n'});
+  EXPECT_FALSE(Exists(dir.Path("new")));
+  struct stat status;
+  ASSERT_EQ(stat(dir.Path("old").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0604u);
+  // A folder is no file to replace; a missing source moves nothing.
+  ASSERT_EQ(mkdir(dir.Path("folder").c_str(), 0755), 0);
+  EXPECT_FALSE(MoveFileExA(dir.Path("old").c_str(), dir.Path("folder").c_str(),
+                           MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(MoveFileExA(dir.Path("gone").c_str(), dir.Path("old").c_str(),
+                           MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(ReadBytes(dir.Path("old")), Bytes{'n'});
+}
+
+TEST(WinportFiles, DeleteRemovesFilesAndLinksButNoFolder) {
+  TempDir dir;
+  WriteBytes(dir.Path("a"), Bytes{1});
+  ASSERT_EQ(symlink("a", dir.Path("link").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.Path("folder").c_str(), 0755), 0);
+  EXPECT_TRUE(DeleteFileA(dir.Path("link").c_str()));
+  EXPECT_TRUE(Exists(dir.Path("a")));
+  EXPECT_TRUE(DeleteFileA(dir.Path("a").c_str()));
+  EXPECT_FALSE(DeleteFileA(dir.Path("a").c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(DeleteFileA(dir.Path("folder").c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(NamesIn(dir.Root()), std::vector<std::string>{"folder"});
+}
+
+TEST(WinportFiles, HandlesTellTheirKindTheirFileThroughLinksAndTheLastWrite) {
+  TempDir dir;
+  WriteBytes(dir.Path("target.bmp"), Bytes(10, 1));
+  struct timespec times[2] = {{1000000000, 500}, {1234567890, 123456789}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.Path("target.bmp").c_str(), times, 0), 0);
+  ASSERT_EQ(symlink("target.bmp", dir.Path("link.bmp").c_str()), 0);
+  HANDLE file = OpenForReading(dir.Path("link.bmp"));
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_DISK));
+  char path[4096];
+  std::string target = dir.Path("target.bmp");
+  EXPECT_EQ(GetFinalPathNameByHandleA(file, path, 3, 0), target.size() + 1);  // room it needs
+  ASSERT_EQ(GetFinalPathNameByHandleA(file, path, sizeof path, 0), target.size());
+  EXPECT_EQ(std::string(path), target);
+  BY_HANDLE_FILE_INFORMATION info;
+  ASSERT_TRUE(GetFileInformationByHandle(file, &info));
+  // 100-nanosecond ticks since 1601: 1234567890.123456789 s after 1970, worked out by hand.
+  uint64_t ticks = (uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                   info.ftLastWriteTime.dwLowDateTime;
+  EXPECT_EQ(ticks, (1234567890ull + 11644473600ull) * 10000000ull + 1234567ull);
+  CloseHandle(file);
+  HANDLE device = OpenForReading("/dev/null");
+  EXPECT_EQ(GetFileType(device), static_cast<DWORD>(FILE_TYPE_CHAR));
+  CloseHandle(device);
 }
 
 TEST(WinportFormatting, WritesAtMost1024BytesWhateverTheArguments) {

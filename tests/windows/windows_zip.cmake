@@ -1,5 +1,6 @@
-# The Windows zip as cpack makes it: exactly the two exes and the read-me, in one folder, and
-# the exes the ones the build made. -DBUILD=<the Windows build folder>
+# The Windows zip as cpack makes it: exactly the two exes, the read-me and the licence, in one
+# folder, the exes the ones the build made and the licence the repository's.
+# -DBUILD=<the Windows build folder> -DLICENSE=<the repository's LICENSE>
 execute_process(COMMAND ${CMAKE_CPACK_COMMAND} --config CPackConfig.cmake -G ZIP
                 WORKING_DIRECTORY ${BUILD} RESULT_VARIABLE made OUTPUT_QUIET)
 if(NOT made EQUAL 0)
@@ -17,7 +18,7 @@ file(GLOB_RECURSE entries RELATIVE ${unpacked} ${unpacked}/*)
 list(SORT entries)
 string(REGEX REPLACE "\\.zip$" "" folder "${zips}")
 get_filename_component(folder ${folder} NAME)
-set(expected ${folder}/README.txt ${folder}/kinetro.exe ${folder}/stackle.exe)
+set(expected ${folder}/LICENSE.txt ${folder}/README.txt ${folder}/kinetro.exe ${folder}/stackle.exe)
 if(NOT entries STREQUAL expected)
   message(FATAL_ERROR "the zip holds ${entries}, not ${expected}")
 endif()
@@ -28,6 +29,11 @@ foreach(program stackle kinetro)
     message(FATAL_ERROR "${program}.exe in the zip is not the one built")
   endif()
 endforeach()
+file(SHA256 ${unpacked}/${folder}/LICENSE.txt packed)
+file(SHA256 ${LICENSE} repository)
+if(NOT packed STREQUAL repository)
+  message(FATAL_ERROR "LICENSE.txt in the zip is not the repository's LICENSE")
+endif()
 file(READ ${unpacked}/${folder}/README.txt readme)
 foreach(line "stackle <frames> <infile> <outfile>" "kinetro <frames> <fps> <infile> <outfile>")
   string(FIND "${readme}" "${line}" at)

@@ -92,6 +92,38 @@ void LayFirstNotABitmap(const std::string& folder) {
   WriteBytes(folder + "/shot00.bmp", Bytes(200, 'x'));
 }
 
+// The frames with their second cut short of its rows: Wine's loader fills what is missing.
+void LaySecondCut(const std::string& folder) {
+  LayFrames(folder, rgb24, 4);
+  Bytes cut = ReadBytes(folder + "/shot01.bmp");
+  cut.resize(cut.size() - 20);
+  WriteBytes(folder + "/shot01.bmp", cut);
+}
+
+// An output of an earlier run beside the frames: a failed run must leave it as it was.
+void LayPreviousOutputs(const std::string& folder) {
+  WriteBytes(folder + "/strip.bmp", MakeBmp(BmpShape{3, 9, 24}));
+  WriteBytes(folder + "/movie.avi", Bytes(5000, 'm'));
+}
+
+void LayThirdMissingOverPrevious(const std::string& folder) {
+  LayThirdMissing(folder);
+  LayPreviousOutputs(folder);
+}
+
+void LayFirstCutOverPrevious(const std::string& folder) {
+  LayRgb24(folder);
+  Bytes cut = ReadBytes(folder + "/shot00.bmp");
+  cut.resize(cut.size() - 20);
+  WriteBytes(folder + "/shot00.bmp", cut);
+  LayPreviousOutputs(folder);
+}
+
+void LayRgb24OverPrevious(const std::string& folder) {
+  LayRgb24(folder);
+  LayPreviousOutputs(folder);
+}
+
 struct CommandLineCase {
   const char* name;
   void (*lay)(const std::string& folder);
@@ -191,6 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "Stackle: warning: Invalid file header\n  shot00.bmp\n"},
         CommandLineCase{"output_is_a_frame", LayRgb24, {"3", "shot00.bmp", "shot01.bmp"},
                         "Stackle: warning: Can't create output file\n  shot01.bmp\n"},
+        // The previous strip stays as it was, and nothing is left beside it.
+        CommandLineCase{"third_missing_over_previous", LayThirdMissingOverPrevious,
+                        {"3", "shot00.bmp", "strip.bmp"},
+                        "Stackle: warning: Can't open input file\n  shot02.bmp\n"},
+        CommandLineCase{"second_cut_short", LaySecondCut, {"3", "shot00.bmp", "strip.bmp"},
+                        "Stackle: warning: Error reading file\n  shot01.bmp\n"},
         CommandLineCase{"two_arguments", LayRgb24, {"3", "shot00.bmp"}, stripSyntax},
         CommandLineCase{"count_1", LayRgb24, {"1", "shot00.bmp", "strip.bmp"}, stripRange},
         CommandLineCase{"count_100", LayRgb24, {"100", "shot00.bmp", "strip.bmp"}, stripRange},
@@ -237,6 +275,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "Kinetro: warning: Error reading input file:\n  shot02.bmp\n"},
         CommandLineCase{"output_is_a_frame", LayRgb24, {"3", "12", "shot00.bmp", "shot02.bmp"},
                         movieOpenFailed},
+        // The refusal of a frame cut short is the program's own: Wine's loader takes it.
+        CommandLineCase{"second_cut_short", LaySecondCut, {"4", "12", "shot00.bmp", "movie.avi"},
+                        "Kinetro: warning: Error reading input file:\n  shot01.bmp\n"},
+        // Failures before the first frame is written leave the previous movie as it was.
+        CommandLineCase{"first_cut_short_over_previous", LayFirstCutOverPrevious,
+                        {"4", "12", "shot00.bmp", "movie.avi"},
+                        "Kinetro: warning: Error reading input file:\n  shot00.bmp\n"},
+        CommandLineCase{"first_missing_over_previous", LayThirdMissingOverPrevious,
+                        {"3", "12", "none00.bmp", "movie.avi"},
+                        "Kinetro: warning: Error reading input file:\n  none00.bmp\n"},
         CommandLineCase{"output_in_missing_folder", LayRgb24,
                         {"3", "12", "shot00.bmp", "none/movie.avi"}, movieOpenFailed},
         CommandLineCase{"three_arguments", LayRgb24, {"3", "shot00.bmp", "movie.avi"},
@@ -269,6 +317,35 @@ TEST(WineOnly, AnOutputNamedAsAFrameInOtherCaseIsRefused) {
   ASSERT_EQ(kinetro.boxes.size(), 1u);
   EXPECT_EQ(HeadlessForm(kinetro.boxes[0]), movieOpenFailed);
   EXPECT_EQ(FilesIn(dir.Root()), laid);
+}
+
+// A finished run over an earlier output replaces it, on both builds alike, and leaves no
+// temporary file beside it.
+TEST(WineOnly, AFinishedRunReplacesThePreviousOutput) {
+  TempDir dir;
+  for (const char* build : {"linux", "wine"}) {
+    std::filesystem::create_directory(dir.Path(build));
+    LayRgb24OverPrevious(dir.Path(build));
+  }
+  Files laid = FilesIn(dir.Path("linux"));
+  struct Run {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string output;
+  } runs[] = {{"stackle", {"3", "shot00.bmp", "strip.bmp"}, "strip.bmp"},
+              {"kinetro", {"4", "12", "shot00.bmp", "movie.avi"}, "movie.avi"}};
+  for (const Run& run : runs) {
+    ProcessResult linux = RunProgram(run.program, run.arguments, dir.Path("linux"));
+    WineOutcome wine = RunCommandLineUnderWine(run.program, run.arguments, dir.Path("wine"),
+                                               run.program + "_over_previous");
+    ASSERT_EQ(wine.boxes.size(), 1u);
+    EXPECT_EQ(HeadlessForm(wine.boxes[0]), linux.standardError);
+    EXPECT_NE(ReadBytes(dir.Path("wine/" + run.output)), laid[run.output]) << run.output;
+  }
+  EXPECT_EQ(ReadBytes(dir.Path("wine/strip.bmp")), ReadBytes(dir.Path("linux/strip.bmp")));
+  ExpectSameMovie(dir.Path("linux/movie.avi"), dir.Path("wine/movie.avi"));
+  EXPECT_EQ(NamesIn(dir.Path("wine")), NamesIn(dir.Path("linux")));
+  EXPECT_EQ(NamesIn(dir.Path("wine")).size(), laid.size());
 }
 
 }  // namespace

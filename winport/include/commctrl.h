@@ -44,4 +44,6 @@
 #define ACM_PLAY (WM_USER + 101)
 #define ACM_STOP (WM_USER + 102)
 
+#ifndef RC_INVOKED
 void WINAPI InitCommonControls(void);
+#endif

@@ -1,7 +1,18 @@
 // The subset of the Win32 API that our programs call, for the Linux build.
 // Widths and record layouts are the platform's; records that exist on disk are checked below.
+//
+// windres preprocesses our resource scripts over this header with RC_INVOKED defined. It parses
+// no C++ and reads no integer suffixes, so a script sees the constants alone, and the styles it
+// may name go through WINPORT_UNSIGNED: unsuffixed for windres, unsigned for the programs.
 #pragma once
 
+#ifdef RC_INVOKED
+#define WINPORT_UNSIGNED(n) n
+#else
+#define WINPORT_UNSIGNED(n) n##u
+#endif
+
+#ifndef RC_INVOKED
 #include <cstddef>
 #include <cstdint>
 
@@ -53,18 +64,30 @@ static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*)
 #define FILE_SHARE_READ 0x00000001u
 #define FILE_SHARE_WRITE 0x00000002u
 #define FILE_SHARE_DELETE 0x00000004u
+#define CREATE_NEW 1
 #define CREATE_ALWAYS 2
 #define OPEN_EXISTING 3
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define INVALID_FILE_SIZE 0xFFFFFFFFu
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+#define FILE_NAME_NORMALIZED 0x0
+#define VOLUME_NAME_DOS 0x0
 
 #define ERROR_SUCCESS 0
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_PATH_NOT_FOUND 3
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_SAME_DEVICE 17
 #define ERROR_SHARING_VIOLATION 32
+#define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
+#define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_ALREADY_EXISTS 183
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_INVALID_WINDOW_HANDLE 1400
 #define ERROR_CONTROL_ID_NOT_FOUND 1421
@@ -107,8 +130,14 @@ BOOL WINAPI CloseHandle(HANDLE hObject);
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL WINAPI GetFileInformationByHandle(HANDLE hFile,
                                        LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
+DWORD WINAPI GetFileType(HANDLE hFile);
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD cchFilePath,
+                                       DWORD dwFlags);
+BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
+BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD dwErrCode);
+#endif  // RC_INVOKED
 
 // ---- user32: message boxes and formatting ----------------------------------
 
@@ -122,6 +151,7 @@ void WINAPI SetLastError(DWORD dwErrCode);
 #define IDOK 1
 #define IDCANCEL 2
 
+#ifndef RC_INVOKED
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 typedef struct tagRECT {
@@ -139,11 +169,12 @@ typedef struct tagPOINT {
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
 int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
-// ---- user32: windows, dialogs, cursor, screen ---------------------------------
-
 typedef struct HICON__* HICON;
 typedef HICON HCURSOR;
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+#endif  // RC_INVOKED
+
+// ---- user32: windows, dialogs, cursor, screen ---------------------------------
 
 #define MAKEINTRESOURCEA(i) ((LPSTR)(UINT_PTR)(WORD)(i))
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
@@ -165,42 +196,42 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define RT_MANIFEST MAKEINTRESOURCEA(24)
 #define CREATEPROCESS_MANIFEST_RESOURCE_ID MAKEINTRESOURCEA(1)
 #endif
-#define VS_FFI_FILEFLAGSMASK 0x0000003FL
-#define VOS_NT_WINDOWS32 0x00040004L
-#define VFT_APP 0x00000001L
-#define VFT2_UNKNOWN 0x00000000L
+#define VS_FFI_FILEFLAGSMASK 0x0000003F
+#define VOS_NT_WINDOWS32 0x00040004
+#define VFT_APP 0x00000001
+#define VFT2_UNKNOWN 0x00000000
 
-#define WS_POPUP 0x80000000u
-#define WS_CHILD 0x40000000u
-#define WS_MINIMIZE 0x20000000u
-#define WS_VISIBLE 0x10000000u
-#define WS_DISABLED 0x08000000u
-#define WS_CAPTION 0x00C00000u
-#define WS_BORDER 0x00800000u
-#define WS_DLGFRAME 0x00400000u
-#define WS_VSCROLL 0x00200000u
-#define WS_HSCROLL 0x00100000u
-#define WS_SYSMENU 0x00080000u
-#define WS_THICKFRAME 0x00040000u
-#define WS_GROUP 0x00020000u
-#define WS_TABSTOP 0x00010000u
-#define WS_MINIMIZEBOX 0x00020000u
-#define WS_MAXIMIZEBOX 0x00010000u
+#define WS_POPUP WINPORT_UNSIGNED(0x80000000)
+#define WS_CHILD WINPORT_UNSIGNED(0x40000000)
+#define WS_MINIMIZE WINPORT_UNSIGNED(0x20000000)
+#define WS_VISIBLE WINPORT_UNSIGNED(0x10000000)
+#define WS_DISABLED WINPORT_UNSIGNED(0x08000000)
+#define WS_CAPTION WINPORT_UNSIGNED(0x00C00000)
+#define WS_BORDER WINPORT_UNSIGNED(0x00800000)
+#define WS_DLGFRAME WINPORT_UNSIGNED(0x00400000)
+#define WS_VSCROLL WINPORT_UNSIGNED(0x00200000)
+#define WS_HSCROLL WINPORT_UNSIGNED(0x00100000)
+#define WS_SYSMENU WINPORT_UNSIGNED(0x00080000)
+#define WS_THICKFRAME WINPORT_UNSIGNED(0x00040000)
+#define WS_GROUP WINPORT_UNSIGNED(0x00020000)
+#define WS_TABSTOP WINPORT_UNSIGNED(0x00010000)
+#define WS_MINIMIZEBOX WINPORT_UNSIGNED(0x00020000)
+#define WS_MAXIMIZEBOX WINPORT_UNSIGNED(0x00010000)
 
-#define DS_SETFONT 0x0040u
-#define DS_MODALFRAME 0x0080u
-#define DS_CENTER 0x0800u
+#define DS_SETFONT WINPORT_UNSIGNED(0x0040)
+#define DS_MODALFRAME WINPORT_UNSIGNED(0x0080)
+#define DS_CENTER WINPORT_UNSIGNED(0x0800)
 
-#define SS_LEFT 0x0000u
-#define SS_CENTER 0x0001u
-#define SS_RIGHT 0x0002u
-#define SS_NOPREFIX 0x0080u
-#define ES_LEFT 0x0000u
-#define ES_AUTOHSCROLL 0x0080u
-#define ES_READONLY 0x0800u
-#define ES_NUMBER 0x2000u
-#define BS_PUSHBUTTON 0x0000u
-#define BS_DEFPUSHBUTTON 0x0001u
+#define SS_LEFT WINPORT_UNSIGNED(0x0000)
+#define SS_CENTER WINPORT_UNSIGNED(0x0001)
+#define SS_RIGHT WINPORT_UNSIGNED(0x0002)
+#define SS_NOPREFIX WINPORT_UNSIGNED(0x0080)
+#define ES_LEFT WINPORT_UNSIGNED(0x0000)
+#define ES_AUTOHSCROLL WINPORT_UNSIGNED(0x0080)
+#define ES_READONLY WINPORT_UNSIGNED(0x0800)
+#define ES_NUMBER WINPORT_UNSIGNED(0x2000)
+#define BS_PUSHBUTTON WINPORT_UNSIGNED(0x0000)
+#define BS_DEFPUSHBUTTON WINPORT_UNSIGNED(0x0001)
 
 #define WM_SETFOCUS 0x0007
 #define WM_KILLFOCUS 0x0008
@@ -223,6 +254,7 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_WAIT MAKEINTRESOURCEA(32514)
 
+#ifndef RC_INVOKED
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
                                DLGPROC lpDialogFunc, LPARAM dwInitParam);
 BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult);
@@ -249,7 +281,9 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
                          UINT uFlags);
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 HCURSOR WINAPI SetCursor(HCURSOR hCursor);
+#endif  // RC_INVOKED
 
+#ifndef RC_INVOKED
 // ---- gdi32: bitmaps -----------------------------------------------------------
 
 #define BI_RGB 0
@@ -343,3 +377,4 @@ BOOL WINAPI DeleteDC(HDC hdc);
 // ---- the runtime's start-up --------------------------------------------------
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
+#endif  // RC_INVOKED

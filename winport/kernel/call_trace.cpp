@@ -2,7 +2,9 @@
 
 #include <winport/test_seam.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace winport {
@@ -10,6 +12,7 @@ namespace {
 
 std::vector<std::string>* trace = nullptr;
 std::vector<std::string>* fileTrace = nullptr;
+std::function<void(const std::string&)> fileCallHook;
 std::string failingCall;
 
 }  // namespace
@@ -18,10 +21,15 @@ void SetCallTrace(std::vector<std::string>* record) { trace = record; }
 
 void SetFileTrace(std::vector<std::string>* record) { fileTrace = record; }
 
-bool IsTracingFiles() { return fileTrace != nullptr; }
+void SetFileCallHook(std::function<void(const std::string& entry)> hook) {
+  fileCallHook = std::move(hook);
+}
+
+bool IsTracingFiles() { return fileTrace != nullptr || fileCallHook != nullptr; }
 
 void TraceFileCall(const std::string& entry) {
   if (fileTrace != nullptr) fileTrace->push_back(entry);
+  if (fileCallHook) fileCallHook(entry);
 }
 
 void SetFailingCall(const std::string& name) { failingCall = name; }

@@ -23,15 +23,11 @@ int DescriptorOf(HANDLE handle) {
   return value > 0 && value <= INT32_MAX ? static_cast<int>(value - 1) : -1;
 }
 
-namespace {
-
-thread_local DWORD lastError = ERROR_SUCCESS;
-
-HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1); }
-
 DWORD ErrorOf(int error) {
   switch (error) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
     case EACCES: case EPERM: case EISDIR: case EROFS: return ERROR_ACCESS_DENIED;
     case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
@@ -40,6 +36,12 @@ DWORD ErrorOf(int error) {
     default: return ERROR_INVALID_PARAMETER;
   }
 }
+
+namespace {
+
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1); }
 
 std::map<int, std::string>& TracedNames() {
   static std::map<int, std::string> names;
@@ -72,6 +74,7 @@ int OpenFlags(DWORD access, DWORD disposition) {
   flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
   switch (disposition) {
     case CREATE_ALWAYS: return flags | O_CREAT;
+    case CREATE_NEW: return flags | O_CREAT | O_EXCL;  // O_EXCL follows no link, as Windows
     default: return flags;
   }
 }
@@ -90,6 +93,14 @@ bool SetBlocking(int fd, bool regular, DWORD access) {
   if (regular || readsDevice) return true;
   int status = fcntl(fd, F_GETFL);
   return status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
+// 100-nanosecond ticks since 1601, the epoch of Windows file times.
+FILETIME FileTimeOf(const struct timespec& time) {
+  const int64_t secondsTo1970 = 11644473600;
+  uint64_t ticks = static_cast<uint64_t>(time.tv_sec + secondsTo1970) * 10000000u +
+                   static_cast<uint64_t>(time.tv_nsec) / 100u;
+  return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
 }  // namespace
@@ -198,6 +209,7 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION
   uint64_t inode = static_cast<uint64_t>(status.st_ino);
   uint64_t size = static_cast<uint64_t>(status.st_size);
   info->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+  info->ftLastWriteTime = FileTimeOf(status.st_mtim);
   info->dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
   info->nFileSizeHigh = static_cast<DWORD>(size >> 32);
   info->nFileSizeLow = static_cast<DWORD>(size);
@@ -205,6 +217,18 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION
   info->nFileIndexHigh = static_cast<DWORD>(inode >> 32);
   info->nFileIndexLow = static_cast<DWORD>(inode);
   return TRUE;
+}
+
+DWORD WINAPI GetFileType(HANDLE file) {
+  struct stat status;
+  if (fstat(DescriptorOf(file), &status) != 0) {
+    lastError = ErrorOf(errno);
+    return FILE_TYPE_UNKNOWN;
+  }
+  lastError = ERROR_SUCCESS;
+  if (S_ISREG(status.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISCHR(status.st_mode)) return FILE_TYPE_CHAR;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) ? FILE_TYPE_PIPE : FILE_TYPE_UNKNOWN;
 }
 
 DWORD WINAPI GetLastError(void) { return lastError; }

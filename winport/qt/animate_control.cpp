@@ -14,10 +14,15 @@ namespace {
 
 const char noMovie[] = "No movie";
 
-// What a screen reader says of the preview: the movie it plays, by its full name.
+// What a screen reader says of the preview: the movie it plays, named by its file and
+// described by its full name.
 QString PlayingDescription(const char* path) {
   return QStringLiteral("Plays the movie %1").arg(QFileInfo(QString::fromLocal8Bit(path))
                                                       .absoluteFilePath());
+}
+
+QString PlayingName(const char* path) {
+  return QFileInfo(QString::fromLocal8Bit(path)).fileName();
 }
 
 // However fast the movie, the picture changes at most this often.
@@ -31,6 +36,7 @@ int FrameNumberOf(WORD word) { return word == 0xFFFF ? -1 : word; }
 AnimateControl::AnimateControl(DWORD styleBits, QWidget* parent)
     : QWidget(parent), controlStyle(styleBits) {
   setFocusPolicy(Qt::NoFocus);
+  setAccessibleName(noMovie);
   setAccessibleDescription(noMovie);
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
@@ -70,6 +76,7 @@ BOOL AnimateControl::Open(const char* path) {
     resize(player.Width() + border, player.Height() + border);
   }
   if (opened && (controlStyle & ACS_AUTOPLAY)) Play(-1, 0, -1);
+  setAccessibleName(opened ? PlayingName(path) : QString(noMovie));
   setAccessibleDescription(opened ? PlayingDescription(path) : QString(noMovie));
   update();
   return opened;
@@ -77,6 +84,7 @@ BOOL AnimateControl::Open(const char* path) {
 
 void AnimateControl::Close() {
   player.Close();
+  setAccessibleName(noMovie);
   setAccessibleDescription(noMovie);
   timer.stop();
   update();

@@ -1,6 +1,7 @@
 // The Qt module's one entry: it fills the backend table with the Qt side of every call.
 #include "../user/backend.h"
 #include "busy_feedback.h"
+#include "control_accessibility.h"
 #include "dialog_window.h"
 #include "file_chooser.h"
 #include "file_drops.h"
@@ -10,9 +11,15 @@
 
 #include <QApplication>
 
-extern "C" bool winport_ConnectQt(winport::Backend* backend) {
+// Qt ends the process when no platform can open the display, so a start that has not been seen
+// to work is tried apart first: the program then goes on without windows and says why.
+extern "C" bool winport_ConnectQt(winport::Backend* backend,
+                                  const winport::ProgramIdentity* identity, std::string* failure) {
   using namespace winport;
+  SetProgramIdentity(*identity);
+  if (QCoreApplication::instance() == nullptr && !ApplicationCanStart(*failure)) return false;
   EnsureApplication();
+  InstallControlAccessibility();  // also where the application object is someone else's
   // A QCoreApplication made by someone else can show no widgets.
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
   backend->messageBox = QtMessageBox;

@@ -200,6 +200,27 @@ void LinkMnemonics(const DialogTemplate& dialog, const std::vector<QWidget*>& co
   }
 }
 
+// A button whose text is only "..." chooses what the field before it holds, a file in these
+// dialogs: a screen reader would otherwise say "dot dot dot" for both ("Choose first file",
+// "Choose output file"). Its text on the screen stays as it is.
+QString BrowseButtonName(const QString& fieldName) {
+  QString what = fieldName;
+  if (!what.isEmpty()) what[0] = what[0].toLower();
+  if (!what.endsWith(QStringLiteral("file"))) what += QStringLiteral(" file");
+  return QStringLiteral("Choose ") + what;
+}
+
+void NameBrowseButtons(const std::vector<QWidget*>& controls) {
+  for (size_t i = 1; i < controls.size(); ++i) {
+    auto* button = qobject_cast<QPushButton*>(controls[i]);
+    if (button == nullptr || button->text() != QStringLiteral("...")) continue;
+    QString field = controls[i - 1]->accessibleName();
+    if (!field.isEmpty() && button->accessibleName().isEmpty()) {
+      button->setAccessibleName(BrowseButtonName(field));
+    }
+  }
+}
+
 void SetTabOrder(const std::vector<QWidget*>& controls) {
   QWidget* previous = nullptr;
   for (QWidget* control : controls) {
@@ -224,6 +245,7 @@ bool CreateControls(const DialogTemplate& dialog, BaseUnits base, DialogWindow& 
     previous = widget;
   }
   LinkMnemonics(dialog, window.Controls());
+  NameBrowseButtons(window.Controls());
   SetTabOrder(window.Controls());
   return true;
 }

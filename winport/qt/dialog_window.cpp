@@ -3,6 +3,7 @@
 #include "../user/dialog_template.h"
 #include "dialog_controls.h"
 #include "dialog_font.h"
+#include "frame_extents.h"
 #include "modality.h"
 #include "qt_backend.h"
 #include "window_handles.h"
@@ -19,7 +20,7 @@
 namespace winport {
 namespace {
 
-int shownDialogs = 0;
+std::vector<DialogWindow*> shownDialogs;  // in the order their loops nest
 
 bool CanBePressed(const QWidget* button) { return button->isEnabled() && button->isVisible(); }
 
@@ -51,7 +52,9 @@ QPoint InitialPosition(const DialogTemplate& dialog, BaseUnits base, QWidget* ow
 
 bool BuildDialog(const DialogTemplate& dialog, QWidget* owner, DialogWindow& window) {
   window.setWindowFlags(WindowFlagsOf(dialog.style, owner != nullptr));
-  window.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  // Modal to its owner only, as on Win32: one without an owner keeps no window from input, and
+  // a desktop that sees it marked modal may keep it off the task bar.
+  window.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::NonModal);
   window.setWindowTitle(FromAnsi(dialog.caption.c_str()));
   window.setFont(DialogFont(dialog));
   BaseUnits base = BaseUnitsOfFont(window.font());
@@ -65,8 +68,9 @@ bool BuildDialog(const DialogTemplate& dialog, QWidget* owner, DialogWindow& win
   // The native window now, so that its frame is known before WM_INITDIALOG measures it, as far
   // as the platform knows frames before a window is mapped.
   window.winId();
-  QSize frame = client.grownBy(window.windowHandle()->frameMargins());
-  window.move(InitialPosition(dialog, base, owner, frame));  // the frame's corner, as on Win32
+  RequestFrameExtents(&window);
+  QSize frame = client.grownBy(FrameMarginsOf(&window));
+  MoveFrameTo(&window, InitialPosition(dialog, base, owner, frame));  // its corner, as on Win32
   return true;
 }
 
@@ -104,10 +108,11 @@ INT_PTR DialogWindow::Run(LPARAM parameter) {
       Dispatch(WM_INITDIALOG, reinterpret_cast<WPARAM>(HandleOf(first)), parameter);
   if (wantsFocus != FALSE && first != nullptr) first->setFocus(Qt::OtherFocusReason);
   if (!ended) {
-    ++shownDialogs;
+    shownDialogs.push_back(this);
     show();
+    activateWindow();  // shown, a dialog is the active window, modal or not, as on Win32
     loop.exec();
-    --shownDialogs;
+    shownDialogs.pop_back();
   }
   procedure = nullptr;  // what the windows still send while they go reaches nobody
   hide();
@@ -172,7 +177,9 @@ void DialogWindow::reject() { Command(FindControl(this, IDCANCEL), IDCANCEL, BN_
 
 DialogWindow* DialogOf(HWND window) { return dynamic_cast<DialogWindow*>(WidgetOf(window)); }
 
-bool AnyDialogShown() { return shownDialogs > 0; }
+bool AnyDialogShown() { return !shownDialogs.empty(); }
+
+DialogWindow* InnermostDialog() { return shownDialogs.empty() ? nullptr : shownDialogs.back(); }
 
 INT_PTR RunDialogFromTemplate(const DialogTemplate& dialog, HWND owner, DLGPROC procedure,
                               LPARAM parameter) {

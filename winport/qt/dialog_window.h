@@ -55,6 +55,9 @@ DialogWindow* DialogOf(HWND window);
 // True while at least one dialog is shown.
 bool AnyDialogShown();
 
+// The dialog whose modal loop runs innermost; null when none runs.
+DialogWindow* InnermostDialog();
+
 // DialogBoxParamA's work, from a template: -1 when the dialog cannot be created, 0 for an owner
 // that is no window.
 INT_PTR RunDialogFromTemplate(const DialogTemplate& dialog, HWND owner, DLGPROC procedure,

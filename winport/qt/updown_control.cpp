@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -88,10 +89,22 @@ bool UpDownControl::ReadBuddy() {
 }
 
 void UpDownControl::WriteBuddy() {
+  TellPosition();
   auto* field = qobject_cast<QLineEdit*>(buddy.data());
   if (!(controlStyle & UDS_SETBUDDYINT) || field == nullptr) return;
   QString text = QString::fromStdString(BuddyText(position));
   if (field->text() != text) field->setText(text);
+}
+
+// A screen reader follows the value as the arrows change it.
+void UpDownControl::TellPosition() {
+  QAccessibleValueChangeEvent event(this, position);
+  QAccessible::updateAccessibility(&event);
+}
+
+int UpDownControl::Position() {
+  ReadBuddy();
+  return position;
 }
 
 // The low word is the position; the high word is nonzero when the buddy's text gave none.

@@ -25,6 +25,9 @@ class UpDownControl : public QWidget {
   QWidget* Buddy() const { return buddy; }
   // What an arrow button or an arrow key does.
   void Step(UpDownStep step);
+  // The position, from the buddy's text where that is a number within the range.
+  int Position();
+  const UpDownRange& Range() const { return range; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,6 +41,7 @@ class UpDownControl : public QWidget {
   bool StepsUpAt(const QPoint& point) const;
   bool ReadBuddy();
   void WriteBuddy();
+  void TellPosition();
   LRESULT GetPosition();
   void DrawButton(QPainter& painter, const QRect& rect, bool up, bool pressed);
 

@@ -1,6 +1,7 @@
 #include "window_calls.h"
 
 #include "dialog_window.h"
+#include "frame_extents.h"
 #include "modality.h"
 #include "qt_backend.h"
 #include "window_handles.h"
@@ -20,12 +21,13 @@ RECT RectOf(const QRect& rect) {
 }
 
 // A window's frame in screen coordinates. Before a window is shown Qt keeps no frame for it:
-// the platform's margins then, which a window manager may still change when it maps the window.
+// the frame the window manager promised then, or the platform's margins.
 QRect ScreenRectOf(QWidget* widget) {
   if (!widget->isWindow()) return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
   if (widget->isVisible() || widget->windowHandle() == nullptr) return widget->frameGeometry();
-  QMargins margins = widget->windowHandle()->frameMargins();
-  return QRect(widget->pos(), widget->size().grownBy(margins));
+  QMargins margins = FrameMarginsOf(widget);
+  QPoint corner = widget->geometry().topLeft() - QPoint(margins.left(), margins.top());
+  return QRect(corner, widget->size().grownBy(margins));
 }
 
 // What every window answers by itself, when its dialog procedure or its class has not.
@@ -103,10 +105,12 @@ HWND QtSetFocus(HWND window) {
 }
 
 // The focus as the program set it: a window manager may activate a window later than Win32
-// does, so the focus of the top modal window counts until then.
+// does, so the focus of the top modal window counts until then, or of the innermost dialog,
+// which is modal to no window when it has no owner.
 HWND QtGetFocus() {
   QWidget* focused = QApplication::focusWidget();
   QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr) modal = InnermostDialog();
   if (focused == nullptr && modal != nullptr) focused = modal->focusWidget();
   if (focused == nullptr) return nullptr;
   HWND known = NearestHandleOf(focused);
@@ -154,7 +158,13 @@ BOOL QtGetClientRect(HWND window, RECT* rect) {
 BOOL QtSetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
   QWidget* widget = WidgetOf(window);
   if (widget == nullptr) return FALSE;
-  if ((flags & SWP_NOMOVE) == 0) widget->move(x, y);
+  if ((flags & SWP_NOMOVE) == 0) {
+    if (widget->isWindow()) {
+      MoveFrameTo(widget, QPoint(x, y));
+    } else {
+      widget->move(x, y);
+    }
+  }
   if ((flags & SWP_NOSIZE) == 0) {
     QSize frame = ScreenRectOf(widget).size() - widget->size();
     QSize client(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));

@@ -13,11 +13,12 @@ namespace {
 // Null until the first call that needs a window has decided: until then no window can be up.
 std::atomic<const Backend*> decided{nullptr};
 
-// A display with no module to show windows on is a broken installation: the null backend says
-// so once, instead of answering as if there were no display at all.
+// A display that cannot serve (no module to show windows on, no Qt platform that can open it, a
+// server that refuses us): the null backend says so once, instead of answering as if there were
+// no display at all.
 const Backend* Decide() {
   static Backend qt = NullBackend();  // entries the module leaves unset answer as without display
-  if (!HasDisplay()) return &NullBackend();
+  if (!HasDisplay(WindowModuleFailure())) return &NullBackend();
   if (!ConnectQtModule(qt, WindowModuleFailure())) return &NullBackend();
   return &qt;
 }

@@ -69,12 +69,17 @@ const Backend& CurrentBackend();
 // The backend that answers without a display.
 const Backend& NullBackend();
 
-// Why the Qt module could not be loaded although a display answers ("the window module ...
-// cannot be loaded: <the loader's reason>"); empty when it loaded or no display answers. The
-// null backend writes it on standard error with the first box or dialog, once.
+// Why no window can be shown although a display answers: the Qt module could not be loaded
+// ("the window module ... cannot be loaded: <the loader's reason>"), Qt cannot open the display,
+// or the X server refuses us; empty when windows can be shown or no display answers. The null
+// backend writes it on standard error with the first box or dialog, once.
 std::string& WindowModuleFailure();
+
+struct ProgramIdentity;
 
 }  // namespace winport
 
-// Exported by the Qt module: fills the table, or returns false when Qt cannot start.
-extern "C" bool winport_ConnectQt(winport::Backend* backend);
+// Exported by the Qt module: starts Qt for the program and fills the table, or returns false
+// with the reason, one line, in failure when Qt cannot open the display.
+extern "C" bool winport_ConnectQt(winport::Backend* backend,
+                                  const winport::ProgramIdentity* identity, std::string* failure);

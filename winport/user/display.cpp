@@ -1,5 +1,6 @@
-// Whether a window can be shown. A display that is named but cannot be reached counts as none:
-// Qt ends the process when it cannot connect, where a box must simply go unseen.
+// Whether a display answers, before Qt is loaded. A display that is named but cannot be reached
+// counts as none, and a run costs no Qt start-up; whether Qt can open one that answers, the Qt
+// module finds out.
 #include "qt_module.h"
 
 #include <cstddef>
@@ -38,41 +39,75 @@ bool ConnectsToLocal(const std::string& path) {
   return Connects(AF_UNIX, reinterpret_cast<sockaddr*>(&address), length);
 }
 
-// The X library writes a refusing server's reason to standard error, which belongs to the boxes.
+// The X library writes a refusing server's reason to standard error, which belongs to the
+// boxes: it is kept in written instead.
 template <typename Call>
-auto WithoutStandardError(Call call) {
+auto CapturingStandardError(std::string& written, Call call) {
+  int captured[2];
+  if (pipe2(captured, O_CLOEXEC | O_NONBLOCK) != 0) captured[0] = captured[1] = -1;
   int saved = dup(STDERR_FILENO);
-  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  int target = captured[1] >= 0 ? captured[1] : open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && target >= 0) dup2(target, STDERR_FILENO);
+  if (target >= 0) close(target);
   auto result = call();
   if (saved >= 0) {
     dup2(saved, STDERR_FILENO);
     close(saved);
   }
-  if (null >= 0) close(null);
+  if (captured[0] >= 0) {
+    char buffer[512];
+    for (ssize_t got; (got = read(captured[0], buffer, sizeof buffer)) > 0;) {
+      written.append(buffer, static_cast<size_t>(got));
+    }
+    close(captured[0]);
+  }
   return result;
+}
+
+// The server's words on one line: its reason may end in a line break or hold several lines.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      if (!line.empty() && line.back() != ' ') line += "; ";
+    } else {
+      line += c;
+    }
+  }
+  while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
+  return line;
 }
 
 using XcbConnect = void* (*)(const char* display, int* screen);
 using XcbHasError = int (*)(void* connection);
 using XcbDisconnect = void (*)(void* connection);
 
-// A real client connection through the library Qt's X11 platform uses itself, so that a server
-// that refuses us (no authority, wrong cookie) counts as no display, as does a missing library.
-bool CanReachX11(const char* display) {
+enum class X11Answer { kNone, kAccepts, kRefuses };
+
+// A real client connection through the library Qt's X11 platform uses itself. A server that
+// answers but refuses us (no authority, wrong cookie) is told from one that is not there by the
+// reason the library writes only when a server sent one; a missing library counts as no server.
+X11Answer AskX11(const char* display, std::string& refusal) {
   void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (xcb == nullptr) return false;
+  if (xcb == nullptr) return X11Answer::kNone;
   auto connect = reinterpret_cast<XcbConnect>(dlsym(xcb, "xcb_connect"));
   auto hasError = reinterpret_cast<XcbHasError>(dlsym(xcb, "xcb_connection_has_error"));
   auto disconnect = reinterpret_cast<XcbDisconnect>(dlsym(xcb, "xcb_disconnect"));
-  bool reached = false;
+  X11Answer answer = X11Answer::kNone;
   if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
-    void* connection = WithoutStandardError([&] { return connect(display, nullptr); });
-    reached = connection != nullptr && hasError(connection) == 0;
+    std::string written;
+    void* connection = CapturingStandardError(written, [&] { return connect(display, nullptr); });
+    if (connection != nullptr && hasError(connection) == 0) {
+      answer = X11Answer::kAccepts;
+    } else if (!OneLine(written).empty()) {
+      answer = X11Answer::kRefuses;
+      refusal = std::string("the display ") + display + " refuses the connection: " +
+                OneLine(written);
+    }
     if (connection != nullptr) disconnect(connection);
   }
   dlclose(xcb);
-  return reached;
+  return answer;
 }
 
 bool CanReachWayland(const std::string& name) {
@@ -84,17 +119,21 @@ bool CanReachWayland(const std::string& name) {
 }  // namespace
 
 // Qt's choice of platform, when set, decides which display must answer; "offscreen" needs none
-// (the GUI tests run on it).
-bool HasDisplay() {
+// (the GUI tests run on it). An X server that refuses us leaves its reason in refusal when no
+// other display answers.
+bool HasDisplay(std::string& refusal) {
   std::string platform = Variable("QT_QPA_PLATFORM") != nullptr ? Variable("QT_QPA_PLATFORM") : "";
   if (platform.rfind("offscreen", 0) == 0) return true;
   const char* wayland = Variable("WAYLAND_DISPLAY");
   const char* x11 = Variable("DISPLAY");
   bool waylandAnswers = wayland != nullptr && CanReachWayland(wayland);
   if (platform.rfind("wayland", 0) == 0) return waylandAnswers;
-  bool x11Answers = x11 != nullptr && CanReachX11(x11);
-  if (platform.rfind("xcb", 0) == 0) return x11Answers;
-  return waylandAnswers || x11Answers;
+  std::string x11Refusal;
+  X11Answer x11Answer = x11 != nullptr ? AskX11(x11, x11Refusal) : X11Answer::kNone;
+  bool x11Accepts = x11Answer == X11Answer::kAccepts;
+  bool answers = platform.rfind("xcb", 0) == 0 ? x11Accepts : waylandAnswers || x11Accepts;
+  if (!answers) refusal = x11Refusal;
+  return answers;
 }
 
 }  // namespace winport

@@ -2,9 +2,10 @@
 // that scripts and tests read:
 //   Stackle: warning: Can't open input file
 //     shot08.bmp
-// a dialog is one line there and fails (also where a display answers but the window module
-// cannot be loaded: the line, or one line before the first box, gives the loader's reason); every other window call fails as on a window that does
-// not exist.
+// a dialog is one line there and fails. Where a display answers but cannot serve (the window
+// module cannot be loaded, Qt cannot open the display, the X server refuses us) that line, or
+// one line before the first box, gives the reason. Every other window call fails as on a window
+// that does not exist.
 #include "backend.h"
 
 #include "dialog_template.h"
@@ -38,7 +39,7 @@ std::string HeadlessForm(const char* text, const char* caption, UINT style) {
   return form + "\n";
 }
 
-// A display without the window module: said once, before the first box, in the box's caption.
+// A display that cannot serve: said once, before the first box, in the box's caption.
 int MessageBoxToStandardError(HWND, const char* text, const char* caption, UINT style) {
   std::string& failure = WindowModuleFailure();
   if (!failure.empty()) {

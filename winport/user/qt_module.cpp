@@ -1,6 +1,7 @@
 #include "qt_module.h"
 
 #include "backend.h"
+#include "program_identity.h"
 
 #include <dlfcn.h>
 #include <string>
@@ -53,7 +54,7 @@ void* LoadModule(std::string& failure) {
   return nullptr;
 }
 
-using ConnectFunction = bool (*)(Backend*);
+using ConnectFunction = bool (*)(Backend*, const ProgramIdentity*, std::string*);
 
 }  // namespace
 
@@ -69,7 +70,7 @@ bool ConnectQtModule(Backend& backend, std::string& failure) {
     return false;
   }
   Backend filled = backend;
-  if (!connect(&filled)) return false;
+  if (!connect(&filled, &CurrentProgramIdentity(), &failure)) return false;
   backend = filled;
   return true;
 }

@@ -40,6 +40,10 @@ void SetCallTrace(std::vector<std::string>* record);
 // count asked for), until called with null.
 void SetFileTrace(std::vector<std::string>* record);
 
+// Calls hook with each entry SetFileTrace records, as the call is made: a ReadFile's before
+// any byte is read. An empty function ends it.
+void SetFileCallHook(std::function<void(const std::string& entry)> hook);
+
 // Makes the named call (one of those traced) fail from now on; an empty name ends it.
 void SetFailingCall(const std::string& name);
 

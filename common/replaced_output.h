@@ -1,0 +1,38 @@
+// The output of a run is written under a temporary name beside it and takes the output's name
+// in one step, only once it holds a valid file: a run that fails, or is killed, leaves the
+// output name as it was, at most with the temporary file beside it.
+#pragma once
+
+#include <windows.h>
+
+// Room for a name as the platform resolves it, links followed, with the temporary suffix.
+const int outputPathBuffer = 4096;
+
+class ReplacedOutput {
+ public:
+  ReplacedOutput() = default;
+  ~ReplacedOutput();  // a temporary file that never took the output's place is deleted
+  ReplacedOutput(const ReplacedOutput&) = delete;
+  ReplacedOutput& operator=(const ReplacedOutput&) = delete;
+
+  // Checks that the output name can be written, as creating it would, and creates the file the
+  // run writes, open for writing without sharing: a new temporary file beside the file the name
+  // leads to, or the output itself when it is a device. INVALID_HANDLE_VALUE when the output
+  // cannot be written; nothing has been created then.
+  HANDLE Create(const char* outputName);
+
+  // The name of the file Create made, for a library that opens files by name.
+  const char* WrittenName() const { return written; }
+
+  // Moves the written file, closed by now, over the output; 0 when it cannot, and the
+  // temporary file is deleted then.
+  int Replace();
+
+ private:
+  HANDLE CreateBeside(const char* path);
+
+  HANDLE held = INVALID_HANDLE_VALUE;  // an existing output, held alone until it is replaced
+  bool temporary = false;              // written holds a temporary file not yet moved
+  char target[outputPathBuffer] = "";  // the name replaced: the output, or what its link names
+  char written[outputPathBuffer] = "";
+};

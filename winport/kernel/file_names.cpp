@@ -1,0 +1,79 @@
+// The calls on file names rather than open files: deleting, moving over, and the name an open
+// file has on disk.
+#include "file_descriptors.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+BOOL Fail(int error) {
+  SetLastError(winport::ErrorOf(error));
+  return FALSE;
+}
+
+// A program that writes a new file and moves it over its output means the output's own
+// permission bits to stay, as a file replaced in place keeps them; the new file would otherwise
+// take the process's default ones.
+bool TakePermissionsOf(const char* replaced, const char* moved) {
+  struct stat status;
+  if (lstat(replaced, &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  return chmod(moved, status.st_mode & 07777) == 0;
+}
+
+}  // namespace
+
+BOOL WINAPI DeleteFileA(LPCSTR name) {
+  if (name == nullptr || name[0] == '\0') return Fail(ENOENT);
+  struct stat status;
+  if (lstat(name, &status) == 0 && S_ISDIR(status.st_mode)) return Fail(EISDIR);
+  if (unlink(name) != 0) return Fail(errno);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+// rename(2) is the one step that replaces a name: no reader ever finds the name missing or
+// half written. A link at the new name is replaced itself, as Windows replaces one.
+BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
+  if (existing == nullptr || newName == nullptr || existing[0] == '\0' || newName[0] == '\0') {
+    return Fail(ENOENT);
+  }
+  struct stat status;
+  bool replaces = lstat(newName, &status) == 0;
+  if (replaces && (flags & MOVEFILE_REPLACE_EXISTING) == 0) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  if (replaces && S_ISDIR(status.st_mode)) return Fail(EISDIR);
+  if (replaces && !TakePermissionsOf(newName, existing)) return Fail(errno);
+  if (rename(existing, newName) != 0) return Fail(errno);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+// The kernel keeps the path each descriptor was opened by, links resolved.
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD) {
+  int fd = winport::DescriptorOf(file);
+  if (fd < 0) return Fail(EBADF);
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  std::string target(4096, '\0');
+  ssize_t length = readlink(link, &target[0], target.size());
+  if (length <= 0 || static_cast<size_t>(length) >= target.size() || target[0] != '/') {
+    return Fail(length < 0 ? errno : ENOENT);  // not a file of the tree: a socket, a pipe
+  }
+  if (static_cast<DWORD>(length) >= size) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return static_cast<DWORD>(length) + 1;
+  }
+  std::memcpy(path, target.data(), static_cast<size_t>(length));
+  path[length] = '\0';
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(length);
+}
