@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -92,10 +93,28 @@ std::string ReasonFrom(const std::string& said, int status) {
   return "Qt cannot open the display: " + details;
 }
 
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// With no Wayland display named and Qt's platform left to choose or set to X11, the display
+// that answered before the module was loaded is an X server that accepted our connection: Qt's
+// X11 platform opens it too, so the trial start would only cost the dialog its first 20 ms.
+bool OnlyAnAcceptingX11ServerServes() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  bool x11Platform = platform == nullptr || platform[0] == '\0' ||
+                     std::strncmp(platform, "xcb", 3) == 0;
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  bool waylandSession = session != nullptr && std::strcmp(session, "wayland") == 0;
+  return x11Platform && Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !waylandSession;
+}
+
 }  // namespace
 
 // Without a pipe or a child to try it in, Qt is started as it is, as it always was.
 bool ApplicationCanStart(std::string& reason) {
+  if (OnlyAnAcceptingX11ServerServes()) return true;
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return true;
   pid_t child = fork();
