@@ -24,14 +24,35 @@ else()
   file(GLOB RESOURCE_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/winport/include/*.h)
 endif()
 set(EMBED_RESOURCES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake)
+set(PROGRAM_MANIFEST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/program.exe.manifest.in)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/program_version.h.in
+               ${PROJECT_BINARY_DIR}/program_version.h @ONLY)
 
+# Besides template 102, the script names the program's icon (desktop/icons/<name>.ico), its
+# manifest (made here from the one template) and common/windows_resources.rc with the version.
 function(add_program_resources program rc_file)
   get_filename_component(name ${rc_file} NAME_WE)
+  get_filename_component(rc_dir ${rc_file} DIRECTORY)
   set(res ${CMAKE_CURRENT_BINARY_DIR}/${name}.res)
+  string(SUBSTRING ${name} 0 1 initial)
+  string(TOUPPER ${initial} initial)
+  string(SUBSTRING ${name} 1 -1 rest)
+  set(PROGRAM_NAME ${initial}${rest})
+  configure_file(${PROGRAM_MANIFEST_TEMPLATE} ${CMAKE_CURRENT_BINARY_DIR}/${name}.exe.manifest
+                 @ONLY)
+  set(include_dirs ${rc_dir} ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_BINARY_DIR}
+      ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/desktop/icons)
+  set(include_flags "")
+  foreach(dir ${include_dirs})
+    list(APPEND include_flags -I ${dir})
+  endforeach()
+  set(inputs ${rc_file} ${PROJECT_SOURCE_DIR}/common/windows_resources.rc
+      ${PROJECT_BINARY_DIR}/program_version.h ${CMAKE_CURRENT_BINARY_DIR}/${name}.exe.manifest
+      ${PROJECT_SOURCE_DIR}/desktop/icons/${name}.ico)
   add_custom_command(OUTPUT ${res}
     COMMAND ${RESOURCE_COMPILER} ${RESOURCE_PREPROCESSING} --input-format=rc --output-format=res
-            -o ${res} ${rc_file}
-    DEPENDS ${rc_file} ${RESOURCE_HEADERS}
+            ${include_flags} -o ${res} ${rc_file}
+    DEPENDS ${inputs} ${RESOURCE_HEADERS}
     COMMENT "Compiling ${name}.rc into ${name}.res"
     VERBATIM)
   add_custom_target(${program}_res ALL DEPENDS ${res})
@@ -39,6 +60,8 @@ function(add_program_resources program rc_file)
 
   if(WIN32)
     target_sources(${program} PRIVATE ${rc_file})
+    target_include_directories(${program} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${include_dirs}>)
+    set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS "${inputs}")
   else()
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
     add_custom_command(OUTPUT ${source}

@@ -63,12 +63,14 @@ int ReadNameField(int field, int button, const char* refusal, char* name) {
   return 0;
 }
 
+// Without OFN_NOCHANGEDIR a chooser leaves the process in the chosen file's folder, and a
+// relative name typed afterwards would land there instead of where the program started.
 void ChooseFirstFrame() {
   ChooseInto({firstFileField, GetOpenFileNameA, bitmapFileFilter, "Select first image file",
-              OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, "bmp"});
+              OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, "bmp"});
 }
 
 void ChooseOutputFile(const OutputChoice& choice) {
   ChooseInto({outputField, GetSaveFileNameA, choice.filter, "Output file",
-              OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, choice.defaultExtension});
+              OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, choice.defaultExtension});
 }

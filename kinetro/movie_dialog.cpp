@@ -1,6 +1,7 @@
 #include "movie_dialog.h"
 
 #include "../common/dialog_helpers.h"
+#include "../common/file_drops.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
 #include "movie_engine.h"
@@ -9,7 +10,9 @@
 
 namespace {
 
-void ChooseOutput() { ChooseOutputFile({videoFileFilter, "avi"}); }
+const OutputChoice outputChoice = {videoFileFilter, "avi"};
+
+void ChooseOutput() { ChooseOutputFile(outputChoice); }
 
 const int previewControl = 1006;
 const int rateField = 1007;
@@ -27,6 +30,7 @@ struct MovieFields {
 
 INT_PTR OnInitDialog(HWND dialog) {
   mainDialog = dialog;
+  DragAcceptFiles(dialog, TRUE);
   SendDlgItemMessageA(dialog, framesUpDown, UDM_SETRANGE, 0,
                       MAKELONG(maxMovieFrames, minMovieFrames));
   // The default range (100 down to 0) would make Up lower the rate, into rates refused here.
@@ -75,6 +79,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_INITDIALOG: return OnInitDialog(dialog);
     case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
+    case WM_DROPFILES: TakeDroppedFile(reinterpret_cast<HDROP>(wParam), outputChoice); return TRUE;
     default: return FALSE;
   }
 }

@@ -1,6 +1,7 @@
 #include "strip_dialog.h"
 
 #include "../common/dialog_helpers.h"
+#include "../common/file_drops.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
 #include "strip_engine.h"
@@ -9,7 +10,9 @@
 
 namespace {
 
-void ChooseOutput() { ChooseOutputFile({bitmapFileFilter, "bmp"}); }
+const OutputChoice outputChoice = {bitmapFileFilter, "bmp"};
+
+void ChooseOutput() { ChooseOutputFile(outputChoice); }
 
 const UINT initialFrameCount = 10;
 const char enterFilename[] = "Please enter a filename";
@@ -27,6 +30,7 @@ void CentreOnScreen(HWND dialog) {
 
 INT_PTR OnInitDialog(HWND dialog) {
   mainDialog = dialog;
+  DragAcceptFiles(dialog, TRUE);
   CentreOnScreen(dialog);
   SendDlgItemMessageA(dialog, framesUpDown, UDM_SETRANGE, 0,
                       MAKELONG(maxStripFrames, minStripFrames));
@@ -55,6 +59,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_INITDIALOG: return OnInitDialog(dialog);
     case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
+    case WM_DROPFILES: TakeDroppedFile(reinterpret_cast<HDROP>(wParam), outputChoice); return TRUE;
     default: return FALSE;
   }
 }

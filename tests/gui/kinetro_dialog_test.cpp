@@ -408,7 +408,7 @@ TEST_F(KinetroDialog, GivingUpAChooserLeavesItsFieldAlsoAfterTyping) {
 TEST_F(KinetroDialog, ChoosersAskForTheirRecordExactly) {
   const std::string bitmaps(bitmapFilter, sizeof bitmapFilter);
   const std::string videos(videoFilter, sizeof videoFilter);
-  const DWORD openFlags = 0x1804, saveFlags = 6;
+  const DWORD openFlags = 0x180C, saveFlags = 0xE;  // OFN_NOCHANGEDIR in both
   ChooserRecorder recorder({std::nullopt, Path("a02.bmp"), std::nullopt, Path("clip")});
   Run([&](QWidget* dialog) {
     SetField(1000, "part");
@@ -585,29 +585,43 @@ TEST_F(KinetroDialog, NamesReachTheEngineExactlyAsTyped) {
 
 // ---- desktop ---------------------------------------------------------------------------
 
-// A drop on a name field fills it; on the number fields, their arrows, the preview or the
-// dialog's background it fills the first file. Nothing runs: the preview stays empty.
-TEST_F(KinetroDialog, AFileDroppedOnANameFieldFillsItAndElsewhereFillsTheFirstFile) {
+// Each kind of drag on each place: the output field takes one movie, the first-file field and
+// every other place (the number fields, their arrows, the preview, the background) one bitmap for
+// the first file. Anything else changes no field; a drag that is not one local file is refused by
+// the cursor. Nothing runs: the preview stays empty.
+TEST_F(KinetroDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
+  const struct {
+    Drag drag;
+    bool offered;  // the cursor says yes
+    bool bitmap;   // a file the first-file field takes
+    bool movie;    // a file the output field takes
+  } drags[] = {
+      {{{Path("a00.bmp")}}, true, true, false}, {{{Path("B00.DIB")}}, true, true, false},
+      {{{Path("movie.avi")}}, true, false, true}, {{{Path("old.AVI")}}, true, false, true},
+      {{{Path("pic.png")}}, true, false, false},
+      {{{Path("a00.bmp"), Path("a01.bmp")}}, false, false, false},
+      {{{}, "https://example.com/movie.avi"}, false, false, false},
+      {{{}, "", "hello"}, false, false, false},
+  };
   const struct {
     int on;  // 0: the dialog's own background
-    const char* file;
-    int filled;
-  } drops[] = {
-      {1000, "a00.bmp", 1000}, {1004, "movie.avi", 1004}, {1004, "b00.bmp", 1004},
-      {1002, "b00.bmp", 1000}, {1007, "a01.bmp", 1000},   {1008, "b01.bmp", 1000},
-      {1006, "old.AVI", 1000}, {IDOK, "a02.bmp", 1000},   {0, "b02.bmp", 1000},
-  };
+    int fills;
+  } places[] = {{1000, 1000}, {1004, 1004}, {1002, 1000}, {1007, 1000},
+                {1008, 1000}, {1006, 1000}, {IDOK, 1000}, {0, 1000}};
   Run([&](QWidget* dialog) {
-    for (const auto& drop : drops) {
-      SetField(1000, "typed00.bmp");
-      SetField(1004, "typed.avi");
-      std::string dropped = Path(drop.file);
-      QWidget* target = drop.on == 0 ? dialog : Control(dialog, drop.on);
-      EXPECT_TRUE(DropFile(target, dropped)) << drop.file << " on " << drop.on;
-      std::vector<std::string> expected = {"typed00.bmp", "typed.avi", "64", "30"};
-      expected[drop.filled == 1000 ? 0 : 1] = dropped;
-      EXPECT_EQ(Fields(dialog), expected) << drop.file << " on " << drop.on;
-      EXPECT_TRUE(PreviewEmpty(dialog)) << "a drop ran the join";
+    for (const auto& drag : drags) {
+      for (const auto& place : places) {
+        SCOPED_TRACE(testing::PrintToString(drag.drag) + " on " + std::to_string(place.on));
+        SetField(1000, "START");
+        SetField(1004, "typed.avi");
+        QWidget* target = place.on == 0 ? dialog : Control(dialog, place.on);
+        EXPECT_EQ(DropDrag(target, drag.drag), drag.offered);
+        std::vector<std::string> expected = {"START", "typed.avi", "64", "30"};
+        bool taken = place.fills == 1000 ? drag.bitmap : drag.movie;
+        if (taken) expected[place.fills == 1000 ? 0 : 1] = drag.drag.files[0];
+        EXPECT_EQ(Fields(dialog), expected);
+        EXPECT_TRUE(PreviewEmpty(dialog)) << "a drop ran the join";
+      }
     }
   });
   EXPECT_FALSE(std::filesystem::exists(Path("movie.avi"))) << "a drop ran the join";

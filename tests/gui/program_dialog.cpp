@@ -48,16 +48,41 @@ QLineEdit* Field(QWidget* dialog, int id) {
   return field;
 }
 
-bool DropFile(QWidget* target, const std::string& path) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+bool DropData(QWidget* target, const QMimeData& data) {
   QPoint centre = target->rect().center();
   QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);  // passed up to the first widget that takes drops
   if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  if (!move.isAccepted()) return false;
   QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
-  return drop.isAccepted();
+  QCoreApplication::processEvents();  // the dialog gets the drop from its message loop
+  EXPECT_TRUE(drop.isAccepted()) << "a drop the cursor offered was refused";
+  return true;
+}
+
+bool DropFile(QWidget* target, const std::string& path) {
+  return DropDrag(target, Drag{{path}, "", ""});
+}
+
+void PrintTo(const Drag& drag, std::ostream* out) {
+  for (const std::string& file : drag.files) *out << "file " << file << ' ';
+  if (!drag.url.empty()) *out << "url " << drag.url;
+  if (!drag.text.empty()) *out << "text " << drag.text;
+}
+
+bool DropDrag(QWidget* target, const Drag& drag) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& file : drag.files) {
+    urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file)));
+  }
+  if (!drag.url.empty()) urls.push_back(QUrl(QString::fromStdString(drag.url)));
+  if (!urls.isEmpty()) data.setUrls(urls);
+  if (!drag.text.empty()) data.setText(QString::fromStdString(drag.text));
+  return DropData(target, data);
 }
 
 std::string AccessibleName(QWidget* control) {

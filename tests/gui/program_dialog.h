@@ -20,6 +20,7 @@
 
 class QFileDialog;
 class QLineEdit;
+class QMimeData;
 class QWidget;
 
 // What DialogBoxParamA gives when the test, not the program, ended the dialog.
@@ -46,9 +47,21 @@ void Click(QWidget* dialog, int id);
 // The upper or lower arrow of an up-down control.
 void ClickArrow(QWidget* dialog, int id, bool up);
 
-// A file dragged from the file manager and dropped on target, at its centre, as Qt delivers a
-// drop: the drag enters, then drops. True when the dialog took it (the drop was accepted).
+// A drag dropped on target, at its centre, as Qt delivers a drop: the drag enters, moves, then
+// drops, and the dialog's loop runs once. True when the cursor said yes all along (the drop is
+// then made, and must be taken); false as soon as the cursor says no (nothing is dropped then).
+bool DropData(QWidget* target, const QMimeData& data);
+// The same with one file, as the file manager drags it.
 bool DropFile(QWidget* target, const std::string& path);
+
+// What a desktop drags: local files (the file manager), a remote address (a browser) or text.
+struct Drag {
+  std::vector<std::string> files;
+  std::string url;
+  std::string text;
+};
+void PrintTo(const Drag& drag, std::ostream* out);
+bool DropDrag(QWidget* target, const Drag& drag);
 
 // What a screen reader reads of a control: its accessible name or description, its role, and
 // for a value its current value, minimum and maximum (empty when it offers none).

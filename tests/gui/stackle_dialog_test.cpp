@@ -338,7 +338,7 @@ TEST_F(StackleDialog, GivingUpAChooserLeavesItsFieldAlsoAfterTyping) {
 
 TEST_F(StackleDialog, ChoosersAskForTheirRecordExactly) {
   const std::string bitmaps(bitmapFilter, sizeof bitmapFilter);
-  const DWORD openFlags = 0x1804, saveFlags = 6;
+  const DWORD openFlags = 0x180C, saveFlags = 0xE;  // OFN_NOCHANGEDIR in both
   ChooserRecorder recorder({std::nullopt, Path("shot09.bmp"), std::nullopt, Path("out")});
   Run([&](QWidget* dialog) {
     SetField(1000, "part");
@@ -441,44 +441,45 @@ QWidget* DropTarget(QWidget* dialog, int on) {
   return Control(dialog, on);
 }
 
-TEST_F(StackleDialog, AFileDroppedOnANameFieldFillsItAndElsewhereFillsTheFirstFile) {
-  const struct {
-    int on;
-    const char* file;
-    int filled;
-  } drops[] = {
-      {1000, "shot07.bmp", 1000}, {1004, "strip.bmp", 1004}, {1004, "Old Strip.BMP", 1004},
-      {1002, "shot08.bmp", 1000}, {1001, "shot09.bmp", 1000}, {IDOK, "shot07.bmp", 1000},
-      {0, "shot08.bmp", 1000},    {-1, "clip.avi", 1000},
-  };
-  Run([&](QWidget* dialog) {
-    for (const auto& drop : drops) {
-      SetField(1000, "typed.bmp");
-      SetField(1004, "typed out.bmp");
-      SetField(1002, "3");
-      std::string dropped = Path(drop.file);
-      EXPECT_TRUE(DropFile(DropTarget(dialog, drop.on), dropped)) << drop.file << " on " << drop.on;
-      std::vector<std::string> expected = {"typed.bmp", "typed out.bmp", "3"};
-      expected[drop.filled == 1000 ? 0 : 1] = dropped;
-      EXPECT_EQ(Fields(dialog), expected) << drop.file << " on " << drop.on;
-    }
-  });
-  EXPECT_FALSE(std::filesystem::exists(Path("strip.bmp"))) << "a drop ran the join";
-}
-
-TEST_F(StackleDialog, OtherDropsAreRefusedAndLeaveTheFieldsAsTheyWere) {
+// Each kind of drag on each place: the first-file field and anywhere but the output field take
+// one bitmap, the output field one bitmap too (Stackle's output type). Whatever else is dropped
+// leaves every field as it was; a drag that is not one local file is refused by the cursor.
+TEST_F(StackleDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
   std::filesystem::create_directory(Path("frames.bmp"));
+  const struct {
+    Drag drag;
+    bool offered;  // the cursor says yes
+    bool bitmap;   // a file the name fields take
+  } drags[] = {
+      {{{Path("shot07.bmp")}}, true, true},   {{{Path("Old Strip.BMP")}}, true, true},
+      {{{Path("frame.dib")}}, true, true},    {{{Path("clip.avi")}}, true, false},
+      {{{Path("pic.png")}}, true, false},     {{{Path("shot07")}}, true, false},
+      {{{Path("frames.bmp")}}, false, false},  // a folder
+      {{{Path("shot07.bmp"), Path("shot08.bmp")}}, false, false},
+      {{{}, "https://example.com/shot07.bmp"}, false, false},
+      {{{}, "", "hello"}, false, false},
+      {{{}, "", "file:///tmp/shot07.bmp"}, false, false},  // text that looks like a name
+  };
+  const struct {
+    int on;  // a control; 0: the dialog's background; -1: the description label
+    int fills;
+  } places[] = {{1000, 1000}, {1004, 1004}, {1002, 1000}, {1001, 1000}, {IDOK, 1000},
+                {0, 1000},    {-1, 1000}};
   Run([&](QWidget* dialog) {
-    for (const char* file : {"notes.txt", "frames.bmp", "shot07"}) {
-      for (int on : {1000, 1004, 0}) {
-        SetField(1000, "typed.bmp");
+    for (const auto& drag : drags) {
+      for (const auto& place : places) {
+        SCOPED_TRACE(testing::PrintToString(drag.drag) + " on " + std::to_string(place.on));
+        SetField(1000, "START");
         SetField(1004, "typed out.bmp");
-        EXPECT_FALSE(DropFile(DropTarget(dialog, on), Path(file))) << file << " on " << on;
-        EXPECT_EQ(FieldText(dialog, 1000), "typed.bmp") << file << " on " << on;
-        EXPECT_EQ(FieldText(dialog, 1004), "typed out.bmp") << file << " on " << on;
+        SetField(1002, "3");
+        EXPECT_EQ(DropDrag(DropTarget(dialog, place.on), drag.drag), drag.offered);
+        std::vector<std::string> expected = {"START", "typed out.bmp", "3"};
+        if (drag.bitmap) expected[place.fills == 1000 ? 0 : 1] = drag.drag.files[0];
+        EXPECT_EQ(Fields(dialog), expected);
       }
     }
   });
+  EXPECT_FALSE(std::filesystem::exists(Path("strip.bmp"))) << "a drop ran the join";
 }
 
 // A screen reader names each field by the label before it, without mnemonic or colon; a "..."

@@ -70,7 +70,7 @@ ChooserCall::ChooserCall(DWORD maxFile, const std::string& initial)
   record.lpstrFile = memory.data();
   record.nMaxFile = maxFile;
   record.lpstrTitle = "Select first image file";
-  record.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  record.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   record.lpstrDefExt = "bmp";
 }
 

@@ -59,7 +59,7 @@ inline constexpr char bitmapFilter[] =
 inline constexpr char videoFilter[] = "Video files (*.avi)\0*.avi\0All files (*.*)\0*.*\0";
 
 // A file-name buffer of nMaxFile bytes with guard bytes behind it, and the record the
-// first-frame chooser fills for it: size 76, bitmap filter, flags 0x1804, "bmp", no owner.
+// first-frame chooser fills for it: size 76, bitmap filter, flags 0x180C, "bmp", no owner.
 // The buffer's bytes after the initial name's terminator are 'x', the guard bytes 'g'.
 class ChooserCall {
  public:

@@ -196,6 +196,16 @@ std::vector<ResourceEntry> EntriesOf(const Bytes& res) {
   return entries;
 }
 
+// The script's one dialog, template 102, among its icons, version and manifest.
+const ResourceEntry& DialogEntry(const std::vector<ResourceEntry>& entries) {
+  static const ResourceEntry none;
+  for (const ResourceEntry& entry : entries) {
+    if (entry.type.isOrdinal && entry.type.ordinal == dialogType) return entry;
+  }
+  ADD_FAILURE() << "no dialog";
+  return none;
+}
+
 // Win32 compares class names without regard to case, and windres writes a quoted class name
 // in capitals ("MSCTLS_UPDOWN32").
 bool SameClass(const std::string& read, const char* listed) {
@@ -208,10 +218,14 @@ class CompiledTemplate : public ::testing::TestWithParam<Program> {
     res = ReadBytes(GetParam().resFile);
     ASSERT_FALSE(res.empty()) << GetParam().resFile;
     std::vector<ResourceEntry> entries = EntriesOf(res);
-    ASSERT_EQ(entries.size(), 1u) << "the script holds template 102 and nothing else";
-    const ResourceEntry& entry = entries[0];
-    ASSERT_TRUE(entry.type.isOrdinal && entry.name.isOrdinal);
-    ASSERT_EQ(entry.type.ordinal, dialogType);
+    // The script's icons, version and manifest are for Windows; the one dialog is template 102.
+    std::vector<ResourceEntry> dialogs;
+    for (const ResourceEntry& entry : entries) {
+      ASSERT_TRUE(entry.type.isOrdinal && entry.name.isOrdinal);
+      if (entry.type.ordinal == dialogType) dialogs.push_back(entry);
+    }
+    ASSERT_EQ(dialogs.size(), 1u) << "the script holds one dialog";
+    const ResourceEntry& entry = dialogs[0];
     ASSERT_EQ(entry.name.ordinal, templateName);
     EXPECT_EQ(entry.languageId, englishUs);
     dataOffset = static_cast<size_t>(entry.data - res.data());
@@ -281,15 +295,20 @@ TEST_P(CompiledTemplate, EveryTruncationFails) {
   }
 }
 
-// Cut inside an entry, the file fails; cut after the opening entry, or only in the last
-// entry's padding, it holds the entries before the cut.
+// Cut inside an entry, the file fails; cut after the opening entry, or after an entry's data
+// or in its padding, it holds the entries before the cut.
 TEST_P(CompiledTemplate, ResourceFileCutInsideAnEntryFails) {
-  size_t dataEnd = dataOffset + data.size();
+  std::vector<size_t> dataEnds;
+  for (const ResourceEntry& entry : EntriesOf(res)) {
+    dataEnds.push_back(static_cast<size_t>(entry.data - res.data()) + entry.size);
+  }
   for (size_t length = 0; length < res.size(); ++length) {
     Bytes cut(res.begin(), res.begin() + static_cast<std::ptrdiff_t>(length));  // for ASan
     std::vector<ResourceEntry> entries;
     bool read = winport::ReadResourceFile(cut.data(), cut.size(), entries);
-    EXPECT_EQ(read, length == 32 || length >= dataEnd) << length;
+    bool atAnEnd = length == 32;
+    for (size_t end : dataEnds) atAnEnd = atAnEnd || (length >= end && length <= (end + 3) / 4 * 4);
+    EXPECT_EQ(read, atAnEnd) << length;
   }
 }
 
@@ -587,9 +606,9 @@ TEST(ProgramResources, GeneratedSourceRegisteredTheCompiledTemplateBeforeMain) {
   ASSERT_TRUE(StartupResources::found);
   Bytes res = ReadBytes(STACKLE_RES);
   std::vector<ResourceEntry> entries = EntriesOf(res);
-  ASSERT_EQ(entries.size(), 1u);
+  const ResourceEntry& dialog = DialogEntry(entries);
   EXPECT_EQ(Bytes(StartupResources::data, StartupResources::data + StartupResources::size),
-            Bytes(entries[0].data, entries[0].data + entries[0].size));
+            Bytes(dialog.data, dialog.data + dialog.size));
 }
 
 // Registers a resource file for one test; the bytes live as long as the registration.
@@ -608,8 +627,8 @@ TEST_F(RegisteredResources, FindsDataByTypeAndName) {
   size_t size = 0;
   ASSERT_TRUE(winport::FindResourceData(dialogType, templateName, data, size));
   std::vector<ResourceEntry> entries = EntriesOf(res);
-  EXPECT_EQ(data, entries.at(0).data);
-  EXPECT_EQ(size, entries.at(0).size);
+  EXPECT_EQ(data, DialogEntry(entries).data);
+  EXPECT_EQ(size, DialogEntry(entries).size);
   EXPECT_FALSE(winport::FindResourceData(dialogType, templateName + 1, data, size));
   EXPECT_FALSE(winport::FindResourceData(dialogType - 1, templateName, data, size));
 }

@@ -47,7 +47,7 @@ TEST(FileChooserSeam, TheChooserSeesTheRecordAsTheProgramFilledIt) {
   EXPECT_EQ(open.record.lpstrFile, call.memory.data());
   EXPECT_EQ(open.record.nMaxFile, 768u);
   EXPECT_EQ(open.title, "Select first image file");
-  EXPECT_EQ(open.record.Flags, 0x1804u);
+  EXPECT_EQ(open.record.Flags, 0x180Cu);
   EXPECT_EQ(open.defaultExtension, "bmp");
   EXPECT_EQ(open.record.hInstance, nullptr);
   EXPECT_EQ(open.record.lpstrCustomFilter, nullptr);
@@ -264,7 +264,7 @@ TEST(FileChooserRequest, TheRestOfTheRequestIsTheRecordsOwn) {
   EXPECT_TRUE(request.save);
   EXPECT_EQ(request.owner, reinterpret_cast<HWND>(0x1234));
   EXPECT_EQ(request.defaultExtension, "bmp");
-  EXPECT_EQ(request.flags, 0x1804u);
+  EXPECT_EQ(request.flags, 0x180Cu);
   call.record.lpstrDefExt = nullptr;
   EXPECT_EQ(winport::ReadChooserRequest(call.record, true).defaultExtension, "");
 }

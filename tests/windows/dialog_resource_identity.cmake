@@ -1,7 +1,9 @@
-# Checks that the exe EXE holds, as its only resource, dialog 102 with exactly the bytes of the
-# RT_DIALOG 102 entry of RES, the .res file that the same windres rule compiles for the Linux
-# program. objdump reads the exe's resource tree; the bytes are read from the exe itself at the
-# leaf's file offset. Run as cmake -DOBJDUMP=... -DEXE=... -DRES=... -P.
+# Checks that the exe EXE holds exactly the resources of RES, the .res file that the same windres
+# rule compiles for the Linux program, each with the same bytes: dialog 102 among them. objdump
+# reads the exe's resource tree; the bytes are read from the exe itself at each leaf's file
+# offset. Run as cmake -DOBJDUMP=... -DEXE=... -DRES=... -P.
+
+cmake_minimum_required(VERSION 3.25)
 
 # The little-endian DWORD or WORD at a byte offset of a hex string.
 function(read_le hex offset width out)
@@ -16,12 +18,14 @@ function(read_le hex offset width out)
   set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
-# The data of the entry with ordinal type 5 and ordinal name 102 in a .res file, as hex.
-function(res_dialog_data path out)
+# Every entry of a .res file with ordinal type and name, as "type/name/language" keys in out and
+# each one's data, as hex, in res_<key> variables of the caller.
+function(res_entries path out)
   file(READ ${path} hex HEX)
   string(LENGTH "${hex}" digits)
   math(EXPR size "${digits} / 2")
-  set(offset 0)
+  set(keys "")
+  read_le("${hex}" 4 4 offset)  # past the empty entry that opens the file
   while(offset LESS size)
     read_le("${hex}" ${offset} 4 data_size)
     math(EXPR field "${offset} + 4")
@@ -34,46 +38,65 @@ function(res_dialog_data path out)
     read_le("${hex}" ${field} 2 name_marker)
     math(EXPR field "${offset} + 14")
     read_le("${hex}" ${field} 2 name)
-    if(type_marker EQUAL 65535 AND type EQUAL 5 AND name_marker EQUAL 65535 AND name EQUAL 102)
-      math(EXPR at "(${offset} + ${header_size}) * 2")
-      math(EXPR digits "${data_size} * 2")
-      string(SUBSTRING "${hex}" ${at} ${digits} data)
-      set(${out} "${data}" PARENT_SCOPE)
-      return()
+    math(EXPR field "${offset} + ${header_size} - 10")  # LanguageId, after DataVersion, flags
+    read_le("${hex}" ${field} 2 language)
+    if(NOT type_marker EQUAL 65535 OR NOT name_marker EQUAL 65535)
+      message(FATAL_ERROR "${path}: an entry named by a string, which the programs never use")
     endif()
+    set(key "${type}/${name}/${language}")
+    list(APPEND keys ${key})
+    math(EXPR at "(${offset} + ${header_size}) * 2")
+    math(EXPR digits "${data_size} * 2")
+    string(SUBSTRING "${hex}" ${at} ${digits} data)
+    set(res_${key} "${data}" PARENT_SCOPE)
     math(EXPR offset "(${offset} + ${header_size} + ${data_size} + 3) / 4 * 4")
   endwhile()
-  message(FATAL_ERROR "${path} holds no dialog 102")
+  set(${out} ${keys} PARENT_SCOPE)
 endfunction()
 
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${OBJDUMP} -h ${EXE} OUTPUT_VARIABLE sections COMMAND_ERROR_IS_FATAL ANY)
-
-# The resource tree: one type, RT_DIALOG; one name, 102; one language, US English; one leaf.
-string(REGEX MATCHALL "Entry: ID: 0x[0-9a-f]+" ids "${headers}")
-if(NOT ids STREQUAL "Entry: ID: 0x000005;Entry: ID: 0x000066;Entry: ID: 0x000409")
-  message(FATAL_ERROR "resource tree of ${EXE} is not dialog 102 alone: ${ids}")
-endif()
-string(REGEX MATCHALL "Leaf: Addr: 0x[0-9a-f]+, Size: 0x[0-9a-f]+" leaves "${headers}")
-list(LENGTH leaves count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "${EXE} has ${count} resource leaves")
-endif()
-string(REGEX MATCH "Addr: (0x[0-9a-f]+), Size: (0x[0-9a-f]+)" leaf "${leaves}")
-set(leaf_rva ${CMAKE_MATCH_1})
-set(leaf_size ${CMAKE_MATCH_2})
 string(REGEX MATCH "ImageBase[ \t]+([0-9a-f]+)" base "${headers}")
 set(image_base 0x${CMAKE_MATCH_1})
 string(REGEX MATCH "\\.rsrc +[0-9a-f]+ +([0-9a-f]+) +[0-9a-f]+ +([0-9a-f]+)" section "${sections}")
 if(NOT section)
   message(FATAL_ERROR "${EXE} has no .rsrc section")
 endif()
-math(EXPR file_offset "${leaf_rva} - (0x${CMAKE_MATCH_1} - ${image_base}) + 0x${CMAKE_MATCH_2}")
-math(EXPR leaf_size "${leaf_size}")
+set(rsrc_rva 0x${CMAKE_MATCH_1})
+set(rsrc_offset 0x${CMAKE_MATCH_2})
 
-file(READ ${EXE} exe_data OFFSET ${file_offset} LIMIT ${leaf_size} HEX)
-res_dialog_data(${RES} res_data)
-if(NOT exe_data STREQUAL res_data)
-  message(FATAL_ERROR "dialog 102 of ${EXE} differs from ${RES}:\n${exe_data}\n${res_data}")
+# The resource tree as objdump prints it: an entry's depth (type, name, language) is its indent.
+string(REGEX MATCH "The \\.rsrc Resource Directory section:\n(.*)" tree "${headers}")
+string(REPLACE "\n" ";" lines "${CMAKE_MATCH_1}")
+set(exe_keys "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-f]+( +)Entry: ID: 0x([0-9a-f]+)")
+    string(LENGTH "${CMAKE_MATCH_1}" depth)
+    math(EXPR id "0x${CMAKE_MATCH_2}")
+    set(level_${depth} ${id})
+  elseif(line MATCHES "Leaf: Addr: (0x[0-9a-f]+), Size: (0x[0-9a-f]+)")
+    set(key "${level_3}/${level_5}/${level_7}")
+    math(EXPR file_offset "${CMAKE_MATCH_1} - (${rsrc_rva} - ${image_base}) + ${rsrc_offset}")
+    math(EXPR leaf_size "${CMAKE_MATCH_2}")
+    file(READ ${EXE} exe_${key} OFFSET ${file_offset} LIMIT ${leaf_size} HEX)
+    list(APPEND exe_keys ${key})
+  endif()
+endforeach()
+
+# The same resources, each with the same bytes: the dialog 102 the Linux program reads and
+# what Windows alone reads (icons, version, manifest).
+res_entries(${RES} res_keys)
+list(SORT res_keys)
+list(SORT exe_keys)
+if(NOT exe_keys STREQUAL res_keys)
+  message(FATAL_ERROR "${EXE} holds ${exe_keys}, ${RES} holds ${res_keys}")
 endif()
-message(STATUS "dialog 102 of ${EXE}: ${leaf_size} bytes, as in ${RES}")
+if(NOT "5/102/1033" IN_LIST exe_keys)
+  message(FATAL_ERROR "${EXE} holds no dialog 102")
+endif()
+foreach(key IN LISTS res_keys)
+  if(NOT exe_${key} STREQUAL res_${key})
+    message(FATAL_ERROR "resource ${key} of ${EXE} differs from ${RES}")
+  endif()
+endforeach()
+message(STATUS "${EXE} holds ${exe_keys}, each as in ${RES}")

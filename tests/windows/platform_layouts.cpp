@@ -21,6 +21,6 @@ static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == 76, "i
 static_assert(offsetof(OPENFILENAMEA, Flags) == 52 && offsetof(OPENFILENAMEA, nFileOffset) == 56,
               "Flags, nFileOffset");
 static_assert((OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY) == 0x1804 &&
-                  (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT) == 6,
+                  (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT) == 6 && OFN_NOCHANGEDIR == 8,
               "chooser flags");
 static_assert(FNERR_BUFFERTOOSMALL == 0x3003 && CDERR_STRUCTSIZE == 1, "chooser errors");

@@ -60,6 +60,9 @@ void LayPalette8(const std::string& folder) { LayFrames(folder, palette8, 4); }
 void LayTopDown(const std::string& folder) { LayFrames(folder, topDown, 4); }
 void LayWithBlanks(const std::string& folder) { LayFrames(folder, rgb24, 2, "my shot"); }
 
+// Names outside every ANSI code page but UTF-8, which the manifest makes the exes' code page.
+void LayCyrillic(const std::string& folder) { LayFrames(folder, rgb24, 3, "кадр"); }
+
 // ImageMagick writes BMPs with the 124-byte V5 header.
 void LayV5ByConvert(const std::string& folder) {
   for (int number = 0; number < 3; ++number) {
@@ -207,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"top_down", LayTopDown, {"3", "shot01.bmp", "strip.bmp"}, stripDone},
         CommandLineCase{"names_with_blanks", LayWithBlanks,
                         {"2", "my shot00.bmp", "my strip.bmp"}, stripDone},
+        CommandLineCase{"cyrillic_names", LayCyrillic, {"3", "кадр00.bmp", "полоса.bmp"},
+                        stripDone},
         CommandLineCase{"count_with_sign", LayRgb24, {"+3", "shot00.bmp", "strip.bmp"},
                         stripDone},
         CommandLineCase{"third_missing", LayThirdMissing, {"3", "shot00.bmp", "strip.bmp"},
@@ -254,6 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WineKinetro,
     testing::Values(
         CommandLineCase{"rgb24", LayRgb24, {"4", "12", "shot00.bmp", "movie.avi"}, movieDone},
+        CommandLineCase{"cyrillic_names", LayCyrillic, {"3", "10", "кадр00.bmp", "фильм.avi"},
+                        movieDone},
         CommandLineCase{"palette8", LayPalette8, {"4", "25", "shot00.bmp", "movie.avi"},
                         movieDone},
         CommandLineCase{"v5_by_convert", LayV5ByConvert,

@@ -32,15 +32,16 @@ struct DialogProgram {
   std::vector<std::string> arguments;
   const char* emptyFirstName;  // the warning for an empty first-file field
   const char* outputName;
+  const char* outputType;      // what a drop on the output field must be: ".bmp", ".avi"
 };
 
 void PrintTo(const DialogProgram& row, std::ostream* out) { *out << row.title; }
 
 const DialogProgram programs[] = {
     {"stackle", "Stackle", STACKLE_RES, {"3", "shot00.bmp", "strip.bmp"},
-     "Please enter a filename", "strip.bmp"},
+     "Please enter a filename", "strip.bmp", ".bmp"},
     {"kinetro", "Kinetro", KINETRO_RES, {"3", "10", "shot00.bmp", "movie.avi"},
-     "Please enter first input filename", "movie.avi"},
+     "Please enter first input filename", "movie.avi", ".avi"},
 };
 
 winport::DialogTemplate TemplateOf(const DialogProgram& row) {
@@ -48,9 +49,12 @@ winport::DialogTemplate TemplateOf(const DialogProgram& row) {
   std::vector<winport::ResourceEntry> entries;
   winport::DialogTemplate dialog;
   EXPECT_TRUE(winport::ReadResourceFile(res.data(), res.size(), entries));
-  EXPECT_EQ(entries.size(), 1u);
-  if (!entries.empty()) {
-    EXPECT_TRUE(winport::ParseDialogTemplate(entries[0].data, entries[0].size, dialog));
+  auto found = std::find_if(entries.begin(), entries.end(), [](const winport::ResourceEntry& e) {
+    return e.type.isOrdinal && e.type.ordinal == 5 && e.name.isOrdinal && e.name.ordinal == 102;
+  });
+  EXPECT_NE(found, entries.end()) << "no dialog 102";
+  if (found != entries.end()) {
+    EXPECT_TRUE(winport::ParseDialogTemplate(found->data, found->size, dialog));
   }
   return dialog;
 }
@@ -235,6 +239,123 @@ TEST_P(WineDialog, AnEmptyFirstNameWarnsAndLeavesTheFocusOnItsChooserButton) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("wine")),
                           std::filesystem::directory_iterator()),
             3);
+}
+
+// Without OFN_NOCHANGEDIR the chooser would leave the program in sub\, and the relative output
+// typed afterwards would land there. The Linux build, given the same names, writes the same file.
+TEST_P(WineDialog, ARelativeOutputTypedAfterAChooserLandsInTheStartingFolder) {
+  const DialogProgram& row = GetParam();
+  bool movie = row.arguments.size() == 4;
+  for (const char* build : {"linux", "wine"}) {
+    std::filesystem::create_directory(dir.Path(build) + "/sub");
+    LayFrames(dir.Path(build) + "/sub");
+  }
+  Open();
+  PressKeys(dialog, {"Tab", "space"});  // the first file's "..." button
+  std::string chooser = AwaitWindow("Select first image file");
+  ASSERT_NE(chooser, "") << "the first-file chooser did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  TypeText(chooser, "sub");  // into the folder, as a user goes there
+  PressKeys(chooser, {"Return"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  TypeText(chooser, "shot00.bmp");
+  PressKeys(chooser, {"Return"});
+  ASSERT_TRUE(AwaitWindowGone(chooser));
+  std::string output = std::string("rel") + row.outputType;
+  PressKeys(dialog, {"alt+o"});
+  TypeText(dialog, output);
+  PressKeys(dialog, {"alt+r"});
+  TypeText(dialog, "3");
+  if (movie) {
+    PressKeys(dialog, {"Tab"});
+    TypeText(dialog, "10");
+  }
+  Screenshot(dialog, Name("after_chooser"));
+  PressKeys(dialog, {"Return"});
+  DismissBox(Name("after_chooser_done"));
+  std::vector<WineBox> boxes = Close();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(boxes[0]), row.title + std::string(": Done.\n"));
+  EXPECT_TRUE(Exists(dir.Path("wine/") + output)) << "not in the folder the program started in";
+  EXPECT_FALSE(Exists(dir.Path("wine/sub/") + output)) << "in the chosen file's folder";
+
+  std::vector<std::string> arguments(row.arguments.begin(), row.arguments.end() - 2);
+  arguments.push_back(dir.Path("linux/sub/shot00.bmp"));
+  arguments.push_back(output);
+  ASSERT_EQ(RunProgram(row.program, arguments, dir.Path("linux")).standardError,
+            row.title + std::string(": Done.\n"));
+  if (movie) {
+    ExpectSameMovie(dir.Path("linux/") + output, dir.Path("wine/") + output);
+  } else {
+    EXPECT_EQ(ReadBytes(dir.Path("wine/") + output), ReadBytes(dir.Path("linux/") + output));
+  }
+}
+
+std::string WindowsName(const std::string& path) {
+  std::string name = "Z:" + path;
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+}
+
+// Drops as the shell makes them, one after the other, each with the fields it must leave: the
+// rules of the Linux build's dialog tests, where the same table runs through Qt's drops. A
+// refused drop leaves the fields as the drop before left them. Nothing runs by itself.
+TEST_P(WineDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
+  const DialogProgram& row = GetParam();
+  const bool movie = std::string(row.outputType) == ".avi";
+  auto name = [&](const char* file) { return WindowsName(dir.Path("wine/") + file); };
+  const struct {
+    std::vector<const char*> files;
+    int on;  // a control id; 0 the dialog's background
+    bool takenByFirst, takenByOutput;
+  } drops[] = {
+      {{"pic.png"}, 1000, false, false},      {{"shot00.bmp"}, 1000, true, false},
+      {{"clip.avi"}, 1004, false, movie},     {{"out.bmp"}, 1004, false, !movie},
+      {{"Frame.DIB"}, 0, true, false},        {{"a.bmp", "b.bmp"}, 1000, false, false},
+      {{"a.bmp", "b.bmp"}, 1004, false, false}, {{"shot01.bmp"}, 1002, true, false},
+      {{"clip.avi"}, 0, false, false},        {{"notes.txt"}, 1004, false, false},
+      {{"shot02.bmp"}, IDOK, true, false},
+  };
+  Open();
+  std::string first, output;
+  for (const auto& drop : drops) {
+    std::vector<std::string> files;
+    for (const char* file : drop.files) files.push_back(name(file));
+    SCOPED_TRACE(files[0] + " and " + std::to_string(files.size() - 1) + " more on " +
+                 std::to_string(drop.on));
+    if (drop.takenByFirst) first = files[0];
+    if (drop.takenByOutput) output = files[0];
+    DroppedFields fields = DropOnDialog(row.title, drop.on, files);
+    ASSERT_TRUE(fields.posted) << "drop_files.exe made no drop";
+    EXPECT_EQ(fields.first, first);
+    EXPECT_EQ(fields.output, output);
+  }
+  Screenshot(dialog, Name("after_drops"));
+  EXPECT_EQ(Close().size(), 0u) << "a drop ran the join";
+  EXPECT_FALSE(Exists(dir.Path("wine/") + row.outputName));
+}
+
+// Wine's LogPixels as a user sets the screen's scale: at 144 DPI the dialog font's base units
+// grow and the dialog with them, drawn at that size rather than stretched. Both shots are for a
+// person to look at; the size follows the template at either resolution.
+TEST_P(WineDialog, OpensAtItsTemplatesSizeAt96And144Dpi) {
+  winport::DialogTemplate layout = TemplateOf(GetParam());
+  int baseHeight[2] = {0, 0};
+  const int dpis[] = {96, 144};
+  for (int i = 0; i < 2; ++i) {
+    SetWineDpi(dpis[i]);
+    Open();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // painted
+    Screenshot(dialog, Name("dialog_" + std::to_string(dpis[i]) + "dpi"));
+    WindowMetrics metrics = MeasureWindow(GetParam().title);
+    EXPECT_TRUE(metrics.found);
+    EXPECT_NEAR(metrics.clientWidth, UnitsToPixels(layout.cx, metrics.baseX, 4), 1);
+    EXPECT_NEAR(metrics.clientHeight, UnitsToPixels(layout.cy, metrics.baseY, 8), 1);
+    baseHeight[i] = metrics.baseY;
+    EXPECT_EQ(Close().size(), 0u);
+  }
+  SetWineDpi(96);
+  EXPECT_GE(baseHeight[1] * 4, baseHeight[0] * 5) << "the font did not grow at 144 DPI";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -79,7 +79,7 @@ class WineSession : public testing::Environment {
       ASSERT_NE(OnPath(tool), "") << tool << " is not installed: bash scripts/install_deps.sh";
     }
     ASSERT_NE(Display(), "") << "no display: run the test under xvfb-run, as ctest does";
-    for (const char* program : {"stackle", "kinetro", "dialog_metrics"}) {
+    for (const char* program : {"stackle", "kinetro", "dialog_metrics", "drop_files"}) {
       ASSERT_EQ(access(WindowsProgram(program).c_str(), R_OK), 0)
           << WindowsProgram(program)
           << " is missing: cmake --preset windows-i686 && cmake --build --preset windows-i686";
@@ -313,6 +313,33 @@ WindowMetrics MeasureWindow(const std::string& title) {
   }
   std::filesystem::remove(WineWorkPath("metrics.txt"));
   return metrics;
+}
+
+DroppedFields DropOnDialog(const std::string& title, int where,
+                           const std::vector<std::string>& files) {
+  std::vector<std::string> arguments = {title, std::to_string(where), "fields.txt"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  WineRun dropper(WindowsProgram("drop_files"), arguments, WineWorkPath(""));
+  dropper.Finish();
+  DroppedFields fields;
+  std::ifstream in(WineWorkPath("fields.txt"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("first ", 0) == 0) fields.first = line.substr(6);
+    if (line.rfind("output ", 0) == 0) fields.output = line.substr(7);
+    fields.posted = true;
+  }
+  std::filesystem::remove(WineWorkPath("fields.txt"));
+  return fields;
+}
+
+// Read when Wine starts: the session ends so that the next program starts it afresh.
+void SetWineDpi(int dpi) {
+  ProcessResult added = RunWineCommand(
+      {OnPath("wine"), "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+       "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+      WineWorkPath(""), WineWorkPath("reg_dpi.txt"), false, 60);
+  EXPECT_EQ(added.exitStatus, 0) << "wine reg add failed; see " << WineWorkPath("reg_dpi.txt");
+  EndWineSession();
 }
 
 // Wine's AVI library also writes the main header's frame period inverted (12 frames per second

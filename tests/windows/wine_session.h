@@ -98,6 +98,19 @@ struct WindowMetrics {
 // The top-level window titled title; when several are, the topmost.
 WindowMetrics MeasureWindow(const std::string& title);
 
+// The name fields of the dialog titled title after drop_files.exe dropped files on it as the shell
+// does (a real HDROP in the program's process, posted as WM_DROPFILES) at the centre of control
+// where, or on the dialog's background for 0. posted is false when no drop could be made.
+struct DroppedFields {
+  bool posted = false;
+  std::string first, output;
+};
+DroppedFields DropOnDialog(const std::string& title, int where,
+                           const std::vector<std::string>& files);
+
+// Wine's screen resolution (LogPixels) for the programs started after the call.
+void SetWineDpi(int dpi);
+
 // The movies both builds made of the same frames: they differ in bytes, since Wine's AVI
 // library lays the file out in its own way, but must hold the same frames at the same rate.
 void ExpectSameMovie(const std::string& linuxMovie, const std::string& wineMovie);

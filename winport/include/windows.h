@@ -161,6 +161,11 @@ typedef struct tagRECT {
   LONG bottom;
 } RECT, *LPRECT;
 
+typedef struct tagPOINT {
+  LONG x;
+  LONG y;
+} POINT, *LPPOINT;
+
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
 int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
@@ -181,6 +186,20 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define HIWORD(l) ((WORD)((UINT_PTR)(l) >> 16 & 0xFFFF))
 
 #define RT_DIALOG MAKEINTRESOURCEA(5)
+
+// Resources the programs' .rc scripts hold besides the dialog, for the Windows build: the
+// program's manifest and its version. The dialog manager reads none of them.
+#ifdef RC_INVOKED
+#define RT_MANIFEST 24
+#define CREATEPROCESS_MANIFEST_RESOURCE_ID 1
+#else
+#define RT_MANIFEST MAKEINTRESOURCEA(24)
+#define CREATEPROCESS_MANIFEST_RESOURCE_ID MAKEINTRESOURCEA(1)
+#endif
+#define VS_FFI_FILEFLAGSMASK 0x0000003F
+#define VOS_NT_WINDOWS32 0x00040004
+#define VFT_APP 0x00000001
+#define VFT2_UNKNOWN 0x00000000
 
 #define WS_POPUP WINPORT_UNSIGNED(0x80000000)
 #define WS_CHILD WINPORT_UNSIGNED(0x40000000)
@@ -222,6 +241,7 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_CLOSE 0x0010
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
+#define WM_DROPFILES 0x0233
 #define WM_USER 0x0400
 #define BN_CLICKED 0
 #define EN_CHANGE 0x0300
@@ -256,6 +276,7 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd);
 int WINAPI GetSystemMetrics(int nIndex);
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
+HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
                          UINT uFlags);
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);

@@ -4,6 +4,7 @@
 #include "control_accessibility.h"
 #include "dialog_window.h"
 #include "file_chooser.h"
+#include "file_drops.h"
 #include "message_box.h"
 #include "qt_backend.h"
 #include "window_calls.h"
@@ -37,6 +38,8 @@ extern "C" bool winport_ConnectQt(winport::Backend* backend,
   backend->getWindowRect = QtGetWindowRect;
   backend->getClientRect = QtGetClientRect;
   backend->setWindowPos = QtSetWindowPos;
+  backend->childWindowFromPoint = QtChildWindowFromPoint;
+  backend->acceptFiles = QtAcceptFiles;
   backend->showWaitCursor = ShowWaitCursor;
   backend->chooseFile = ChooseFile;
   backend->processPaintEvents = ProcessPaintEvents;

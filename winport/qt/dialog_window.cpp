@@ -3,7 +3,6 @@
 #include "../user/dialog_template.h"
 #include "dialog_controls.h"
 #include "dialog_font.h"
-#include "file_drops.h"
 #include "frame_extents.h"
 #include "modality.h"
 #include "qt_backend.h"
@@ -66,7 +65,6 @@ bool BuildDialog(const DialogTemplate& dialog, QWidget* owner, DialogWindow& win
     window.setFixedSize(client);
   }
   if (!CreateControls(dialog, base, window)) return false;
-  AcceptFileDrops(dialog, window);
   // The native window now, so that its frame is known before WM_INITDIALOG measures it, as far
   // as the platform knows frames before a window is mapped.
   window.winId();

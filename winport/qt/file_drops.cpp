@@ -1,97 +1,107 @@
 #include "file_drops.h"
 
-#include "../user/dialog_template.h"
-#include "dialog_window.h"
+#include "qt_backend.h"
+#include "window_handles.h"
 
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
-
-#include <strings.h>
+#include <QWidget>
 
 namespace winport {
 namespace {
 
-// One local file of the kinds the choosers offer; empty for anything else (text, several
-// files, a folder, a web address), which the dialog then refuses.
-QString DroppedFile(const QMimeData* data) {
+// The names of a drag of one local file; empty for anything else (text, a web address, a
+// folder, several files), which the cursor then refuses.
+std::vector<std::string> LocalFiles(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
   const QUrl url = data->urls().front();
-  if (!url.isLocalFile()) return {};
-  QString path = url.toLocalFile();
-  QString suffix = QFileInfo(path).suffix().toLower();
-  bool known = suffix == "bmp" || suffix == "dib" || suffix == "avi";
-  return known && !QFileInfo(path).isDir() ? path : QString();
+  if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir()) return {};
+  return {QFile::encodeName(url.toLocalFile()).toStdString()};  // the ANSI code page's bytes
 }
 
-bool IsNameField(const ControlTemplate& control) {
-  return strcasecmp(control.className.c_str(), "EDIT") == 0 &&
-         (control.style & (ES_NUMBER | ES_READONLY)) == 0;
-}
-
-// Sits on the dialog and on each of its fields; a field keeps its own handling of text dragged
-// within the dialog.
-class FileDropTarget : public QObject {
+// Sits on the window and on every child that would take a drop of its own: a field never
+// pastes dropped text, as a Win32 edit control takes none.
+class DropForwarder : public QObject {
  public:
-  FileDropTarget(QObject* parent, QLineEdit* firstNameField)
-      : QObject(parent), firstNameField(firstNameField) {}
-  void AddNameField(QLineEdit* field) { nameFields.push_back(field); }
+  DropForwarder(QWidget* window, FilesDropped receiver)
+      : QObject(window), window(window), receiver(receiver) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::DragEnter:
       case QEvent::DragMove:
-        return Offer(static_cast<QDropEvent*>(event));
+        Offer(static_cast<QDropEvent*>(event));
+        return true;
       case QEvent::Drop:
-        return Drop(watched, static_cast<QDropEvent*>(event));
+        Drop(static_cast<QWidget*>(watched), static_cast<QDropEvent*>(event));
+        return true;
       default:
         return false;
     }
   }
 
  private:
-  bool Offer(QDropEvent* event) {
-    if (DroppedFile(event->mimeData()).isEmpty()) return false;
-    event->acceptProposedAction();
-    return true;
-  }
-
-  bool Drop(QObject* watched, QDropEvent* event) {
-    QString path = DroppedFile(event->mimeData());
-    if (path.isEmpty()) return false;
-    QLineEdit* target = firstNameField;
-    for (QLineEdit* field : nameFields) {
-      if (field == watched) target = field;
+  void Offer(QDropEvent* event) {
+    if (LocalFiles(event->mimeData()).empty()) {
+      event->ignore();
+    } else {
+      event->acceptProposedAction();
     }
-    target->setText(path);  // EN_CHANGE, as SetDlgItemTextA from a chooser gives
-    event->acceptProposedAction();
-    return true;
   }
 
-  QLineEdit* firstNameField;
-  std::vector<QLineEdit*> nameFields;
+  // Posted, as Win32 posts WM_DROPFILES: the drag's source is answered before the window acts.
+  void Drop(QWidget* on, QDropEvent* event) {
+    std::vector<std::string> files = LocalFiles(event->mimeData());
+    if (files.empty()) {
+      event->ignore();
+      return;
+    }
+    event->acceptProposedAction();
+    QPoint at = on == window ? event->position().toPoint()
+                             : on->mapTo(window, event->position().toPoint());
+    QPointer<QWidget> target = window;
+    FilesDropped deliver = receiver;
+    QTimer::singleShot(0, window, [target, deliver, files, at] {
+      if (!target.isNull()) deliver(HandleOf(target), files, POINT{at.x(), at.y()});
+    });
+  }
+
+  QWidget* window;
+  FilesDropped receiver;
 };
 
 }  // namespace
 
-void AcceptFileDrops(const DialogTemplate& dialog, DialogWindow& window) {
-  const std::vector<QWidget*>& controls = window.Controls();
-  std::vector<QLineEdit*> names;
-  for (size_t i = 0; i < controls.size() && i < dialog.controls.size(); ++i) {
-    auto* field = qobject_cast<QLineEdit*>(controls[i]);
-    if (field != nullptr && IsNameField(dialog.controls[i])) names.push_back(field);
+void QtAcceptFiles(HWND window, FilesDropped receiver) {
+  QWidget* widget = WidgetOf(window);
+  if (widget == nullptr) return;
+  for (QObject* child : widget->children()) {
+    // No Q_OBJECT here, so no qobject_cast; the filters it installed go with it.
+    if (dynamic_cast<DropForwarder*>(child) != nullptr) child->deleteLater();
   }
-  if (names.empty()) return;
-  auto* target = new FileDropTarget(&window, names.front());
-  for (QLineEdit* field : names) target->AddNameField(field);
-  window.setAcceptDrops(true);
-  window.installEventFilter(target);
-  for (QWidget* control : controls) {
-    if (qobject_cast<QLineEdit*>(control) != nullptr) control->installEventFilter(target);
+  widget->setAcceptDrops(receiver != nullptr);
+  if (receiver == nullptr) return;
+  auto* forwarder = new DropForwarder(widget, receiver);
+  widget->installEventFilter(forwarder);
+  for (QWidget* child : widget->findChildren<QWidget*>()) {
+    if (child->acceptDrops()) child->installEventFilter(forwarder);
   }
+}
+
+HWND QtChildWindowFromPoint(HWND parent, POINT place) {
+  QWidget* widget = WidgetOf(parent);
+  if (widget == nullptr) return nullptr;
+  QPoint at(place.x, place.y);
+  if (!widget->rect().contains(at)) return nullptr;
+  QWidget* child = widget->childAt(at);
+  while (child != nullptr && child->parentWidget() != widget) child = child->parentWidget();
+  return child != nullptr ? HandleOf(child) : parent;
 }
 
 }  // namespace winport

@@ -1,16 +1,16 @@
-// Files dropped on a dialog from the desktop's file manager: a BMP or AVI file dropped on a name
-// field fills that field with the file's full name, its text replaced as a chooser would;
-// dropped anywhere else on the dialog (a label, a button, a number field, the preview) it fills
-// the first name field. A drop only fills a field: nothing runs by itself.
+// Files dragged from the desktop's file manager onto a window that accepts them (DragAcceptFiles):
+// the drag is offered one local file, never text or a web address, and a drop is handed to the
+// receiver from the window's message loop, where it becomes WM_DROPFILES. Which field takes
+// which file is the window procedure's business.
 #pragma once
+
+#include "../user/backend.h"
 
 namespace winport {
 
-struct DialogTemplate;
-class DialogWindow;
+void QtAcceptFiles(HWND window, FilesDropped receiver);
 
-// Makes the dialog take dropped files. Name fields are the EDIT controls without ES_NUMBER or
-// ES_READONLY; a dialog without one takes no drops.
-void AcceptFileDrops(const DialogTemplate& dialog, DialogWindow& window);
+// The control of parent under a point of its client area; parent where none is, null outside.
+HWND QtChildWindowFromPoint(HWND parent, POINT place);
 
 }  // namespace winport

@@ -25,6 +25,11 @@ struct ChooserRequest {
   DWORD flags = 0;
 };
 
+// Where the backend hands the files dropped on a window that accepts them: their names in the
+// ANSI code page and the point in the window's client area. Called from the window's message
+// loop, never inside the drag.
+typedef void (*FilesDropped)(HWND window, const std::vector<std::string>& files, POINT place);
+
 struct Backend {
   int (*messageBox)(HWND owner, const char* text, const char* caption, UINT style);
   // Runs the dialog modally; -1 when it cannot be created.
@@ -44,6 +49,11 @@ struct Backend {
   BOOL (*getWindowRect)(HWND window, RECT* rect);
   BOOL (*getClientRect)(HWND window, RECT* rect);
   BOOL (*setWindowPos)(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+  // The child under a point of the parent's client area, the parent itself where no child is,
+  // null outside it.
+  HWND (*childWindowFromPoint)(HWND parent, POINT place);
+  // Drops of local files on the window and its controls go to receiver; null: no more drops.
+  void (*acceptFiles)(HWND window, FilesDropped receiver);
   void (*showWaitCursor)();
   // A modal chooser; true with the chosen full name, false when nothing was chosen.
   bool (*chooseFile)(const ChooserRequest& request, std::string& chosen);

@@ -85,6 +85,8 @@ const Backend nullBackend = {
     [](HWND, RECT*) { return NoWindow<BOOL>(); },
     [](HWND, RECT*) { return NoWindow<BOOL>(); },
     [](HWND, HWND, int, int, int, int, UINT) { return NoWindow<BOOL>(); },
+    [](HWND, POINT) { return NoWindow<HWND>(); },
+    [](HWND, FilesDropped) { NoWindow<BOOL>(); },
     []() {},
     [](const ChooserRequest&, std::string&) { return false; },
     []() {},

@@ -59,6 +59,10 @@ HWND WINAPI GetFocus(void) { return CurrentBackend().getFocus(); }
 
 BOOL WINAPI IsWindow(HWND window) { return CurrentBackend().isWindow(window); }
 
+HWND WINAPI ChildWindowFromPoint(HWND parent, POINT place) {
+  return IsLive(parent) ? CurrentBackend().childWindowFromPoint(parent, place) : nullptr;
+}
+
 BOOL WINAPI IsWindowEnabled(HWND window) {
   return IsLive(window) ? CurrentBackend().isWindowEnabled(window) : FALSE;
 }
