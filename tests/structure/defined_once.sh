@@ -11,14 +11,16 @@ if ! command -v "$nm" >/dev/null 2>&1; then
 fi
 
 # Functions with code of their own (T global, t local), without the start-up code the compiler
-# puts into every binary, the static initialisers, which are named after a file's base name only
-# (user/ and qt/ both have a message_box.cpp), and the standard library's templates, which the
-# compiler instantiates (and clones) wherever they are used.
+# puts into every binary, the static initialisers it names after a file's base name only (user/
+# and qt/ both have a message_box.cpp) or after their priority (the sanitizers' builds), and the
+# standard library's templates, which it instantiates (and clones) wherever they are used.
 functions() {
   "$nm" --defined-only --demangle "$1" | awk '$2 == "T" || $2 == "t"' |
     cut -d' ' -f3- | grep -v -x -e '_init' -e '_fini' -e 'frame_dummy' -e 'register_tm_clones' \
       -e 'deregister_tm_clones' -e '__do_global_dtors_aux' -e '_start' -e '_dl_relocate_static_pie' \
-      -e '_GLOBAL__sub_I_.*' | awk '{ if (QualifiedName($0) !~ /^(std|__gnu_cxx)::/) print }
+      -e '_GLOBAL__sub_I_.*' -e '_sub_[DI]_[0-9_]*' \
+      -e '__static_initialization_and_destruction_0.*' |
+    awk '{ if (QualifiedName($0) !~ /^(std|__gnu_cxx)::/) print }
       # The name before the parameters, past a template return type: "void std::f<int>(int)".
       function QualifiedName(line,   depth, i, c, start) {
         depth = 0
