@@ -45,17 +45,44 @@ def descendants(node):
         yield from descendants(child)
 
 
+def read_tree(pyatspi, caption):
+    """The dialog, its controls and their (role, name) but the labels', or None while the
+    application is not on the bus; a tree read half-built may raise."""
+    app = application(pyatspi, caption)
+    if app is None:
+        return None
+    dialog = app.getChildAtIndex(0)
+    controls = list(descendants(dialog))
+    return dialog, controls, [(c.getRoleName(), c.name) for c in controls
+                              if c.getRoleName() != "label"]
+
+
 def check_program(session, pyatspi, caption, failures):
     program = session.start_program(caption.lower())
-    app = wait_for(f"{caption} on the accessibility bus", lambda: application(pyatspi, caption))
-    dialog = app.getChildAtIndex(0)
+    # A loaded machine may show the application on the bus before all of its dialog's controls:
+    # the tree is read until it is whole, and judged as last read.
+    last = []
+
+    def whole():
+        try:
+            tree = read_tree(pyatspi, caption)
+        except Exception:  # the bus's objects change under us while the dialog is built
+            return None
+        if tree is not None:
+            last[:] = [tree]
+        return tree is not None and tree[2] == EXPECTED[caption]
+
+    try:
+        wait_for(f"{caption}'s whole dialog on the accessibility bus", whole, seconds=30)
+    except AssertionError as timeout:
+        if not last:
+            raise timeout
+    dialog, controls, seen = last[0]
     if (dialog.getRoleName(), dialog.name) != ("dialog", caption):
         failures.append(f"{caption}: window {dialog.getRoleName()!r} {dialog.name!r}")
-    controls = list(descendants(dialog))
     for control in controls:
         if not control.name:
             failures.append(f"{caption}: a {control.getRoleName()} without a name")
-    seen = [(c.getRoleName(), c.name) for c in controls if c.getRoleName() != "label"]
     if seen != EXPECTED[caption]:
         failures.append(f"{caption}: controls {seen}, expected {EXPECTED[caption]}")
     for control in controls:
