@@ -10,7 +10,8 @@
 #
 # add_program_resources(<program> <rc file>) leaves the .res file's path in the program's
 # PROGRAM_RES property and builds it with the target <program>_res, for the tests; on Linux
-# the generated source's path in PROGRAM_RESOURCE_SOURCE.
+# the generated source is compiled once, into the object library <program>_resources, which the
+# program links and so may a test that wants the program's resources registered before main.
 if(WIN32)
   enable_language(RC)
   set(RESOURCE_COMPILER ${CMAKE_RC_COMPILER})  # the toolchain's windres, as for the exe
@@ -65,13 +66,14 @@ function(add_program_resources program rc_file)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
     add_custom_command(OUTPUT ${source}
       COMMAND ${CMAKE_COMMAND} -DRES=${res} -DSOURCE=${source}
-              -DHEADER=${PROJECT_SOURCE_DIR}/winport/user/dialog_template.h
+              -DHEADER=${PROJECT_SOURCE_DIR}/winport/user/resources.h
               -P ${EMBED_RESOURCES_SCRIPT}
       DEPENDS ${res} ${EMBED_RESOURCES_SCRIPT}
       COMMENT "Embedding ${name}.res"
       VERBATIM)
-    add_dependencies(${program} ${program}_res)
-    target_sources(${program} PRIVATE ${source})
-    set_target_properties(${program} PROPERTIES PROGRAM_RESOURCE_SOURCE ${source})
+    add_library(${program}_resources OBJECT ${source})
+    target_link_libraries(${program}_resources PRIVATE winport)
+    add_dependencies(${program}_resources ${program}_res)
+    target_link_libraries(${program} PRIVATE ${program}_resources)
   endif()
 endfunction()

@@ -70,8 +70,7 @@ void ChooseFirstFrame() {
               OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, "bmp"});
 }
 
-void ChooseOutput() {
-  ChooseInto({outputField, GetSaveFileNameA, outputChoice.filter, "Output file",
-              OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR,
-              outputChoice.defaultExtension});
+void ChooseOutputFile(const OutputChoice& choice) {
+  ChooseInto({outputField, GetSaveFileNameA, choice.filter, "Output file",
+              OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, choice.defaultExtension});
 }

@@ -16,12 +16,11 @@ const int outputButton = 1005;     // its "..."
 extern const char bitmapFileFilter[];
 extern const char videoFileFilter[];
 
-// What a program's output chooser offers. Each program defines its own outputChoice.
+// What a program's output chooser offers.
 struct OutputChoice {
   const char* filter;
   const char* defaultExtension;  // without the dot
 };
-extern const OutputChoice outputChoice;
 
 // Shows text with the warning icon and, once it is dismissed, puts the focus on the control.
 void WarnAndFocus(int controlId, const char* text);
@@ -31,6 +30,6 @@ void WarnAndFocus(int controlId, const char* text);
 int ReadNameField(int field, int button, const char* refusal, char* name);
 
 // Each opens its chooser on the name in its field; a chosen file's full name replaces the
-// field's text, and giving up changes nothing.
+// field's text, and giving up changes nothing. The output chooser offers what choice says.
 void ChooseFirstFrame();
-void ChooseOutput();
+void ChooseOutputFile(const OutputChoice& choice);

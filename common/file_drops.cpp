@@ -55,10 +55,10 @@ bool MatchesFilterPatterns(const char* name, const char* patterns) {
 
 const char* FirstFilterPatterns(const char* filter) { return filter + std::strlen(filter) + 1; }
 
-void TakeDroppedFile(HDROP drop) {
+void TakeDroppedFile(HDROP drop, const OutputChoice& output) {
   char name[frameNameBuffer];
   int field = FieldUnderDrop(drop);
-  const char* filter = field == outputField ? outputChoice.filter : bitmapFileFilter;
+  const char* filter = field == outputField ? output.filter : bitmapFileFilter;
   if (OneDroppedName(drop, name) && MatchesFilterPatterns(name, FirstFilterPatterns(filter))) {
     SetDlgItemTextA(mainDialog, field, name);
   }

@@ -11,7 +11,9 @@ bool MatchesFilterPatterns(const char* name, const char* patterns);
 // The first pattern list of a chooser's filter list: the text after its first description.
 const char* FirstFilterPatterns(const char* filter);
 
-// A drop on the output field gives it one file of the program's output type; a drop anywhere
-// else gives the first-file field one bitmap. Anything else (several files, a name too long for
-// a field, another type) changes nothing. The drop is released in every case.
-void TakeDroppedFile(HDROP drop);
+struct OutputChoice;
+
+// A drop on the output field gives it one file of the program's output type (output's filter);
+// a drop anywhere else gives the first-file field one bitmap. Anything else (several files, a
+// name too long for a field, another type) changes nothing. The drop is released in every case.
+void TakeDroppedFile(HDROP drop, const OutputChoice& output);

@@ -3,6 +3,7 @@
 #include "frame_progress.h"
 
 HWND mainDialog = nullptr;
+const char* programName = "";
 
 int ShowMessage(const char* text, UINT style) {
   EndFrameProgress();  // the box's text, on standard error without a display, stands alone

@@ -6,8 +6,9 @@
 // The main dialog once it is initialised; it owns every box. Empty on the command line.
 extern HWND mainDialog;
 
-// The program's name: caption of every box and title of its dialog. Each program defines it.
-extern const char programName[];
+// The program's name, the caption of every box: set by each program's WinMain before anything
+// else, empty until then.
+extern const char* programName;
 
 // The decimal text of a number given as a macro, for messages that name a limit.
 #define TEXT_OF(number) TEXT_OF_DIGITS(number)

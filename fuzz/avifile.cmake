@@ -3,7 +3,7 @@
 # AVI_CORPUS_DIR is set).
 add_fuzz_target(avi_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/avi_reader_fuzz.cpp
-  LIBRARIES winport)
+  LIBRARIES winport_window_plain)
 target_include_directories(avi_reader_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/winport/avifile)
 
 set(AVI_CORPUS ${CMAKE_CURRENT_BINARY_DIR}/avi_corpus)
@@ -30,7 +30,7 @@ endif()
 # files.
 add_fuzz_target(avi_preview_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/avi_preview_fuzz.cpp
-  LIBRARIES winport)
+  LIBRARIES winport_window_plain)
 target_include_directories(avi_preview_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/winport/comctl)
 add_fuzz_replay(avi_preview_fuzz_replay avi_preview_fuzz ${AVI_CORPUS})
 set_tests_properties(avi_preview_fuzz_replay PROPERTIES FIXTURES_REQUIRED avi_corpus)

@@ -89,6 +89,7 @@ void CheckStrip(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  programName = "Stackle";  // as its WinMain does
   static Harness harness;
   std::string first = harness.Path("f0.bmp"), output = harness.Path("out.bmp");
   WriteFrame(first, data, size);

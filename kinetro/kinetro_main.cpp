@@ -1,4 +1,5 @@
 // Kinetro: writes numbered BMP frames as an uncompressed AVI movie.
+#include "../common/messages.h"
 #include "command_line.h"
 #include "movie_dialog.h"
 
@@ -8,6 +9,7 @@
 #include <stdlib.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  programName = "Kinetro";
   if (__argc == 1) {  // the program's name alone: the dialog
     InitCommonControls();
     DialogBoxParamA(instance, MAKEINTRESOURCE(102), nullptr, MainDialogProc, 0);

@@ -8,9 +8,11 @@
 
 #include <commctrl.h>
 
+namespace {
+
 const OutputChoice outputChoice = {videoFileFilter, "avi"};
 
-namespace {
+void ChooseOutput() { ChooseOutputFile(outputChoice); }
 
 const int previewControl = 1006;
 const int rateField = 1007;
@@ -77,7 +79,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_INITDIALOG: return OnInitDialog(dialog);
     case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
-    case WM_DROPFILES: TakeDroppedFile(reinterpret_cast<HDROP>(wParam)); return TRUE;
+    case WM_DROPFILES: TakeDroppedFile(reinterpret_cast<HDROP>(wParam), outputChoice); return TRUE;
     default: return FALSE;
   }
 }

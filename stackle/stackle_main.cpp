@@ -1,4 +1,5 @@
 // Stackle: stacks numbered BMP frames into one tall BMP.
+#include "../common/messages.h"
 #include "command_line.h"
 #include "strip_dialog.h"
 
@@ -8,6 +9,7 @@
 #include <stdlib.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  programName = "Stackle";
   if (__argc == 1) {  // the program's name alone: the dialog
     InitCommonControls();
     DialogBoxParamA(instance, MAKEINTRESOURCE(102), nullptr, MainDialogProc, 0);

@@ -8,9 +8,11 @@
 
 #include <commctrl.h>
 
+namespace {
+
 const OutputChoice outputChoice = {bitmapFileFilter, "bmp"};
 
-namespace {
+void ChooseOutput() { ChooseOutputFile(outputChoice); }
 
 const UINT initialFrameCount = 10;
 const char enterFilename[] = "Please enter a filename";
@@ -57,7 +59,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_INITDIALOG: return OnInitDialog(dialog);
     case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
-    case WM_DROPFILES: TakeDroppedFile(reinterpret_cast<HDROP>(wParam)); return TRUE;
+    case WM_DROPFILES: TakeDroppedFile(reinterpret_cast<HDROP>(wParam), outputChoice); return TRUE;
     default: return FALSE;
   }
 }

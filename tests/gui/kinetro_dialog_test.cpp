@@ -8,6 +8,7 @@
 #include "program_dialog.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/process.h"
+#include "support/program_named.h"
 #include "support/test_support.h"
 
 #include <windows.h>
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace {
+
+testing::Environment* const named = testing::AddGlobalTestEnvironment(new ProgramNamed("Kinetro"));
 
 const char caption[] = "Kinetro";
 const char badCount[] = "Invalid frame count (valid range: 2..999)";

@@ -1,6 +1,7 @@
 // MessageBoxA with a display: a real modal Qt box, loaded only when the first box is shown.
 #include "../../common/messages.h"
 #include "support/modal_window.h"
+#include "support/program_named.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -9,9 +10,9 @@
 #include <dlfcn.h>
 #include <string>
 
-const char programName[] = "Stackle";
-
 namespace {
+
+testing::Environment* const named = testing::AddGlobalTestEnvironment(new ProgramNamed("Stackle"));
 
 struct SeenBox {
   QString title;

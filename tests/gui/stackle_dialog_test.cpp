@@ -6,6 +6,7 @@
 #include "support/modal_window.h"
 #include "program_dialog.h"
 #include "support/process.h"
+#include "support/program_named.h"
 #include "support/test_support.h"
 
 #include <windows.h>
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+testing::Environment* const named = testing::AddGlobalTestEnvironment(new ProgramNamed("Stackle"));
 
 const char caption[] = "Stackle";
 const char enterFilename[] = "Please enter a filename";

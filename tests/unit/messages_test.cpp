@@ -1,4 +1,5 @@
 #include "../../common/messages.h"
+#include "support/program_named.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <string>
 
 namespace {
+
+testing::Environment* const named = testing::AddGlobalTestEnvironment(new ProgramNamed("Stackle"));
 
 class MessageReporting : public testing::Test {
  protected:

@@ -1,5 +1,6 @@
 #include "../../kinetro/command_line.h"
 #include "support/ffmpeg_oracle.h"
+#include "support/program_named.h"
 #include "support/test_support.h"
 
 #include <stdlib.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+testing::Environment* const named = testing::AddGlobalTestEnvironment(new ProgramNamed("Kinetro"));
 
 const RecordedBox syntax{nullptr, "Kinetro",
                          "Syntax:\n KINETRO <frames> <fps> <infile> <outfile>", MB_ICONWARNING};

@@ -1,11 +1,15 @@
 // winport's files, number conversion and formatting, as the programs rely on them.
+#include "support/avi_movies.h"
 #include "support/test_support.h"
+
+#include "../../winport/kernel/long_io.h"
 
 #include <stdlib.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fcntl.h>
 #include <string>
@@ -200,6 +204,63 @@ TEST(WinportFiles, HandlesTellTheirKindTheirFileThroughLinksAndTheLastWrite) {
   HANDLE device = OpenForReading("/dev/null");
   EXPECT_EQ(GetFileType(device), static_cast<DWORD>(FILE_TYPE_CHAR));
   CloseHandle(device);
+}
+
+// The hook for long I/O: each read and write loop calls it while it goes on, the AVI writer's
+// frames included, and never more often than once every 50 ms; removed, it is not called.
+int longIoCalls = 0;
+void CountLongIoCall() { ++longIoCalls; }
+
+struct LongIoRoute {
+  const char* name;
+  void (*run)(const std::string& path);
+};
+
+void WriteThroughWriteFile(const std::string& path) {
+  HANDLE file = CreateAlways(path);
+  char bytes[64] = {};
+  DWORD done = 0;
+  EXPECT_TRUE(WriteFile(file, bytes, sizeof bytes, &done, nullptr));
+  CloseHandle(file);
+}
+
+void ReadThroughReadFile(const std::string& path) {
+  WriteBytes(path, Bytes(64, 7));
+  HANDLE file = OpenForReading(path);
+  char bytes[64];
+  DWORD done = 0;
+  EXPECT_TRUE(ReadFile(file, bytes, sizeof bytes, &done, nullptr));
+  CloseHandle(file);
+}
+
+void WriteAviFrames(const std::string& path) {
+  EngineMovie movie{HeaderOf(4, 2, 24), {}, 25, {}};
+  WriteMovieFrames(path, movie, 2, [](int, Bytes&) {});
+}
+
+TEST(WinportLongIo, EveryReadAndWriteLoopCallsTheHookAtMostEvery50Ms) {
+  const LongIoRoute routes[] = {{"WriteFile", WriteThroughWriteFile},
+                                {"ReadFile", ReadThroughReadFile},
+                                {"AVI frames", WriteAviFrames}};
+  TempDir dir;
+  for (const LongIoRoute& route : routes) {
+    SCOPED_TRACE(route.name);
+    longIoCalls = 0;
+    winport::SetLongIoHook(CountLongIoCall);
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::seconds(20);
+    while (longIoCalls < 3 && std::chrono::steady_clock::now() < deadline) {
+      route.run(dir.Path("long_io"));
+    }
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    winport::SetLongIoHook(nullptr);
+    EXPECT_GE(longIoCalls, 3);
+    EXPECT_LE(longIoCalls, elapsed / std::chrono::milliseconds(50) + 1);
+    int before = longIoCalls;
+    auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(120);
+    while (std::chrono::steady_clock::now() < quiet) route.run(dir.Path("long_io"));
+    EXPECT_EQ(longIoCalls, before);
+  }
 }
 
 TEST(WinportFormatting, WritesAtMost1024BytesWhateverTheArguments) {

@@ -37,9 +37,12 @@ std::string Display() {
 
 // Every Wine process gets these. The prefix is the run's own; the relay trace is limited (by the
 // prefix's RelayInclude) to MessageBoxA, the one call whose arguments the tests read back.
-// No Mono or Gecko install prompts, no menu entries written into the home folder.
+// No Mono or Gecko install prompts, no menu entries written into the home folder. Wine reads
+// and writes file names in the Unix locale's character set, so a name outside ASCII needs a
+// UTF-8 locale, whatever the caller's (a fresh machine sets none); C.UTF-8 is on every one.
 std::vector<std::string> WineEnvironment(bool traced) {
   return {"DISPLAY=" + Display(), "WINEPREFIX=" + WineWorkPath("prefix"), "WINEARCH=win32",
+          "LC_ALL=C.UTF-8",
           std::string("WINEDEBUG=") + (traced ? "-all,+relay" : "-all"),
           "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
 }

@@ -1,7 +1,7 @@
 #include "riff_writer.h"
 
 #include "avi_records.h"
-#include "../user/keep_painted.h"
+#include "../kernel/long_io.h"
 
 #include <cerrno>
 #include <sys/uio.h>
@@ -56,7 +56,7 @@ void RiffWriter::WriteAll(iovec* parts, int count) {
   // Empty parts (an empty index, no pad byte) would make writev report 0 bytes as if stuck.
   while (count > 0 && parts->iov_len == 0) ++parts, --count;
   while (count > 0) {
-    KeepWindowsPainted();  // the frames of a long movie go out here, not through WriteFile
+    CallLongIoHook();  // the frames of a long movie go out here, not through WriteFile
     ssize_t put = writev(fd, parts, count);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "call_trace.h"
-#include "../user/keep_painted.h"
+#include "long_io.h"
 
 #include <cerrno>
 #include <cstring>
@@ -139,7 +139,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOV
   DWORD total = 0;
   BOOL result = TRUE;
   while (total < count) {
-    KeepWindowsPainted();
+    CallLongIoHook();
     ssize_t got = read(fd, static_cast<char*>(buffer) + total, count - total);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -160,7 +160,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LP
   DWORD total = 0;
   BOOL result = TRUE;
   while (total < count) {
-    KeepWindowsPainted();
+    CallLongIoHook();
     ssize_t put = write(fd, static_cast<const char*>(buffer) + total, count - total);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {

@@ -1,17 +1,20 @@
 // Which backend answers the window calls, decided once per process.
 #include "backend.h"
 
-#include "keep_painted.h"
+#include "../kernel/long_io.h"
 #include "qt_module.h"
 
 #include <atomic>
-#include <chrono>
 
 namespace winport {
 namespace {
 
-// Null until the first call that needs a window has decided: until then no window can be up.
+// The decided backend, for the paint hook to read without waiting on the decision.
 std::atomic<const Backend*> decided{nullptr};
+
+// A long command (a movie of 999 frames) would leave the dialog unpainted for seconds, and the
+// desktop would offer to end the program: its reads and writes let the windows repaint.
+void PaintDuringLongIo() { decided.load(std::memory_order_acquire)->processPaintEvents(); }
 
 // A display that cannot serve (no module to show windows on, no Qt platform that can open it, a
 // server that refuses us): the null backend says so once, instead of answering as if there were
@@ -34,22 +37,10 @@ const Backend& CurrentBackend() {
   static const Backend* backend = [] {
     const Backend* chosen = Decide();
     decided.store(chosen, std::memory_order_release);
+    if (chosen != &NullBackend()) SetLongIoHook(PaintDuringLongIo);
     return chosen;
   }();
   return *backend;
-}
-
-// A long command (a movie of 999 frames) would leave the dialog unpainted for seconds, and the
-// desktop would offer to end the program. The clock keeps the cost to a few nanoseconds a call.
-void KeepWindowsPainted() {
-  const Backend* backend = decided.load(std::memory_order_acquire);
-  if (backend == nullptr || backend == &NullBackend()) return;
-  using Clock = std::chrono::steady_clock;
-  static Clock::time_point lastPainted;
-  Clock::time_point now = Clock::now();
-  if (now - lastPainted < std::chrono::milliseconds(50)) return;
-  lastPainted = now;
-  backend->processPaintEvents();
 }
 
 }  // namespace winport

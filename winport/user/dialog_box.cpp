@@ -1,6 +1,7 @@
 // DialogBoxParamA: the template from the program's resources, run modally by the backend.
 #include "backend.h"
 #include "dialog_template.h"
+#include "resources.h"
 
 namespace winport {
 

@@ -1,5 +1,5 @@
 // Dialog templates as the resource compiler writes them (the standard binary DLGTEMPLATE of a
-// DIALOG statement), read into plain records; and the program's resources they come from.
+// DIALOG statement), read into plain records.
 #pragma once
 
 #include <windows.h>
@@ -39,14 +39,7 @@ struct DialogTemplate {
 // Reads a binary dialog template; false for bytes that are no whole template.
 bool ParseDialogTemplate(const BYTE* bytes, size_t size, DialogTemplate& dialog);
 
-// The program's compiled resources (a .res file's bytes), registered once at start-up by the
-// object the build generates from the program's .rc file.
-bool RegisterResources(const BYTE* bytes, size_t size);
-
-// The data of resource type/name (both integer resources) among the registered ones.
-bool FindResourceData(WORD type, WORD name, const BYTE*& data, size_t& size);
-
-// The registered RT_DIALOG resource of an integer name (MAKEINTRESOURCE), parsed; false when
+// The registered RT_DIALOG resource (resources.h) of an integer name (MAKEINTRESOURCE), parsed; false when
 // there is none or it is no whole template.
 bool LoadDialogTemplate(LPCSTR name, DialogTemplate& dialog);
 

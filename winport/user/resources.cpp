@@ -2,8 +2,6 @@
 // embedded in the program and registered before main.
 #include "resources.h"
 
-#include "dialog_template.h"
-
 #include <utility>
 
 namespace winport {

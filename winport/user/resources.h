@@ -1,4 +1,5 @@
-// The entries of a compiled resource file (.res), the form windres writes with -O res.
+// The entries of a compiled resource file (.res), the form windres writes with -O res; and the
+// registry of the program's resources, where the dialog manager finds its templates.
 #pragma once
 
 #include "resource_bytes.h"
@@ -22,5 +23,12 @@ struct ResourceEntry {
 // Every resource of a .res file, in file order, without the empty entry that opens the file.
 // False for bytes that are no whole 32-bit resource file; entries then stays as it was.
 bool ReadResourceFile(const BYTE* bytes, size_t size, std::vector<ResourceEntry>& entries);
+
+// The program's compiled resources (a .res file's bytes), registered once at start-up by the
+// object the build generates from the program's .rc file.
+bool RegisterResources(const BYTE* bytes, size_t size);
+
+// The data of resource type/name (both integer resources) among the registered ones.
+bool FindResourceData(WORD type, WORD name, const BYTE*& data, size_t& size);
 
 }  // namespace winport
