@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTest>
@@ -282,6 +283,29 @@ TEST_F(FileChooser, ColumnsShowWholeValuesAtThisScale) {
     });
     EXPECT_FALSE(save ? call.Save() : call.Open());
   }
+}
+
+// Whatever the user chose, in whichever folder, the next run starts as this one did: the
+// chooser leaves nothing in the user's settings.
+TEST_F(FileChooser, LeavesNothingInTheUsersSettings) {
+  QString settingsFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/QtProject.conf");
+  QFile before(settingsFile);
+  bool existed = before.open(QIODevice::ReadOnly);
+  QByteArray kept = existed ? before.readAll() : QByteArray();
+  before.close();
+  for (bool save : {false, true}) {
+    ChooserCall call(768, Path(""));
+    call.record.Flags = save ? saveFlags : openFlags;
+    WhenModal<QFileDialog>([save](QFileDialog* dialog) {
+      TypeName(dialog, save ? QStringLiteral("new.bmp") : QStringLiteral("shot07.bmp"));
+      PressKey(dialog, Qt::Key_Return);
+    });
+    EXPECT_TRUE(save ? call.Save() : call.Open());
+  }
+  QFile after(settingsFile);
+  ASSERT_EQ(after.open(QIODevice::ReadOnly), existed) << settingsFile.toStdString();
+  EXPECT_EQ(after.readAll(), kept) << settingsFile.toStdString() << " changed";
 }
 
 TEST_F(FileChooser, OpenRefusesAMissingFileWithABoxAndStaysOpen) {

@@ -21,7 +21,10 @@ fi
 (cd "$build" && cpack --config CPackConfig.cmake -G DEB >/dev/null 2>&1) || fail "cpack could not make the .deb"
 deb=$(ls "$build"/stackle-kinetro_*.deb)
 cp "$deb" "$work"/  # apt reads the file as its own unprivileged user
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$work/$(basename "$deb")" >/dev/null
+# Its dependencies alone: what it recommends (Qt's Wayland platform) would stay on the machine
+# after the purge and change what the tests that follow find there.
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+  "$work/$(basename "$deb")" >/dev/null
 trap 'DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq stackle-kinetro >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
 [ "$(command -v stackle)" = /usr/bin/stackle ] || fail "stackle is not /usr/bin/stackle"

@@ -22,11 +22,13 @@ namespace {
 
 using Files = std::map<std::string, Bytes>;
 
+// Every file under folder, by its name relative to it.
 Files FilesIn(const std::string& folder) {
   Files files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (entry.is_regular_file()) {
-      files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+      files[std::filesystem::relative(entry.path(), folder).string()] =
+          ReadBytes(entry.path().string());
     }
   }
   return files;
@@ -73,6 +75,27 @@ void LayV5ByConvert(const std::string& folder) {
     ASSERT_EQ(made.exitStatus, 0) << IMAGEMAGICK_CONVERT << made.standardError;
   }
   ASSERT_EQ(ReadBytes(folder + "/shot00.bmp").at(14), 124);
+}
+
+// Paths past 260 characters whose names, as the programs are given them, are not: Windows'
+// limit on an ANSI call's name. 120 + 1 + 126 characters, so that a frame's relative name is 258
+// and an output's 253, whose temporary name beside it (".s.bmp.part1") is 260.
+const std::string deepFolder = std::string(120, 'd') + "/" + std::string(126, 'e');
+const std::string deepFrame = deepFolder + "/shot00.bmp";
+
+void LayDeepFolder(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/" + deepFolder);
+  ASSERT_GT(folder.size() + 1 + deepFrame.size(), 300u) << "the absolute path is not long";
+}
+
+void LayFramesDeep(const std::string& folder) {
+  LayDeepFolder(folder);
+  LayFrames(folder + "/" + deepFolder, rgb24, 3);
+}
+
+void LayFramesBesideADeepFolder(const std::string& folder) {
+  LayDeepFolder(folder);
+  LayFrames(folder, rgb24, 3);
 }
 
 void LayThirdMissing(const std::string& folder) { LayFrames(folder, rgb24, 2); }
@@ -124,6 +147,28 @@ void LayRgb24OverPrevious(const std::string& folder) {
   LayPreviousOutputs(folder);
 }
 
+// The frames are as laid on both builds, and the builds left the same further files.
+void ExpectLaidFramesAndSameOutputs(const Files& laid, const std::string& linuxFolder,
+                                    const std::string& wineFolder, bool moviesByFrames) {
+  Files linux = FilesIn(linuxFolder), wine = FilesIn(wineFolder);
+  for (const auto& [name, bytes] : laid) {
+    EXPECT_EQ(linux[name], bytes) << name << " changed on Linux";
+    EXPECT_EQ(wine[name], bytes) << name << " changed under Wine";
+  }
+  for (const auto& [name, bytes] : linux) {
+    ASSERT_EQ(wine.count(name), 1u) << name << " was made on Linux only";
+    if (laid.count(name) != 0) continue;
+    if (moviesByFrames) {
+      ExpectSameMovie(linuxFolder + "/" + name, wineFolder + "/" + name);
+    } else {
+      EXPECT_EQ(wine[name], bytes) << name << " differs from the Linux build's";
+    }
+  }
+  for (const auto& [name, bytes] : wine) {
+    EXPECT_EQ(linux.count(name), 1u) << name << " was made under Wine only";
+  }
+}
+
 struct CommandLineCase {
   const char* name;
   void (*lay)(const std::string& folder);
@@ -140,7 +185,8 @@ class WineCommandLine : public testing::TestWithParam<CommandLineCase> {
     GetParam().lay(dir.Path("laid"));
     laid = FilesIn(dir.Path("laid"));
     for (const char* build : {"linux", "wine"}) {
-      std::filesystem::copy(dir.Path("laid"), dir.Path(build));
+      std::filesystem::copy(dir.Path("laid"), dir.Path(build),
+                            std::filesystem::copy_options::recursive);
     }
   }
 
@@ -162,25 +208,8 @@ class WineCommandLine : public testing::TestWithParam<CommandLineCase> {
     EXPECT_EQ(HeadlessForm(wine.boxes[0]), linux.standardError);
   }
 
-  // The frames are as laid on both builds, and the builds left the same further files.
   void ExpectFramesUnchangedAndSameOutputs(bool moviesByFrames) {
-    Files linux = FilesIn(dir.Path("linux")), wine = FilesIn(dir.Path("wine"));
-    for (const auto& [name, bytes] : laid) {
-      EXPECT_EQ(linux[name], bytes) << name << " changed on Linux";
-      EXPECT_EQ(wine[name], bytes) << name << " changed under Wine";
-    }
-    for (const auto& [name, bytes] : linux) {
-      ASSERT_EQ(wine.count(name), 1u) << name << " was made on Linux only";
-      if (laid.count(name) != 0) continue;
-      if (moviesByFrames) {
-        ExpectSameMovie(dir.Path("linux/" + name), dir.Path("wine/" + name));
-      } else {
-        EXPECT_EQ(wine[name], bytes) << name << " differs from the Linux build's";
-      }
-    }
-    for (const auto& [name, bytes] : wine) {
-      EXPECT_EQ(linux.count(name), 1u) << name << " was made under Wine only";
-    }
+    ExpectLaidFramesAndSameOutputs(laid, dir.Path("linux"), dir.Path("wine"), moviesByFrames);
   }
 
   TempDir dir;
@@ -212,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"2", "my shot00.bmp", "my strip.bmp"}, stripDone},
         CommandLineCase{"cyrillic_names", LayCyrillic, {"3", "кадр00.bmp", "полоса.bmp"},
                         stripDone},
+        CommandLineCase{"paths_past_260_characters", LayFramesDeep,
+                        {"3", deepFrame, deepFolder + "/s.bmp"}, stripDone},
         CommandLineCase{"count_with_sign", LayRgb24, {"+3", "shot00.bmp", "strip.bmp"},
                         stripDone},
         CommandLineCase{"third_missing", LayThirdMissing, {"3", "shot00.bmp", "strip.bmp"},
@@ -263,6 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                         movieDone},
         CommandLineCase{"palette8", LayPalette8, {"4", "25", "shot00.bmp", "movie.avi"},
                         movieDone},
+        // The frames' own paths stay short: see WineRefuses below.
+        CommandLineCase{"output_path_past_260_characters", LayFramesBesideADeepFolder,
+                        {"3", "10", "shot00.bmp", deepFolder + "/m.avi"}, movieDone},
         CommandLineCase{"v5_by_convert", LayV5ByConvert,
                         {"3", "10", "shot00.bmp", "movie.avi"}, movieDone},
         CommandLineCase{"third_missing", LayThirdMissing, {"3", "12", "shot00.bmp", "movie.avi"},
@@ -299,6 +333,86 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"rate_past_32_bits", LayRgb24,
                         {"4", "-4294967286", "shot00.bmp", "movie.avi"}, movieRate}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+// Long names that Wine 8 itself refuses, whatever the manifest asks: an ANSI call's name past
+// 260 characters, a bitmap file whose full path is 260 characters or more (LoadImageA), and a
+// starting folder past 256 characters (the program then starts in C:\windows). Each case runs on
+// both builds. Where the Windows build's box is not the Linux build's, file_probe.exe makes the
+// program's first call on the same name from the same folder: the case is skipped, saying so,
+// only when Wine's own call refuses the name too. A refused run leaves the folder as laid.
+const std::string deeperFolder = std::string(120, 'd') + "/" + std::string(135, 'e');
+const std::string startFolder = std::string(120, 'd') + "/" + std::string(140, 'e');
+
+void LayFramesDeeper(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/" + deeperFolder);
+  LayFrames(folder + "/" + deeperFolder, rgb24, 3);
+}
+
+void LayFramesInALongFolder(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/" + startFolder);
+  LayFrames(folder + "/" + startFolder, rgb24, 4);
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* program;
+  void (*lay)(const std::string& folder);
+  std::string startIn;  // under the case's folder
+  std::vector<std::string> arguments;
+  const char* call;     // the program's first call on the name: "open" or "load"
+  std::string probed;   // the name it is given
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.name; }
+
+class WineRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(WineRefuses, OnlyWhatWinesOwnCallsRefuse) {
+  const RefusedCase& row = GetParam();
+  TempDir dir;
+  for (const char* build : {"linux", "wine"}) row.lay(dir.Path(build));
+  Files laid = FilesIn(dir.Path("wine"));
+  std::string linuxFolder = dir.Path("linux/") + row.startIn;
+  std::string wineFolder = dir.Path("wine/") + row.startIn;
+  ProcessResult linux = RunProgram(row.program, row.arguments, linuxFolder);
+  std::string name = row.program;
+  name[0] = static_cast<char>(std::toupper(name[0]));
+  ASSERT_EQ(linux.standardError, name + ": Done.\n");
+  WineOutcome wine = RunCommandLineUnderWine(row.program, row.arguments, wineFolder,
+                                             std::string(row.program) + "_" + row.name);
+  EXPECT_TRUE(wine.ended);
+  ASSERT_EQ(wine.boxes.size(), 1u);
+  std::string box = HeadlessForm(wine.boxes[0]);
+  if (box == linux.standardError) {
+    ExpectLaidFramesAndSameOutputs(laid, dir.Path("linux"), dir.Path("wine"),
+                                   std::string(row.program) == "kinetro");
+    return;
+  }
+  EXPECT_EQ(FilesIn(dir.Path("wine")), laid) << "the refused run left something behind";
+  ProbedName probed = ProbeNameUnderWine(wineFolder, row.call, row.probed);
+  ASSERT_TRUE(probed.probed) << "file_probe.exe did not run";
+  ASSERT_FALSE(probed.opened) << "Wine's own call takes the name; the program said " << box;
+  const char* call = row.call == std::string("open") ? "CreateFileA" : "LoadImageA";
+  GTEST_SKIP() << "Wine refuses it: its own " << call << " of the " << row.probed.size()
+               << "-character name, started in a folder of "
+               << wineFolder.size() << " characters (which Wine gives the program as "
+               << probed.folder << "), fails with error " << probed.error
+               << "; the program said " << box;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WineRefuses,
+    testing::Values(
+        RefusedCase{"name_past_260_characters", "stackle", LayFramesDeeper, "",
+                    {"3", deeperFolder + "/shot00.bmp", "strip.bmp"}, "open",
+                    deeperFolder + "/shot00.bmp"},
+        RefusedCase{"frame_path_past_260_characters", "kinetro", LayFramesDeep, "",
+                    {"3", "10", deepFrame, "movie.avi"}, "load", deepFrame},
+        RefusedCase{"stackle_started_in_a_folder_past_256", "stackle", LayFramesInALongFolder,
+                    startFolder, {"3", "shot00.bmp", "strip.bmp"}, "open", "shot00.bmp"},
+        RefusedCase{"kinetro_started_in_a_folder_past_256", "kinetro", LayFramesInALongFolder,
+                    startFolder, {"4", "12", "shot00.bmp", "movie.avi"}, "load", "shot00.bmp"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 // Windows names are blind to case, so under Wine SHOT01.BMP is the frame shot01.bmp: the output
 // is refused as one of the frames, where Linux makes a new file of that name.

@@ -291,6 +291,56 @@ TEST_P(WineDialog, ARelativeOutputTypedAfterAChooserLandsInTheStartingFolder) {
   }
 }
 
+// The output chooser, used to go into sub\ and name a file there, must leave the program where it
+// started as well: the relative first file typed afterwards is found there (sub\ holds no
+// frames), and the relative output typed over the chosen name lands there.
+TEST_P(WineDialog, RelativeNamesTypedAfterTheOutputChooserResolveInTheStartingFolder) {
+  const DialogProgram& row = GetParam();
+  bool movie = row.arguments.size() == 4;
+  std::filesystem::create_directory(dir.Path("wine/sub"));
+  Open();
+  PressKeys(dialog, {"Tab", "Tab", "Tab", "space"});  // the output's "..." button
+  std::string chooser = AwaitWindow("Output file");
+  ASSERT_NE(chooser, "") << "the output chooser did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  TypeText(chooser, "sub");
+  PressKeys(chooser, {"Return"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  TypeText(chooser, std::string("chosen") + row.outputType);
+  PressKeys(chooser, {"Return"});
+  ASSERT_TRUE(AwaitWindowGone(chooser));
+  std::string output = std::string("rel") + row.outputType;
+  PressKeys(dialog, {"alt+f"});
+  TypeText(dialog, "shot00.bmp");
+  PressKeys(dialog, {"alt+o"});
+  TypeText(dialog, output);
+  PressKeys(dialog, {"alt+r"});
+  TypeText(dialog, "3");
+  if (movie) {
+    PressKeys(dialog, {"Tab"});
+    TypeText(dialog, "10");
+  }
+  Screenshot(dialog, Name("after_output_chooser"));
+  PressKeys(dialog, {"Return"});
+  DismissBox(Name("after_output_chooser_done"));
+  std::vector<WineBox> boxes = Close();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(boxes[0]), row.title + std::string(": Done.\n"));
+  EXPECT_TRUE(Exists(dir.Path("wine/") + output)) << "not in the folder the program started in";
+  EXPECT_EQ(NamesIn(dir.Path("wine/sub")).size(), 0u) << "the chooser's folder got a file";
+
+  std::vector<std::string> arguments(row.arguments.begin(), row.arguments.end() - 2);
+  arguments.push_back("shot00.bmp");
+  arguments.push_back(output);
+  ASSERT_EQ(RunProgram(row.program, arguments, dir.Path("linux")).standardError,
+            row.title + std::string(": Done.\n"));
+  if (movie) {
+    ExpectSameMovie(dir.Path("linux/") + output, dir.Path("wine/") + output);
+  } else {
+    EXPECT_EQ(ReadBytes(dir.Path("wine/") + output), ReadBytes(dir.Path("linux/") + output));
+  }
+}
+
 std::string WindowsName(const std::string& path) {
   std::string name = "Z:" + path;
   std::replace(name.begin(), name.end(), '/', '\\');

@@ -82,7 +82,8 @@ class WineSession : public testing::Environment {
       ASSERT_NE(OnPath(tool), "") << tool << " is not installed: bash scripts/install_deps.sh";
     }
     ASSERT_NE(Display(), "") << "no display: run the test under xvfb-run, as ctest does";
-    for (const char* program : {"stackle", "kinetro", "dialog_metrics", "drop_files"}) {
+    for (const char* program :
+         {"stackle", "kinetro", "dialog_metrics", "drop_files", "file_probe"}) {
       ASSERT_EQ(access(WindowsProgram(program).c_str(), R_OK), 0)
           << WindowsProgram(program)
           << " is missing: cmake --preset windows-i686 && cmake --build --preset windows-i686";
@@ -333,6 +334,26 @@ DroppedFields DropOnDialog(const std::string& title, int where,
   }
   std::filesystem::remove(WineWorkPath("fields.txt"));
   return fields;
+}
+
+ProbedName ProbeNameUnderWine(const std::string& folder, const std::string& call,
+                              const std::string& name) {
+  std::string found = WineWorkPath("probed.txt");
+  std::string windowsFound = "Z:" + found;  // absolute: the probe may not start where asked
+  std::replace(windowsFound.begin(), windowsFound.end(), '/', '\\');
+  WineRun probe(WindowsProgram("file_probe"), {windowsFound, call, name}, folder);
+  probe.Finish();
+  ProbedName probed;
+  std::ifstream in(found);
+  for (std::string record; in >> record;) {
+    if (record == "folder") std::getline(in >> std::ws, probed.folder);
+    if (record == "opened") {
+      in >> probed.opened >> probed.error;
+      probed.probed = true;
+    }
+  }
+  std::filesystem::remove(found);
+  return probed;
 }
 
 // Read when Wine starts: the session ends so that the next program starts it afresh.

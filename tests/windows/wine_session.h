@@ -108,6 +108,18 @@ struct DroppedFields {
 DroppedFields DropOnDialog(const std::string& title, int where,
                            const std::vector<std::string>& files);
 
+// What Wine's own call made of a name from a folder, as file_probe.exe found: whether the name
+// opened, the error it gave, and the folder the probe was started in as Windows saw it.
+struct ProbedName {
+  bool probed = false;  // the probe ran and wrote its findings
+  bool opened = false;
+  unsigned error = 0;
+  std::string folder;
+};
+// call is "open" (CreateFileA) or "load" (LoadImageA of a bitmap file).
+ProbedName ProbeNameUnderWine(const std::string& folder, const std::string& call,
+                              const std::string& name);
+
 // Wine's screen resolution (LogPixels) for the programs started after the call.
 void SetWineDpi(int dpi);
 

@@ -21,8 +21,9 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QScreen>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
 #include <QStringList>
 #include <QStyle>
 #include <QTreeView>
@@ -187,10 +188,20 @@ void Configure(QFileDialog& dialog, const ChooserRequest& request) {
   PlaceInitialName(dialog, request.initialName);
 }
 
+// Qt's chooser reads and writes its history, last folder and column widths in the user's
+// QtProject.conf; the programs keep nothing from one run to the next, so its settings are
+// looked for where none can be read or written.
+void KeepNoChooserSettings() {
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+  }
+}
+
 }  // namespace
 
 bool ChooseFile(const ChooserRequest& request, std::string& chosen) {
   EnsureApplication();
+  KeepNoChooserSettings();
   bool pathMustExist = (request.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0;
   // Owned as a box is: over its owner, which takes no input meanwhile and then gets its focus
   // back; a stale owner leaves the chooser without one.

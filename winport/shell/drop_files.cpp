@@ -2,9 +2,7 @@
 // and sends it to the window as WM_DROPFILES. An HDROP is an index into a table of the drops
 // not yet finished, so a finished or foreign one fails every call instead of reaching freed
 // memory.
-#include <windows.h>
-
-#include <shellapi.h>
+#include "drop_table.h"
 
 #include "../user/backend.h"
 
@@ -36,13 +34,18 @@ DroppedFiles* DropOf(HDROP drop) {
 }
 
 void DeliverDrop(HWND window, const std::vector<std::string>& files, POINT place) {
-  static uintptr_t next = firstDrop;
-  uintptr_t handle = next++;
-  LiveDrops()[handle] = {files, place};
-  SendMessageA(window, WM_DROPFILES, static_cast<WPARAM>(handle), 0);
+  SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(NewDrop(files, place)), 0);
 }
 
 }  // namespace
+
+HDROP NewDrop(const std::vector<std::string>& files, POINT place) {
+  static uintptr_t next = firstDrop;
+  uintptr_t handle = next++;
+  LiveDrops()[handle] = {files, place};
+  return reinterpret_cast<HDROP>(handle);
+}
+
 }  // namespace winport
 
 void WINAPI DragAcceptFiles(HWND window, BOOL accept) {
