@@ -1,18 +1,14 @@
 #include "movie_dialog.h"
 
 #include "../common/dialog_helpers.h"
-#include "../common/file_drops.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
+#include "../common/program_dialog.h"
 #include "movie_engine.h"
 
 #include <commctrl.h>
 
 namespace {
-
-const OutputChoice outputChoice = {videoFileFilter, "avi"};
-
-void ChooseOutput() { ChooseOutputFile(outputChoice); }
 
 const int previewControl = 1006;
 const int rateField = 1007;
@@ -28,26 +24,10 @@ struct MovieFields {
   char outputName[frameNameBuffer];
 };
 
-INT_PTR OnInitDialog(HWND dialog) {
-  mainDialog = dialog;
-  DragAcceptFiles(dialog, TRUE);
-  SendDlgItemMessageA(dialog, framesUpDown, UDM_SETRANGE, 0,
-                      MAKELONG(maxMovieFrames, minMovieFrames));
+void InitRate(HWND dialog) {
   // The default range (100 down to 0) would make Up lower the rate, into rates refused here.
   SendDlgItemMessageA(dialog, rateUpDown, UDM_SETRANGE, 0, MAKELONG(UD_MAXVAL, minMovieRate));
-  SetDlgItemInt(dialog, framesField, initialFrameCount, FALSE);
   SetDlgItemInt(dialog, rateField, initialRate, FALSE);
-  return TRUE;  // the focus goes to the first tab stop, the first-file field
-}
-
-INT_PTR OnCommand(HWND dialog, int id) {
-  switch (id) {
-    case IDOK: JoinFromDialog(); return TRUE;
-    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-    case firstFileButton: ChooseFirstFrame(); return TRUE;
-    case outputButton: ChooseOutput(); return TRUE;
-    default: return FALSE;
-  }
 }
 
 // Read unsigned and compared signed, as the engine takes it: 2147483648 and above are negative.
@@ -73,15 +53,13 @@ int ReadFields(MovieFields& fields) {
                        fields.outputName);
 }
 
+const ProgramDialog movieDialog = {minMovieFrames, maxMovieFrames, initialFrameCount,
+                                   {videoFileFilter, "avi"}, InitRate, JoinFromDialog};
+
 }  // namespace
 
 INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG: return OnInitDialog(dialog);
-    case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
-    case WM_DROPFILES: TakeDroppedFile(reinterpret_cast<HDROP>(wParam), outputChoice); return TRUE;
-    default: return FALSE;
-  }
+  return ProgramDialogProc(movieDialog, dialog, message, wParam);
 }
 
 void JoinFromDialog() {

@@ -1,18 +1,12 @@
 #include "strip_dialog.h"
 
 #include "../common/dialog_helpers.h"
-#include "../common/file_drops.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
+#include "../common/program_dialog.h"
 #include "strip_engine.h"
 
-#include <commctrl.h>
-
 namespace {
-
-const OutputChoice outputChoice = {bitmapFileFilter, "bmp"};
-
-void ChooseOutput() { ChooseOutputFile(outputChoice); }
 
 const UINT initialFrameCount = 10;
 const char enterFilename[] = "Please enter a filename";
@@ -28,25 +22,8 @@ void CentreOnScreen(HWND dialog) {
   SetWindowPos(dialog, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-INT_PTR OnInitDialog(HWND dialog) {
-  mainDialog = dialog;
-  DragAcceptFiles(dialog, TRUE);
-  CentreOnScreen(dialog);
-  SendDlgItemMessageA(dialog, framesUpDown, UDM_SETRANGE, 0,
-                      MAKELONG(maxStripFrames, minStripFrames));
-  SetDlgItemInt(dialog, framesField, initialFrameCount, FALSE);
-  return TRUE;  // the focus goes to the first tab stop, the first-file field
-}
-
-INT_PTR OnCommand(HWND dialog, int id) {
-  switch (id) {
-    case IDOK: JoinFromDialog(); return TRUE;
-    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-    case firstFileButton: ChooseFirstFrame(); return TRUE;
-    case outputButton: ChooseOutput(); return TRUE;
-    default: return FALSE;
-  }
-}
+const ProgramDialog stripDialog = {minStripFrames, maxStripFrames, initialFrameCount,
+                                   {bitmapFileFilter, "bmp"}, CentreOnScreen, JoinFromDialog};
 
 }  // namespace
 
@@ -56,12 +33,7 @@ WindowPlace CentredPlace(const RECT& frame, int screenWidth, int screenHeight) {
 }
 
 INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG: return OnInitDialog(dialog);
-    case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
-    case WM_DROPFILES: TakeDroppedFile(reinterpret_cast<HDROP>(wParam), outputChoice); return TRUE;
-    default: return FALSE;
-  }
+  return ProgramDialogProc(stripDialog, dialog, message, wParam);
 }
 
 void JoinFromDialog() {

@@ -6,16 +6,15 @@
 #include "../../kinetro/movie_engine.h"
 #include "support/modal_window.h"
 #include "program_dialog.h"
+#include "program_dialog_cases.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/process.h"
 #include "support/program_named.h"
 #include "support/test_support.h"
 
 #include <windows.h>
-#include <commdlg.h>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -25,7 +24,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +152,11 @@ class KinetroDialog : public testing::Test {
   MovieFrames second;
 };
 
+// The cases both programs share (program_dialog_test.cpp), over this program's row.
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SharedDialog,
+                         testing::Values(DialogUnderTest{&kinetroValues, MainDialogProc}),
+                         ProgramOf);
+
 // ---- start ---------------------------------------------------------------------------------
 
 TEST_F(KinetroDialog, StartsCentredWithItsCountAndRateAnEmptyPreviewAndTheFocusInTheFirstField) {
@@ -249,190 +252,18 @@ TEST_F(KinetroDialog, ChecksRunInOrderAndOnlyTheFirstFailureIsShown) {
   });
 }
 
-// ---- keys and buttons ----------------------------------------------------------------------
+// ---- the rate's up-down control ------------------------------------------------------------
 
-TEST_F(KinetroDialog, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
-  Run([](QWidget* dialog) {
-    const int order[] = {1001, 1004, 1005, 1002, 1007, IDOK, IDCANCEL, 1000};  // and round
-    for (int id : order) {
-      Key(dialog, Qt::Key_Tab);
-      EXPECT_TRUE(HasFocus(dialog, id)) << "after Tab, expected control " << id;
-    }
-    Key(dialog, Qt::Key_Backtab);
-    EXPECT_TRUE(HasFocus(dialog, IDCANCEL));
-  });
-}
-
-TEST_F(KinetroDialog, EveryMnemonicReachesItsControl) {
-  INT_PTR result = Run([](QWidget* dialog) {
-    const struct {
-      Qt::Key key;
-      int focused;
-    } labels[] = {{Qt::Key_O, 1004}, {Qt::Key_R, 1002}, {Qt::Key_F, 1000},
-                  {Qt::Key_S, 1000}};  // "Speed (Fps):" has none: the focus stays
-    for (auto label : labels) {
-      Key(dialog, label.key, Qt::AltModifier);
-      EXPECT_TRUE(HasFocus(dialog, label.focused)) << "Alt+" << char(label.key);
-    }
-    std::vector<SeenBox> seen;
-    AnswerBox(seen);
-    Key(dialog, Qt::Key_G, Qt::AltModifier);  // a run from the fields as they start
-    EXPECT_EQ(seen, std::vector<SeenBox>{Warning(enterFirst)});
-    EXPECT_TRUE(HasFocus(dialog, 1001));
-    Key(dialog, Qt::Key_C, Qt::AltModifier);
-  });
-  EXPECT_EQ(result, 0) << "Alt+C closes as \"&Close\" does";
-}
-
-TEST_F(KinetroDialog, EnterInAFieldStartsARun) {
-  Run([this](QWidget* dialog) {
-    FillForRun();
-    for (int field : {1000, 1004, 1002, 1007}) {
-      SetFocus(Item(field));
-      std::vector<SeenBox> seen;
-      AnswerBox(seen);
-      Key(dialog, Qt::Key_Return);
-      EXPECT_EQ(seen, std::vector<SeenBox>{Done()}) << "Enter in " << field;
-    }
-  });
-}
-
-enum class Closing { closeButton, escapeKey, closeBox };
-
-TEST_F(KinetroDialog, CloseEscAndTheCloseBoxEndTheDialog) {
-  for (Closing way : {Closing::closeButton, Closing::escapeKey, Closing::closeBox}) {
-    INT_PTR result = Run([way](QWidget* dialog) {
-      if (way == Closing::closeButton) Click(dialog, IDCANCEL);
-      if (way == Closing::escapeKey) Key(dialog, Qt::Key_Escape);
-      if (way == Closing::closeBox) dialog->windowHandle()->close();
-    });
-    EXPECT_EQ(result, 0) << "way " << static_cast<int>(way);  // EndDialog's 0, not the test's
-    EXPECT_FALSE(IsWindow(mainDialog));
-  }
-}
-
-// ---- the up-down controls ------------------------------------------------------------------
-
-enum class Step { upKey, downKey, upArrow, downArrow };
-
-struct UpDownCase {
-  int field;
-  int arrows;
-  const char* typed;
-  Step step;
-  int times;
-  const char* shown;
-};
-
-TEST_F(KinetroDialog, CountAndRateStepWithinTheirRangesAndUpRaisesBoth) {
-  const UpDownCase cases[] = {
-      {1002, 1003, "64", Step::upKey, 1, "65"},     {1002, 1003, "64", Step::downArrow, 1, "63"},
-      {1002, 1003, "998", Step::upKey, 3, "999"},   {1002, 1003, "998", Step::upArrow, 3, "999"},
-      {1002, 1003, "3", Step::downKey, 3, "2"},     {1002, 1003, "3", Step::downArrow, 3, "2"},
-      {1007, 1008, "30", Step::upKey, 1, "31"},     {1007, 1008, "30", Step::upArrow, 1, "31"},
-      {1007, 1008, "30", Step::downKey, 1, "29"},   {1007, 1008, "30", Step::downArrow, 1, "29"},
-      {1007, 1008, "11", Step::downKey, 3, "10"},   {1007, 1008, "11", Step::downArrow, 3, "10"},
-      {1007, 1008, "99", Step::upKey, 2, "101"},    // no longer the platform's 0 to 100
-      {1007, 1008, "32766", Step::upKey, 3, "32767"},
-      {1007, 1008, "32766", Step::upArrow, 3, "32767"},
+TEST_F(KinetroDialog, TheRateStepsFromTenUpAndUpRaisesIt) {
+  const std::vector<UpDownCase> cases = {
+      {"30", Step::upKey, 1, "31"},     {"30", Step::upArrow, 1, "31"},
+      {"30", Step::downKey, 1, "29"},   {"30", Step::downArrow, 1, "29"},
+      {"11", Step::downKey, 3, "10"},   {"11", Step::downArrow, 3, "10"},
+      {"99", Step::upKey, 2, "101"},    // no longer the platform's 0 to 100
+      {"32766", Step::upKey, 3, "32767"},
+      {"32766", Step::upArrow, 3, "32767"},
   };
-  Run([&](QWidget* dialog) {
-    for (const UpDownCase& test : cases) {
-      TypeInto(dialog, test.field, test.typed);
-      for (int time = 0; time < test.times; ++time) {
-        if (test.step == Step::upKey) Key(dialog, Qt::Key_Up);
-        if (test.step == Step::downKey) Key(dialog, Qt::Key_Down);
-        if (test.step == Step::upArrow) ClickArrow(dialog, test.arrows, true);
-        if (test.step == Step::downArrow) ClickArrow(dialog, test.arrows, false);
-      }
-      EXPECT_EQ(FieldText(dialog, test.field), test.shown)
-          << test.field << ": " << test.typed << " stepped " << static_cast<int>(test.step)
-          << " x" << test.times;
-    }
-  });
-}
-
-// ---- choosers ------------------------------------------------------------------------------
-
-struct ChooserCase {
-  int button;
-  int field;
-  const char* title;
-  QStringList filters;
-  QString typed;
-  const char* chosen;  // below the test's folder
-};
-
-const ChooserCase kChoosers[] = {
-    {1001, 1000, "Select first image file", {"Bitmap files (*.bmp,*.dib)", "All files (*.*)"},
-     "a01", "a01.bmp"},
-    {1005, 1004, "Output file", {"Video files (*.avi)", "All files (*.*)"}, "movie",
-     "movie.avi"},  // the default extension, "avi"
-};
-
-TEST_F(KinetroDialog, AChosenFileFillsItsFieldWithItsFullName) {
-  Run([this](QWidget* dialog) {
-    for (const ChooserCase& test : kChoosers) {
-      SetField(test.field, dir.Root() + "/");
-      WhenModal<QFileDialog>([&test](QFileDialog* chooser) {
-        EXPECT_EQ(chooser->windowTitle(), test.title);
-        EXPECT_EQ(ChooserFilters(chooser), test.filters);
-        TypeInChooser(chooser, test.typed);
-        PressInChooser(chooser, Qt::Key_Return);
-      });
-      Click(dialog, test.button);
-      EXPECT_EQ(FieldText(dialog, test.field), Path(test.chosen));
-    }
-  });
-}
-
-TEST_F(KinetroDialog, GivingUpAChooserLeavesItsFieldAlsoAfterTyping) {
-  Run([this](QWidget* dialog) {
-    for (const ChooserCase& test : kChoosers) {
-      for (bool closeBox : {false, true}) {
-        SetField(test.field, Path("a0"));  // a partial name, as the field may hold
-        WhenModal<QFileDialog>([this, closeBox](QFileDialog* chooser) {
-          EXPECT_EQ(chooser->directory().absolutePath().toStdString(), dir.Root())
-              << "opened where the field's name points";
-          TypeInChooser(chooser, "b02.bmp");
-          if (closeBox) chooser->close();
-          else PressInChooser(chooser, Qt::Key_Escape);
-        });
-        Click(dialog, test.button);
-        EXPECT_EQ(FieldText(dialog, test.field), Path("a0"));
-      }
-    }
-  });
-}
-
-TEST_F(KinetroDialog, ChoosersAskForTheirRecordExactly) {
-  const std::string bitmaps(bitmapFilter, sizeof bitmapFilter);
-  const std::string videos(videoFilter, sizeof videoFilter);
-  const DWORD openFlags = 0x180C, saveFlags = 0xE;  // OFN_NOCHANGEDIR in both
-  ChooserRecorder recorder({std::nullopt, Path("a02.bmp"), std::nullopt, Path("clip")});
-  Run([&](QWidget* dialog) {
-    SetField(1000, "part");
-    Click(dialog, 1001);  // cancelled
-    EXPECT_EQ(FieldText(dialog, 1000), "part");
-    Click(dialog, 1001);
-    EXPECT_EQ(FieldText(dialog, 1000), Path("a02.bmp"));
-    SetField(1004, Path("old.avi"));
-    Click(dialog, 1005);  // cancelled
-    EXPECT_EQ(FieldText(dialog, 1004), Path("old.avi"));
-    Click(dialog, 1005);
-    EXPECT_EQ(FieldText(dialog, 1004), Path("clip.avi"));
-  });
-  ASSERT_EQ(recorder.choosers.size(), 4u);
-  const char* openTitle = "Select first image file";
-  const char* saveTitle = "Output file";
-  ExpectChooserRequest(recorder.choosers[0],
-                       {false, bitmaps, "part", openTitle, openFlags, "bmp"});
-  ExpectChooserRequest(recorder.choosers[1],
-                       {false, bitmaps, "part", openTitle, openFlags, "bmp"});
-  ExpectChooserRequest(recorder.choosers[2],
-                       {true, videos, Path("old.avi"), saveTitle, saveFlags, "avi"});
-  ExpectChooserRequest(recorder.choosers[3],
-                       {true, videos, Path("old.avi"), saveTitle, saveFlags, "avi"});
+  Run([&](QWidget* dialog) { ExpectSteps(dialog, 1007, 1008, cases); });
 }
 
 // ---- runs and the preview ------------------------------------------------------------------
@@ -521,28 +352,6 @@ TEST_F(KinetroDialog, TheWaitCursorShowsWhileARunsBoxIsUp) {
               }),
               std::vector<SeenBox>{Warning(badCount)});
     EXPECT_FALSE(waiting);
-  });
-}
-
-TEST_F(KinetroDialog, AfterARunTheFieldsStayAndGlueRepeatsIt) {
-  struct {
-    const char* firstName;
-    SeenBox box;
-  } cases[] = {
-      {"a00.bmp", Done()},
-      {"a01.bmp", Warning("Error reading input file:\n" + Path("a03.bmp"))},
-  };
-  Run([&](QWidget* dialog) {
-    for (const auto& test : cases) {
-      FillForRun(test.firstName);
-      std::vector<std::string> before = Fields(dialog);
-      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{test.box});
-      EXPECT_EQ(Fields(dialog), before);
-      Bytes movie = ReadBytes(Path("movie.avi"));
-      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{test.box}) << "the same run again";
-      EXPECT_EQ(Fields(dialog), before);
-      EXPECT_EQ(ReadBytes(Path("movie.avi")), movie);
-    }
   });
 }
 

@@ -5,24 +5,21 @@
 #include "../../stackle/strip_engine.h"
 #include "support/modal_window.h"
 #include "program_dialog.h"
+#include "program_dialog_cases.h"
 #include "support/process.h"
 #include "support/program_named.h"
 #include "support/test_support.h"
 
 #include <windows.h>
-#include <commdlg.h>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +66,11 @@ class StackleDialog : public testing::Test {
 
   TempDir dir;
 };
+
+// The cases both programs share (program_dialog_test.cpp), over this program's row.
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SharedDialog,
+                         testing::Values(DialogUnderTest{&stackleValues, MainDialogProc}),
+                         ProgramOf);
 
 // ---- start ---------------------------------------------------------------------------------
 
@@ -192,178 +194,6 @@ TEST_F(StackleDialog, ChecksRunInOrderAndOnlyTheFirstFailureIsShown) {
   });
 }
 
-// ---- keys and buttons ----------------------------------------------------------------------
-
-TEST_F(StackleDialog, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
-  Run([](QWidget* dialog) {
-    const int order[] = {1001, 1004, 1005, 1002, IDOK, IDCANCEL, 1000};  // and round again
-    for (int id : order) {
-      Key(dialog, Qt::Key_Tab);
-      EXPECT_TRUE(HasFocus(dialog, id)) << "after Tab, expected control " << id;
-    }
-    Key(dialog, Qt::Key_Backtab);
-    EXPECT_TRUE(HasFocus(dialog, IDCANCEL));
-  });
-}
-
-TEST_F(StackleDialog, EveryMnemonicReachesItsControl) {
-  INT_PTR result = Run([](QWidget* dialog) {
-    const struct {
-      Qt::Key key;
-      int focused;
-    } labels[] = {{Qt::Key_O, 1004}, {Qt::Key_R, 1002}, {Qt::Key_F, 1000}};
-    for (auto label : labels) {
-      Key(dialog, label.key, Qt::AltModifier);
-      EXPECT_TRUE(HasFocus(dialog, label.focused)) << "Alt+" << char(label.key);
-    }
-    std::vector<SeenBox> seen;
-    AnswerBox(seen);
-    Key(dialog, Qt::Key_G, Qt::AltModifier);  // a run from the fields as they start
-    EXPECT_EQ(seen, std::vector<SeenBox>{Warning(enterFilename)});
-    EXPECT_TRUE(HasFocus(dialog, 1001));
-    Key(dialog, Qt::Key_C, Qt::AltModifier);
-  });
-  EXPECT_EQ(result, 0) << "Alt+C closes as \"&Close\" does";
-}
-
-TEST_F(StackleDialog, EnterInAFieldStartsARun) {
-  Run([this](QWidget* dialog) {
-    FillForRun();
-    for (int field : {1000, 1004, 1002}) {
-      SetFocus(Item(field));
-      std::vector<SeenBox> seen;
-      AnswerBox(seen);
-      Key(dialog, Qt::Key_Return);
-      EXPECT_EQ(seen, std::vector<SeenBox>{Done()}) << "Enter in " << field;
-    }
-  });
-}
-
-enum class Closing { closeButton, escapeKey, closeBox };
-
-TEST_F(StackleDialog, CloseEscAndTheCloseBoxEndTheDialog) {
-  for (Closing way : {Closing::closeButton, Closing::escapeKey, Closing::closeBox}) {
-    INT_PTR result = Run([way](QWidget* dialog) {
-      if (way == Closing::closeButton) Click(dialog, IDCANCEL);
-      if (way == Closing::escapeKey) Key(dialog, Qt::Key_Escape);
-      if (way == Closing::closeBox) dialog->windowHandle()->close();
-    });
-    EXPECT_EQ(result, 0) << "way " << static_cast<int>(way);  // EndDialog's 0, not the test's
-    EXPECT_FALSE(IsWindow(mainDialog));
-  }
-}
-
-// ---- the up-down control -------------------------------------------------------------------
-
-enum class Step { upKey, downKey, upArrow, downArrow };
-
-struct UpDownCase {
-  const char* typed;
-  Step step;
-  int times;
-  const char* shown;
-};
-
-TEST_F(StackleDialog, TheFrameCountStepsWithinTwoToNinetyNine) {
-  const UpDownCase cases[] = {
-      {"10", Step::upKey, 1, "11"},       {"10", Step::downArrow, 1, "9"},
-      {"98", Step::upKey, 3, "99"},       {"98", Step::upArrow, 3, "99"},
-      {"3", Step::downKey, 3, "2"},       {"3", Step::downArrow, 3, "2"},
-  };
-  Run([&](QWidget* dialog) {
-    for (const UpDownCase& test : cases) {
-      TypeInto(dialog, 1002, test.typed);
-      for (int time = 0; time < test.times; ++time) {
-        if (test.step == Step::upKey) Key(dialog, Qt::Key_Up);
-        if (test.step == Step::downKey) Key(dialog, Qt::Key_Down);
-        if (test.step == Step::upArrow) ClickArrow(dialog, 1003, true);
-        if (test.step == Step::downArrow) ClickArrow(dialog, 1003, false);
-      }
-      EXPECT_EQ(FieldText(dialog, 1002), test.shown)
-          << test.typed << " stepped " << static_cast<int>(test.step) << " x" << test.times;
-    }
-  });
-}
-
-// ---- choosers ------------------------------------------------------------------------------
-
-struct ChooserCase {
-  int button;
-  int field;
-  const char* title;
-  QString typed;
-  const char* chosen;  // below the test's folder
-};
-
-const ChooserCase kChoosers[] = {
-    {1001, 1000, "Select first image file", "shot08", "shot08.bmp"},
-    {1005, 1004, "Output file", "strip", "strip.bmp"},  // the default extension, "bmp"
-};
-
-TEST_F(StackleDialog, AChosenFileFillsItsFieldWithItsFullName) {
-  Run([this](QWidget* dialog) {
-    for (const ChooserCase& test : kChoosers) {
-      SetField(test.field, dir.Root() + "/");
-      WhenModal<QFileDialog>([&test](QFileDialog* chooser) {
-        EXPECT_EQ(chooser->windowTitle(), test.title);
-        EXPECT_EQ(ChooserFilters(chooser),
-                  QStringList({"Bitmap files (*.bmp,*.dib)", "All files (*.*)"}));
-        TypeInChooser(chooser, test.typed);
-        PressInChooser(chooser, Qt::Key_Return);
-      });
-      Click(dialog, test.button);
-      EXPECT_EQ(FieldText(dialog, test.field), Path(test.chosen));
-    }
-  });
-}
-
-TEST_F(StackleDialog, GivingUpAChooserLeavesItsFieldAlsoAfterTyping) {
-  Run([this](QWidget* dialog) {
-    for (const ChooserCase& test : kChoosers) {
-      for (bool closeBox : {false, true}) {
-        SetField(test.field, Path("sh"));  // a partial name, as the field may hold
-        WhenModal<QFileDialog>([this, closeBox](QFileDialog* chooser) {
-          EXPECT_EQ(chooser->directory().absolutePath().toStdString(), dir.Root())
-              << "opened where the field's name points";
-          TypeInChooser(chooser, "shot09.bmp");
-          if (closeBox) chooser->close();
-          else PressInChooser(chooser, Qt::Key_Escape);
-        });
-        Click(dialog, test.button);
-        EXPECT_EQ(FieldText(dialog, test.field), Path("sh"));
-      }
-    }
-  });
-}
-
-TEST_F(StackleDialog, ChoosersAskForTheirRecordExactly) {
-  const std::string bitmaps(bitmapFilter, sizeof bitmapFilter);
-  const DWORD openFlags = 0x180C, saveFlags = 0xE;  // OFN_NOCHANGEDIR in both
-  ChooserRecorder recorder({std::nullopt, Path("shot09.bmp"), std::nullopt, Path("out")});
-  Run([&](QWidget* dialog) {
-    SetField(1000, "part");
-    Click(dialog, 1001);  // cancelled
-    EXPECT_EQ(FieldText(dialog, 1000), "part");
-    Click(dialog, 1001);
-    EXPECT_EQ(FieldText(dialog, 1000), Path("shot09.bmp"));
-    SetField(1004, std::string(800, 'a'));  // more than a name holds: cut at 767
-    Click(dialog, 1005);
-    EXPECT_EQ(FieldText(dialog, 1004), std::string(800, 'a'));
-    Click(dialog, 1005);
-    EXPECT_EQ(FieldText(dialog, 1004), Path("out.bmp"));
-  });
-  ASSERT_EQ(recorder.choosers.size(), 4u);
-  const char* openTitle = "Select first image file";
-  const char* saveTitle = "Output file";
-  const std::string cut(767, 'a');
-  ExpectChooserRequest(recorder.choosers[0],
-                       {false, bitmaps, "part", openTitle, openFlags, "bmp"});
-  ExpectChooserRequest(recorder.choosers[1],
-                       {false, bitmaps, "part", openTitle, openFlags, "bmp"});
-  ExpectChooserRequest(recorder.choosers[2], {true, bitmaps, cut, saveTitle, saveFlags, "bmp"});
-  ExpectChooserRequest(recorder.choosers[3], {true, bitmaps, cut, saveTitle, saveFlags, "bmp"});
-}
-
 // ---- runs ----------------------------------------------------------------------------------
 
 // What the engine itself reports for a name, called directly with the same fields.
@@ -386,29 +216,6 @@ TEST_F(StackleDialog, NamesReachTheEngineExactlyAsTyped) {
       EXPECT_EQ(FieldText(dialog, 1000), name);
     });
   }
-}
-
-TEST_F(StackleDialog, AfterARunTheFieldsStayAndGlueRepeatsIt) {
-  struct {
-    const char* firstName;
-    SeenBox box;
-  } cases[] = {
-      {"shot07.bmp", Done()},
-      {"shot08.bmp", Warning("Can't open input file\n" + Path("shot10.bmp"))},
-  };
-  Run([&](QWidget* dialog) {
-    for (const auto& test : cases) {
-      FillForRun();
-      SetField(1000, Path(test.firstName));
-      std::vector<std::string> before = Fields(dialog);
-      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{test.box});
-      EXPECT_EQ(Fields(dialog), before);
-      Bytes first = ReadBytes(Path("strip.bmp"));
-      EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{test.box}) << "the same run again";
-      EXPECT_EQ(Fields(dialog), before);
-      EXPECT_EQ(ReadBytes(Path("strip.bmp")), first);
-    }
-  });
 }
 
 TEST_F(StackleDialog, ARunWritesWhatTheCommandLineWritesAndShowsNoWaitCursor) {

@@ -74,7 +74,7 @@ TEST(DialogUnits, FontHeightFromPointsAndDotsPerInch) {
   EXPECT_EQ(winport::FontPixelHeight(8, 144), 16);
 }
 
-TEST(DialogItemNumber, ReadsAsGetDlgItemIntDoes) {
+TEST(ReadDlgItemInt, ReadsAsGetDlgItemIntDoes) {
   struct { const char* text; BOOL isSigned; UINT value; BOOL translated; } cases[] = {
       {"", FALSE, 0, FALSE},
       {"   ", FALSE, 0, FALSE},
@@ -99,7 +99,7 @@ TEST(DialogItemNumber, ReadsAsGetDlgItemIntDoes) {
   };
   for (auto test : cases) {
     BOOL translated = !test.translated;
-    EXPECT_EQ(winport::DialogItemNumber(test.text, test.isSigned, translated), test.value)
+    EXPECT_EQ(winport::ReadDlgItemInt(test.text, test.isSigned, translated), test.value)
         << '"' << test.text << "\" signed " << test.isSigned;
     EXPECT_EQ(translated, test.translated) << '"' << test.text << '"';
   }

@@ -105,7 +105,7 @@ const TextCase kTexts[] = {
 TEST(UpDownRules, BuddyTextIsAPositionOnlyAsDigitsWithBlanksAround) {
   for (const TextCase& c : kTexts) {
     int value = -777;
-    EXPECT_EQ(winport::ParseBuddyText(c.text, value), c.isPosition) << '"' << c.text << '"';
+    EXPECT_EQ(winport::ReadUpDownBuddyInt(c.text, value), c.isPosition) << '"' << c.text << '"';
     if (c.isPosition) EXPECT_EQ(value, c.value) << '"' << c.text << '"';
     if (!c.isPosition) EXPECT_EQ(value, -777) << "a refused text leaves the value";
   }

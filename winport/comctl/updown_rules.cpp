@@ -33,7 +33,7 @@ int StepPosition(const UpDownRange& range, int position, UpDownStep step, bool w
   return static_cast<int>(next);
 }
 
-bool ParseBuddyText(const std::string& text, int& value) {
+bool ReadUpDownBuddyInt(const std::string& text, int& value) {
   size_t at = 0, end = text.size();
   while (at < end && IsBlank(text[at])) ++at;
   while (end > at && IsBlank(text[end - 1])) --end;

@@ -23,9 +23,10 @@ int ClampToRange(const UpDownRange& range, int value);
 // steps and then comes back to its nearest end.
 int StepPosition(const UpDownRange& range, int position, UpDownStep step, bool wrap);
 
-// A buddy's text as a position: decimal digits with an optional sign, blanks around them
+// The up-down control's own reading of its buddy, not GetDlgItemInt's.
+// The buddy's text as a position: decimal digits with an optional sign, blanks around them
 // allowed; false for anything else, an empty text included.
-bool ParseBuddyText(const std::string& text, int& value);
+bool ReadUpDownBuddyInt(const std::string& text, int& value);
 
 // The position as the buddy shows it: plain decimal digits, no thousands separators.
 std::string BuddyText(int position);

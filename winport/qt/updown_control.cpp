@@ -82,7 +82,7 @@ bool UpDownControl::ReadBuddy() {
   auto* field = qobject_cast<QLineEdit*>(buddy.data());
   int value = 0;
   if (!(controlStyle & UDS_SETBUDDYINT) || field == nullptr ||
-      !ParseBuddyText(field->text().toStdString(), value) || !InRange(range, value))
+      !ReadUpDownBuddyInt(field->text().toStdString(), value) || !InRange(range, value))
     return false;
   position = value;
   return true;

@@ -8,7 +8,7 @@
 
 namespace winport {
 
-UINT DialogItemNumber(const char* text, BOOL isSigned, BOOL& translated) {
+UINT ReadDlgItemInt(const char* text, BOOL isSigned, BOOL& translated) {
   translated = FALSE;
   const char* at = text;
   while (*at == ' ' || *at == '\t') ++at;
@@ -52,7 +52,7 @@ UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) 
     if (length >= 0 && length < INT_MAX) {
       std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
       GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
-      value = winport::DialogItemNumber(text.data(), isSigned, ok);
+      value = winport::ReadDlgItemInt(text.data(), isSigned, ok);
     }
   }
   if (translated != nullptr) *translated = ok;
