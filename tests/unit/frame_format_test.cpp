@@ -59,7 +59,9 @@ TEST_P(DeclaredFormats, AreReadOnlyFromFilesHoldingTheRowsTheyDeclare) {
   DeclaredFormat format;
   FileState state;
   EXPECT_EQ(ReadDeclaredFormat(name.c_str(), format, state), row.read);
-  if (row.read == 1) EXPECT_EQ(state.sizeLow, row.bytes.size());
+  if (row.read == 1) {
+    EXPECT_EQ(state.sizeLow, row.bytes.size());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
