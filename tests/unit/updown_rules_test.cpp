@@ -106,8 +106,8 @@ TEST(UpDownRules, BuddyTextIsAPositionOnlyAsDigitsWithBlanksAround) {
   for (const TextCase& c : kTexts) {
     int value = -777;
     EXPECT_EQ(winport::ReadUpDownBuddyInt(c.text, value), c.isPosition) << '"' << c.text << '"';
-    if (c.isPosition) EXPECT_EQ(value, c.value) << '"' << c.text << '"';
-    if (!c.isPosition) EXPECT_EQ(value, -777) << "a refused text leaves the value";
+    int expected = c.isPosition ? c.value : -777;  // a refused text leaves the value
+    EXPECT_EQ(value, expected) << '"' << c.text << '"';
   }
 }
 
