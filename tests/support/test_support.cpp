@@ -10,6 +10,8 @@
 #include <ostream>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TempDir::TempDir() {
   std::error_code ignored;
@@ -87,6 +89,18 @@ ChooserRecorder::ChooserRecorder(std::vector<std::optional<std::string>> answers
 }
 
 ChooserRecorder::~ChooserRecorder() { winport::SetChooserHandler(nullptr); }
+
+std::string LayOutputsToReplace(const TempDir& dir, const std::string& output,
+                                const std::string& extension) {
+  std::filesystem::create_directory(dir.Path("elsewhere"));
+  const std::string target = dir.Path("elsewhere/kept" + extension);
+  WriteBytes(target, Bytes(500, 'o'));
+  EXPECT_EQ(chmod(target.c_str(), 0604), 0);
+  EXPECT_EQ(symlink(target.c_str(), dir.Path("link" + extension).c_str()), 0);
+  WriteBytes(output, Bytes(300, 'o'));
+  EXPECT_EQ(chmod(output.c_str(), 0640), 0);
+  return target;
+}
 
 int WithFileSizeLimit(uint64_t room, const std::function<int()>& run) {
   rlimit saved{};

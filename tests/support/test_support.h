@@ -94,6 +94,12 @@ class ChooserRecorder {
   std::vector<std::optional<std::string>> answers;
 };
 
+// Outputs a finished run must replace, each keeping its mode: output itself (300 bytes, mode
+// 0640), and dir's "link" + extension, a symbolic link to elsewhere/kept + extension (500
+// bytes, mode 0604), whose path is returned.
+std::string LayOutputsToReplace(const TempDir& dir, const std::string& output,
+                                const std::string& extension);
+
 // Runs run with the process's file size limited to room bytes (RLIM_INFINITY: unlimited): a
 // write past it fails as on a full disk, with SIGXFSZ ignored so that the write reports it.
 int WithFileSizeLimit(uint64_t room, const std::function<int()>& run);

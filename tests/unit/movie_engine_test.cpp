@@ -510,13 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
 // keeps leading where it led. A device is written in place.
 TEST_F(MovieEngine, AFinishedMovieReplacesTheOutputKeepingItsModeAndLinks) {
   WriteFrames(7, 2, BmpShape{});
-  ASSERT_EQ(mkdir(dir.Path("elsewhere").c_str(), 0755), 0);
-  const std::string target = dir.Path("elsewhere/kept.avi");
-  WriteBytes(target, Bytes(500, 'o'));
-  ASSERT_EQ(chmod(target.c_str(), 0604), 0);
-  ASSERT_EQ(symlink(target.c_str(), dir.Path("link.avi").c_str()), 0);
-  WriteBytes(Output(), Bytes(300, 'o'));
-  ASSERT_EQ(chmod(Output().c_str(), 0640), 0);
+  const std::string target = LayOutputsToReplace(dir, Output(), ".avi");
   for (const std::string& output : {Output(), dir.Path("link.avi"), std::string("/dev/null")}) {
     ASSERT_EQ(JoinMovie(Frame(7).c_str(), output.c_str(), 2, 25), 1) << output;
   }

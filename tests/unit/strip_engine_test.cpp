@@ -271,13 +271,7 @@ TEST_F(StripEngine, AHeaderThatCannotBeWrittenIsReportedWithTheOutput) {
 // keeps leading where it led, to a file replaced beside its own folder's other files.
 TEST_F(StripEngine, AFinishedStripReplacesTheOutputKeepingItsModeAndLinks) {
   WriteFrames(7, 2, BmpShape{});
-  ASSERT_EQ(mkdir(dir.Path("elsewhere").c_str(), 0755), 0);
-  const std::string target = dir.Path("elsewhere/kept.bmp");
-  WriteBytes(target, Bytes(500, 'o'));
-  ASSERT_EQ(chmod(target.c_str(), 0604), 0);
-  ASSERT_EQ(symlink(target.c_str(), dir.Path("link.bmp").c_str()), 0);
-  WriteBytes(Output(), Bytes(300, 'o'));
-  ASSERT_EQ(chmod(Output().c_str(), 0640), 0);
+  const std::string target = LayOutputsToReplace(dir, Output(), ".bmp");
   for (const std::string& output : {Output(), dir.Path("link.bmp")}) {
     ASSERT_EQ(JoinStrip(Frame(7).c_str(), output.c_str(), 2), 1);
   }

@@ -149,6 +149,60 @@ class WineDialog : public testing::TestWithParam<DialogProgram> {
     ADD_FAILURE() << "the preview showed one picture for a frame period and more";
   }
 
+  // In the chooser: into sub\ as a user goes there, then the name typed, and the chooser gone.
+  void ChooseInSubFolder(const std::string& chooser, const std::string& name) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TypeText(chooser, "sub");
+    PressKeys(chooser, {"Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TypeText(chooser, name);
+    PressKeys(chooser, {"Return"});
+    ASSERT_TRUE(AwaitWindowGone(chooser));
+  }
+
+  // The relative output (and, where firstName is given, first file) typed, 3 frames at 10 fps,
+  // Glue: one "Done." and the output in wine/ itself. shotName names the screenshots.
+  void GlueRelativeNames(const std::string& firstName, const std::string& output,
+                         const std::string& shotName) {
+    if (!firstName.empty()) {
+      PressKeys(dialog, {"alt+f"});
+      TypeText(dialog, firstName);
+    }
+    PressKeys(dialog, {"alt+o"});
+    TypeText(dialog, output);
+    PressKeys(dialog, {"alt+r"});
+    TypeText(dialog, "3");
+    if (IsMovie()) {
+      PressKeys(dialog, {"Tab"});
+      TypeText(dialog, "10");
+    }
+    Screenshot(dialog, Name(shotName));
+    PressKeys(dialog, {"Return"});
+    DismissBox(Name(shotName + "_done"));
+    std::vector<WineBox> boxes = Close();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(HeadlessForm(boxes[0]), GetParam().title + std::string(": Done.\n"));
+    EXPECT_TRUE(Exists(dir.Path("wine/") + output)) << "not in the folder the program started in";
+  }
+
+  // The Linux build, run in linux/ on the same first file and relative output, makes the same
+  // strip byte for byte, or the same movie frame for frame.
+  void ExpectTheLinuxBuildsOutput(const std::string& firstName, const std::string& output) {
+    const DialogProgram& row = GetParam();
+    std::vector<std::string> arguments(row.arguments.begin(), row.arguments.end() - 2);
+    arguments.push_back(firstName);
+    arguments.push_back(output);
+    ASSERT_EQ(RunProgram(row.program, arguments, dir.Path("linux")).standardError,
+              row.title + std::string(": Done.\n"));
+    if (IsMovie()) {
+      ExpectSameMovie(dir.Path("linux/") + output, dir.Path("wine/") + output);
+    } else {
+      EXPECT_EQ(ReadBytes(dir.Path("wine/") + output), ReadBytes(dir.Path("linux/") + output));
+    }
+  }
+
+  bool IsMovie() const { return GetParam().arguments.size() == 4; }
+
   std::string Name(const std::string& what) const { return GetParam().program + ("_" + what); }
 
   TempDir dir;
@@ -245,7 +299,6 @@ TEST_P(WineDialog, AnEmptyFirstNameWarnsAndLeavesTheFocusOnItsChooserButton) {
 // typed afterwards would land there. The Linux build, given the same names, writes the same file.
 TEST_P(WineDialog, ARelativeOutputTypedAfterAChooserLandsInTheStartingFolder) {
   const DialogProgram& row = GetParam();
-  bool movie = row.arguments.size() == 4;
   for (const char* build : {"linux", "wine"}) {
     std::filesystem::create_directory(dir.Path(build) + "/sub");
     LayFrames(dir.Path(build) + "/sub");
@@ -254,41 +307,11 @@ TEST_P(WineDialog, ARelativeOutputTypedAfterAChooserLandsInTheStartingFolder) {
   PressKeys(dialog, {"Tab", "space"});  // the first file's "..." button
   std::string chooser = AwaitWindow("Select first image file");
   ASSERT_NE(chooser, "") << "the first-file chooser did not open";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  TypeText(chooser, "sub");  // into the folder, as a user goes there
-  PressKeys(chooser, {"Return"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  TypeText(chooser, "shot00.bmp");
-  PressKeys(chooser, {"Return"});
-  ASSERT_TRUE(AwaitWindowGone(chooser));
+  ASSERT_NO_FATAL_FAILURE(ChooseInSubFolder(chooser, "shot00.bmp"));
   std::string output = std::string("rel") + row.outputType;
-  PressKeys(dialog, {"alt+o"});
-  TypeText(dialog, output);
-  PressKeys(dialog, {"alt+r"});
-  TypeText(dialog, "3");
-  if (movie) {
-    PressKeys(dialog, {"Tab"});
-    TypeText(dialog, "10");
-  }
-  Screenshot(dialog, Name("after_chooser"));
-  PressKeys(dialog, {"Return"});
-  DismissBox(Name("after_chooser_done"));
-  std::vector<WineBox> boxes = Close();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(HeadlessForm(boxes[0]), row.title + std::string(": Done.\n"));
-  EXPECT_TRUE(Exists(dir.Path("wine/") + output)) << "not in the folder the program started in";
+  ASSERT_NO_FATAL_FAILURE(GlueRelativeNames("", output, "after_chooser"));
   EXPECT_FALSE(Exists(dir.Path("wine/sub/") + output)) << "in the chosen file's folder";
-
-  std::vector<std::string> arguments(row.arguments.begin(), row.arguments.end() - 2);
-  arguments.push_back(dir.Path("linux/sub/shot00.bmp"));
-  arguments.push_back(output);
-  ASSERT_EQ(RunProgram(row.program, arguments, dir.Path("linux")).standardError,
-            row.title + std::string(": Done.\n"));
-  if (movie) {
-    ExpectSameMovie(dir.Path("linux/") + output, dir.Path("wine/") + output);
-  } else {
-    EXPECT_EQ(ReadBytes(dir.Path("wine/") + output), ReadBytes(dir.Path("linux/") + output));
-  }
+  ExpectTheLinuxBuildsOutput(dir.Path("linux/sub/shot00.bmp"), output);
 }
 
 // The output chooser, used to go into sub\ and name a file there, must leave the program where it
@@ -296,49 +319,16 @@ TEST_P(WineDialog, ARelativeOutputTypedAfterAChooserLandsInTheStartingFolder) {
 // frames), and the relative output typed over the chosen name lands there.
 TEST_P(WineDialog, RelativeNamesTypedAfterTheOutputChooserResolveInTheStartingFolder) {
   const DialogProgram& row = GetParam();
-  bool movie = row.arguments.size() == 4;
   std::filesystem::create_directory(dir.Path("wine/sub"));
   Open();
   PressKeys(dialog, {"Tab", "Tab", "Tab", "space"});  // the output's "..." button
   std::string chooser = AwaitWindow("Output file");
   ASSERT_NE(chooser, "") << "the output chooser did not open";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  TypeText(chooser, "sub");
-  PressKeys(chooser, {"Return"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  TypeText(chooser, std::string("chosen") + row.outputType);
-  PressKeys(chooser, {"Return"});
-  ASSERT_TRUE(AwaitWindowGone(chooser));
+  ASSERT_NO_FATAL_FAILURE(ChooseInSubFolder(chooser, std::string("chosen") + row.outputType));
   std::string output = std::string("rel") + row.outputType;
-  PressKeys(dialog, {"alt+f"});
-  TypeText(dialog, "shot00.bmp");
-  PressKeys(dialog, {"alt+o"});
-  TypeText(dialog, output);
-  PressKeys(dialog, {"alt+r"});
-  TypeText(dialog, "3");
-  if (movie) {
-    PressKeys(dialog, {"Tab"});
-    TypeText(dialog, "10");
-  }
-  Screenshot(dialog, Name("after_output_chooser"));
-  PressKeys(dialog, {"Return"});
-  DismissBox(Name("after_output_chooser_done"));
-  std::vector<WineBox> boxes = Close();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(HeadlessForm(boxes[0]), row.title + std::string(": Done.\n"));
-  EXPECT_TRUE(Exists(dir.Path("wine/") + output)) << "not in the folder the program started in";
+  ASSERT_NO_FATAL_FAILURE(GlueRelativeNames("shot00.bmp", output, "after_output_chooser"));
   EXPECT_EQ(NamesIn(dir.Path("wine/sub")).size(), 0u) << "the chooser's folder got a file";
-
-  std::vector<std::string> arguments(row.arguments.begin(), row.arguments.end() - 2);
-  arguments.push_back("shot00.bmp");
-  arguments.push_back(output);
-  ASSERT_EQ(RunProgram(row.program, arguments, dir.Path("linux")).standardError,
-            row.title + std::string(": Done.\n"));
-  if (movie) {
-    ExpectSameMovie(dir.Path("linux/") + output, dir.Path("wine/") + output);
-  } else {
-    EXPECT_EQ(ReadBytes(dir.Path("wine/") + output), ReadBytes(dir.Path("linux/") + output));
-  }
+  ExpectTheLinuxBuildsOutput("shot00.bmp", output);
 }
 
 std::string WindowsName(const std::string& path) {
