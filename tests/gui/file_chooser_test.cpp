@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -287,13 +288,17 @@ TEST_F(FileChooser, ColumnsShowWholeValuesAtThisScale) {
 
 // Whatever the user chose, in whichever folder, the next run starts as this one did: the
 // chooser leaves nothing in the user's settings.
+// The home folder is the test's own, so that no other test planting settings meets this one;
+// ctest runs each test in a process of its own, and Qt finds its settings' folder from the home
+// folder when they are first asked for.
 TEST_F(FileChooser, LeavesNothingInTheUsersSettings) {
+  QByteArray home = qgetenv("HOME");
+  std::filesystem::create_directories(Path("home"));
+  qputenv("HOME", QByteArray::fromStdString(Path("home")));
   QString settingsFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/QtProject.conf");
-  QFile before(settingsFile);
-  bool existed = before.open(QIODevice::ReadOnly);
-  QByteArray kept = existed ? before.readAll() : QByteArray();
-  before.close();
+  ASSERT_TRUE(settingsFile.startsWith(QString::fromStdString(Path("home"))))
+      << settingsFile.toStdString();
   for (bool save : {false, true}) {
     ChooserCall call(768, Path(""));
     call.record.Flags = save ? saveFlags : openFlags;
@@ -303,9 +308,8 @@ TEST_F(FileChooser, LeavesNothingInTheUsersSettings) {
     });
     EXPECT_TRUE(save ? call.Save() : call.Open());
   }
-  QFile after(settingsFile);
-  ASSERT_EQ(after.open(QIODevice::ReadOnly), existed) << settingsFile.toStdString();
-  EXPECT_EQ(after.readAll(), kept) << settingsFile.toStdString() << " changed";
+  qputenv("HOME", home);
+  EXPECT_FALSE(QFile::exists(settingsFile)) << settingsFile.toStdString() << " written";
 }
 
 TEST_F(FileChooser, OpenRefusesAMissingFileWithABoxAndStaysOpen) {
