@@ -26,8 +26,8 @@ case "${1:-}" in
   --build-only) packages=("${build[@]}") ;;
   --package) packages=("${build[@]}" "${package[@]}") ;;
   --screenshots) packages=("${build[@]}" "${screenshots[@]}") ;;
-  --bench) packages=("${build[@]}" hyperfine time python3 ffmpeg imagemagick python3-pil xvfb
-                    xdotool) ;;
+  --bench) packages=("${build[@]}" hyperfine time python3 ffmpeg imagemagick python3-pil
+                    pkg-config xvfb xdotool) ;;
   *) echo "usage: $0 [--build-only | --package | --screenshots | --bench]" >&2; exit 2 ;;
 esac
 missing=()
