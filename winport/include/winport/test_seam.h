@@ -44,6 +44,11 @@ void SetFileTrace(std::vector<std::string>* record);
 // any byte is read. An empty function ends it.
 void SetFileCallHook(std::function<void(const std::string& entry)> hook);
 
+// Makes every read lease CreateFileA asks for be refused, as the kernel refuses one on another
+// user's file or on a file system without leases, until called with false: the reader then
+// goes on unleased.
+void SetLeasesRefused(bool refused);
+
 // Makes the named call (one of those traced) fail from now on; an empty name ends it.
 void SetFailingCall(const std::string& name);
 
