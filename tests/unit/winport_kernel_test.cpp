@@ -45,6 +45,71 @@ TEST(WinportFiles, ShareModeZeroHoldsTheFileAgainstEveryOtherOpen) {
   CloseHandle(again);
 }
 
+// Two opens of one file as Windows' sharing decides them: together exactly when each shares
+// what the other does (read or write), in either order.
+struct ShareOpen {
+  const char* name;
+  DWORD access;
+  DWORD share;
+};
+
+const ShareOpen readerSharingRead{"reader sharing read", GENERIC_READ, FILE_SHARE_READ};
+const ShareOpen readerSharingAll{"reader sharing all", GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE};
+const ShareOpen readerSharingWrite{"reader sharing write", GENERIC_READ, FILE_SHARE_WRITE};
+const ShareOpen readerAlone{"reader sharing nothing", GENERIC_READ, 0};
+const ShareOpen writerAlone{"writer sharing nothing", GENERIC_WRITE, 0};
+const ShareOpen writerSharingRead{"writer sharing read", GENERIC_WRITE, FILE_SHARE_READ};
+const ShareOpen writerSharingWrite{"writer sharing write", GENERIC_WRITE, FILE_SHARE_WRITE};
+const ShareOpen writerSharingAll{"writer sharing all", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE};
+
+HANDLE OpenShared(const std::string& path, const ShareOpen& open) {
+  return CreateFileA(path.c_str(), open.access, open.share, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+struct SharePair {
+  ShareOpen first, second;
+  bool together;
+};
+
+TEST(WinportFiles, SharingAdmitsASecondOpenExactlyWhenBothShareWhatTheOtherDoes) {
+  const SharePair pairs[] = {
+      {readerSharingRead, readerSharingRead, true},
+      {readerSharingRead, readerSharingAll, true},
+      {writerSharingWrite, writerSharingWrite, true},
+      {readerSharingAll, writerSharingAll, true},
+      {readerSharingRead, writerAlone, false},
+      {readerSharingRead, writerSharingRead, false},
+      {readerSharingRead, readerAlone, false},
+      {readerSharingRead, readerSharingWrite, false},
+      {writerSharingRead, writerSharingRead, false},
+      {writerAlone, readerAlone, false},
+  };
+  TempDir dir;
+  const std::string path = dir.Path("frame.bmp");
+  WriteBytes(path, Bytes{1, 2, 3});
+  for (const SharePair& pair : pairs) {
+    for (bool swapped : {false, true}) {
+      const ShareOpen& first = swapped ? pair.second : pair.first;
+      const ShareOpen& second = swapped ? pair.first : pair.second;
+      SCOPED_TRACE(std::string(first.name) + ", then " + second.name);
+      HANDLE held = OpenShared(path, first);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+      HANDLE joined = OpenShared(path, second);
+      EXPECT_EQ(joined != INVALID_HANDLE_VALUE, pair.together);
+      if (joined != INVALID_HANDLE_VALUE) {
+        CloseHandle(joined);
+      } else {
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+      }
+      CloseHandle(held);
+    }
+  }
+  EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
+}
+
 TEST(WinportFiles, DevicesTakeNoShareModes) {
   // A lock on /dev/null would hold it against every process on the machine, not one file.
   HANDLE first = CreateAlways("/dev/null");

@@ -6,13 +6,13 @@
 
 #include "call_trace.h"
 #include "long_io.h"
+#include "share_modes.h"
 
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,14 +116,12 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
   struct stat status;
   if (fstat(fd, &status) != 0 || !IsOpenableKind(status)) return Fail(fd, EACCES);
   if (access != 0) {
-    // Share mode 0 holds the file alone; any other open shares with its like. The lock comes
-    // before truncation, so a create that loses to a holder empties nothing. Devices (NUL) take
-    // no share modes: their lock would hold them against every process on the machine.
+    // The share modes come before truncation, so a create that loses to a holder empties
+    // nothing. Devices (NUL) take none: their lock would hold them against every process on
+    // the machine.
     bool regular = S_ISREG(status.st_mode);
-    int lock = shareMode == 0 ? LOCK_EX : LOCK_SH;
-    while (regular && flock(fd, lock | LOCK_NB) != 0) {
-      if (errno != EINTR) return Fail(fd, errno);
-    }
+    int refused = regular ? HoldShareModes(fd, access, shareMode) : 0;
+    if (refused != 0) return Fail(fd, refused);
     if (disposition == CREATE_ALWAYS && regular && ftruncate(fd, 0) != 0) return Fail(fd, errno);
     if (!SetBlocking(fd, regular, access)) return Fail(fd, errno);
     RememberName(fd, name);

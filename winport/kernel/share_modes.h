@@ -1,0 +1,12 @@
+// Inside winport only: Windows' share modes over flock(2), for CreateFileA and DeleteFileA.
+#pragma once
+
+#include <windows.h>
+
+namespace winport {
+
+// Holds an open regular file as Windows' sharing would: 0, or the errno that refuses the open
+// (EWOULDBLOCK when another open's share mode excludes this one).
+int HoldShareModes(int fd, DWORD access, DWORD shareMode);
+
+}  // namespace winport
