@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -194,4 +195,18 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   result.exitStatus = WaitFor(child, deadline, result.timedOut);
   if (!drained) result.timedOut = true, result.exitStatus = -1;
   return result;
+}
+
+pid_t ForkRunning(const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child == 0) _exit(body());  // _exit: the test's own exit handlers stay the parent's
+  return child;
+}
+
+int WaitForChild(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ProcessResult {
@@ -38,3 +39,12 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const ProcessOptions& options = {});
 
 std::string ProgramPath(const std::string& program);
+
+// Runs body in a forked copy of this process, which then exits with body's result: another
+// process for a test that needs no program file, running while the test goes on. -1 when no
+// process could be made.
+pid_t ForkRunning(const std::function<int()>& body);
+
+// Waits for a child ForkRunning made and gives its wait status (WIFEXITED, WTERMSIG...); -1
+// when there is no such child.
+int WaitForChild(pid_t child);

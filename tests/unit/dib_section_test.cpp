@@ -197,14 +197,21 @@ TEST_F(DibSection, DeletedHandlesAreRefused) {
   bitmap = nullptr;
 }
 
-// Share mode 0: a frame another program holds, even only for reading, does not load; once
-// loaded, the file is let go.
-TEST_F(DibSection, FileIsHeldExclusivelyWhileItLoads) {
+// Shared with readers, as the platform's loader reads: a frame another program reads sharing
+// read loads, one a writer holds does not; once loaded, the file is let go.
+TEST_F(DibSection, FileIsSharedWithReadersButNotWritersWhileItLoads) {
   HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(Load(path), nullptr);
+  HANDLE loaded = Load(path);
+  EXPECT_NE(loaded, nullptr);
+  DeleteObject(loaded);
   CloseHandle(reader);
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Load(path), nullptr);
+  CloseHandle(held);
   HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_NE(writer, INVALID_HANDLE_VALUE);

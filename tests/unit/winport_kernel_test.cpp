@@ -1,7 +1,9 @@
 // winport's files, number conversion and formatting, as the programs rely on them.
 #include "support/avi_movies.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
+#include "../../winport/kernel/file_descriptors.h"
 #include "../../winport/kernel/long_io.h"
 
 #include <stdlib.h>
@@ -9,11 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,6 +84,7 @@ TEST(WinportFiles, SharingAdmitsASecondOpenExactlyWhenBothShareWhatTheOtherDoes)
   const SharePair pairs[] = {
       {readerSharingRead, readerSharingRead, true},
       {readerSharingRead, readerSharingAll, true},
+      {readerSharingAll, readerSharingAll, true},
       {writerSharingWrite, writerSharingWrite, true},
       {readerSharingAll, writerSharingAll, true},
       {readerSharingRead, writerAlone, false},
@@ -85,6 +92,9 @@ TEST(WinportFiles, SharingAdmitsASecondOpenExactlyWhenBothShareWhatTheOtherDoes)
       {readerSharingRead, readerAlone, false},
       {readerSharingRead, readerSharingWrite, false},
       {writerSharingRead, writerSharingRead, false},
+      // Locks alone would let these two share: the reader's lease refuses the writer.
+      {readerSharingRead, writerSharingWrite, false},
+      {readerSharingRead, writerSharingAll, false},
       {writerAlone, readerAlone, false},
   };
   TempDir dir;
@@ -108,6 +118,104 @@ TEST(WinportFiles, SharingAdmitsASecondOpenExactlyWhenBothShareWhatTheOtherDoes)
     }
   }
   EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
+}
+
+// Another process holding path open for writing, as a shell's `exec 3>>path` does, and taking
+// no lock: from the constructor's return until this ends.
+class OtherProcessWriting {
+ public:
+  explicit OtherProcessWriting(const std::string& path) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    child = ForkRunning([&] {
+      close(ready[0]), close(release[1]);
+      int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      char opened = fd >= 0 ? 'y' : 'n';
+      char end;
+      return write(ready[1], &opened, 1) == 1 && read(release[0], &end, 1) == 0 ? 0 : 1;
+    });
+    close(ready[1]), close(release[0]);
+    releaseEnd = release[1];
+    char opened = 'n';
+    holding = read(ready[0], &opened, 1) == 1 && opened == 'y';
+    close(ready[0]);
+  }
+  ~OtherProcessWriting() {
+    close(releaseEnd);
+    if (child > 0) WaitForChild(child);
+  }
+  bool Holding() const { return holding; }
+
+ private:
+  pid_t child = -1;
+  int releaseEnd = -1;
+  bool holding = false;
+};
+
+struct OpenBesideAWriter {
+  const char* name;
+  DWORD share;
+  bool leasesRefused;
+  bool opens;
+};
+
+TEST(WinportLeases, AReaderThatDoesNotShareWriteIsRefusedAFileAnotherProcessWrites) {
+  const OpenBesideAWriter cases[] = {
+      {"sharing read", FILE_SHARE_READ, false, false},
+      {"sharing nothing", 0, false, false},
+      {"sharing read and write", FILE_SHARE_READ | FILE_SHARE_WRITE, false, true},
+      // Without a lease (another user's file, a file system without leases) it goes on.
+      {"sharing read, no lease granted", FILE_SHARE_READ, true, true},
+  };
+  TempDir dir;
+  const std::string path = dir.Path("frame.bmp");
+  WriteBytes(path, Bytes{1, 2, 3});
+  OtherProcessWriting writer(path);
+  ASSERT_TRUE(writer.Holding());
+  for (const OpenBesideAWriter& beside : cases) {
+    SCOPED_TRACE(beside.name);
+    winport::SetLeasesRefused(beside.leasesRefused);
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, beside.share, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    winport::SetLeasesRefused(false);
+    EXPECT_EQ(reader != INVALID_HANDLE_VALUE, beside.opens);
+    if (reader != INVALID_HANDLE_VALUE) {
+      CloseHandle(reader);
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+  }
+}
+
+// The kernel breaks a read lease for a writer that waits: it signals the holder, which must
+// live through it, and keeps the writer waiting until the holder closes.
+TEST(WinportLeases, AnotherProcessWritesALeasedFrameOnlyOnceTheReaderHasClosedIt) {
+  TempDir dir;
+  const std::string path = dir.Path("frame.bmp");
+  WriteBytes(path, Bytes{1});
+  HANDLE reader = OpenShared(path, readerSharingRead);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  int leased = winport::DescriptorOf(reader);
+  ASSERT_EQ(fcntl(leased, F_GETLEASE), F_RDLCK);
+  std::atomic<bool> written{false};
+  ProcessResult appended;
+  std::thread writer([&] {
+    appended = RunProgram("/bin/sh", {"-c", "printf w >> frame.bmp"}, dir.Root());
+    written = true;
+  });
+  // A breaking lease reads as the type it is being broken to: the writer is in its open.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (fcntl(leased, F_GETLEASE) == F_RDLCK && !written &&
+         std::chrono::steady_clock::now() < deadline) {
+    usleep(1000);
+  }
+  EXPECT_EQ(fcntl(leased, F_GETLEASE), F_UNLCK);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadBytes(path), Bytes{1});
+  CloseHandle(reader);
+  writer.join();
+  EXPECT_EQ(appended.exitStatus, 0);
+  EXPECT_EQ(ReadBytes(path), (Bytes{1, 'w'}));
 }
 
 TEST(WinportFiles, DevicesTakeNoShareModes) {

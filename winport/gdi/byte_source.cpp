@@ -48,9 +48,11 @@ bool MemorySource::SkipBytes(uint64_t count) {
   return true;
 }
 
+// Shared with other readers, as the platform's loader opens a bitmap: a frame that another
+// program is reading still loads.
 FileSource::FileSource(LPCSTR name) {
-  file = CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD high = 0;
   DWORD low = GetFileSize(file, &high);
