@@ -312,6 +312,63 @@ TEST(WinportFiles, CreateNewMakesOnlyAFileThatIsNotThereNorBehindALink) {
   EXPECT_FALSE(Exists(dir.Path("nowhere.bmp")));
 }
 
+// The umask a test asks for, until it ends.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : saved(umask(mask)) {}
+  ~Umask() { umask(saved); }
+
+ private:
+  mode_t saved;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+struct TemplateCase {
+  const char* name;
+  DWORD disposition;
+  bool exists;          // the created name is there beforehand, mode 0604
+  mode_t templateMode;  // 0: no template
+  mode_t mask;
+  mode_t mode;
+};
+
+TEST(WinportFiles, ANewFileTakesItsTemplatesPermissionsNeverAWiderDefault) {
+  const TemplateCase cases[] = {
+      {"new file from a 0600 template", CREATE_NEW, false, 0600, 022, 0600},
+      {"always, from a 0640 template", CREATE_ALWAYS, false, 0640, 022, 0640},
+      {"the umask still applies", CREATE_NEW, false, 0666, 027, 0640},
+      {"no template: the default", CREATE_NEW, false, 0, 022, 0644},
+      {"no template, no umask", CREATE_ALWAYS, false, 0, 0, 0666},
+      {"an existing file keeps its own", CREATE_ALWAYS, true, 0600, 022, 0604},
+  };
+  for (const TemplateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    HANDLE model = nullptr;
+    if (c.templateMode != 0) {
+      WriteBytes(dir.Path("output.bmp"), Bytes{1});
+      ASSERT_EQ(chmod(dir.Path("output.bmp").c_str(), c.templateMode), 0);
+      model = OpenShared(dir.Path("output.bmp"), writerAlone);
+      ASSERT_NE(model, INVALID_HANDLE_VALUE);
+    }
+    if (c.exists) {
+      WriteBytes(dir.Path("new.bmp"), Bytes{2});
+      ASSERT_EQ(chmod(dir.Path("new.bmp").c_str(), 0604), 0);
+    }
+    Umask mask(c.mask);
+    HANDLE made = CreateFileA(dir.Path("new.bmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                              c.disposition, FILE_ATTRIBUTE_NORMAL, model);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    if (model != nullptr) CloseHandle(model);
+    EXPECT_EQ(ModeOf(dir.Path("new.bmp")), c.mode);
+  }
+}
+
 TEST(WinportFiles, MoveReplacesOnlyWhenAskedAndKeepsTheReplacedPermissions) {
   TempDir dir;
   WriteBytes(dir.Path("new"), Bytes{'n'});

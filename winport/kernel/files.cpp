@@ -79,6 +79,19 @@ int OpenFlags(DWORD access, DWORD disposition) {
   }
 }
 
+// A file made with a template takes the template's permission bits, the umask still applying,
+// as Windows gives it the template's attributes: a file written to replace an output is then
+// never readable wider than that output. Only a create asks, and only of a given template.
+mode_t CreationMode(DWORD disposition, HANDLE templateFile) {
+  bool creates = disposition == CREATE_NEW || disposition == CREATE_ALWAYS;
+  struct stat status;
+  if (!creates || templateFile == nullptr || fstat(DescriptorOf(templateFile), &status) != 0 ||
+      !S_ISREG(status.st_mode)) {
+    return 0666;
+  }
+  return status.st_mode & 0777;
+}
+
 // Windows opens files, not folders or pipes; character devices (NUL, CON) it does open.
 bool IsOpenableKind(const struct stat& status) {
   return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode);
@@ -109,9 +122,9 @@ FILETIME FileTimeOf(const struct timespec& time) {
 using namespace winport;
 
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES,
-                          DWORD disposition, DWORD, HANDLE) {
+                          DWORD disposition, DWORD, HANDLE templateFile) {
   if (name == nullptr || name[0] == '\0') return Fail(-1, ENOENT);
-  int fd = open(name, OpenFlags(access, disposition), 0666);
+  int fd = open(name, OpenFlags(access, disposition), CreationMode(disposition, templateFile));
   if (fd < 0) return Fail(-1, errno);
   struct stat status;
   if (fstat(fd, &status) != 0 || !IsOpenableKind(status)) return Fail(fd, EACCES);
