@@ -410,6 +410,60 @@ TEST(WinportFiles, DeleteRemovesFilesAndLinksButNoFolder) {
   EXPECT_EQ(NamesIn(dir.Root()), std::vector<std::string>{"folder"});
 }
 
+struct DeleteBesideAnOpen {
+  ShareOpen holder;
+  bool deletes;
+};
+
+TEST(WinportFiles, DeleteRefusesAFileAnOpenHoldsAndDeletesItOnceLetGo) {
+  const ShareOpen attributesOnly{"attributes only", 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE};
+  const DeleteBesideAnOpen cases[] = {
+      {writerAlone, false},
+      {readerAlone, false},
+      {readerSharingRead, false},
+      {writerSharingAll, false},
+      {attributesOnly, true},  // holds no lock: the frame checks' open
+  };
+  TempDir dir;
+  const std::string path = dir.Path("strip.bmp");
+  for (const DeleteBesideAnOpen& c : cases) {
+    SCOPED_TRACE(c.holder.name);
+    WriteBytes(path, Bytes{1, 2});
+    HANDLE held = OpenShared(path, c.holder);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(DeleteFileA(path.c_str()), c.deletes ? TRUE : FALSE);
+    if (!c.deletes) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+      EXPECT_EQ(ReadBytes(path), (Bytes{1, 2}));
+    }
+    CloseHandle(held);
+    if (!c.deletes) {
+      EXPECT_TRUE(DeleteFileA(path.c_str()));
+    }
+    EXPECT_FALSE(Exists(path));
+  }
+}
+
+// A file the deleting user may not read (its folder lets it delete) takes no lock from it:
+// it is deleted as before.
+TEST(WinportFiles, DeleteRemovesAFileItCannotOpenForReading) {
+  TempDir dir;
+  const std::string path = dir.Path("unreadable.bmp");
+  WriteBytes(path, Bytes{1});
+  ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+  ASSERT_EQ(chmod(dir.Root().c_str(), 0777), 0);
+  pid_t child = ForkRunning([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
+    if (open(path.c_str(), O_RDONLY) >= 0) return 4;
+    return DeleteFileA(path.c_str()) ? 0 : 1;
+  });
+  int status = WaitForChild(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not deleted, 3: could not drop root, 4: readable";
+  EXPECT_FALSE(Exists(path));
+}
+
 TEST(WinportFiles, HandlesTellTheirKindTheirFileThroughLinksAndTheLastWrite) {
   TempDir dir;
   WriteBytes(dir.Path("target.bmp"), Bytes(10, 1));

@@ -4,10 +4,14 @@
 
 #include <windows.h>
 
+#include "call_trace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +20,44 @@ namespace {
 BOOL Fail(int error) {
   SetLastError(winport::ErrorOf(error));
   return FALSE;
+}
+
+BOOL Succeed() {
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+const char* BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+// "MoveFileExA .strip.bmp.part1 strip.bmp" in the file trace, as the call is made. Nothing is
+// built unless a test reads the trace, which keeps DeleteFileA safe in a signal handler.
+void NoteNameCall(const char* call, const char* first, const char* second = nullptr) {
+  if (!winport::IsTracingFiles()) return;
+  std::string entry = std::string(call) + " " + BaseName(first);
+  if (second != nullptr) entry += std::string(" ") + BaseName(second);
+  winport::TraceFileCall(entry);
+}
+
+BOOL Unlink(const char* name) { return unlink(name) == 0 ? Succeed() : Fail(errno); }
+
+// Windows deletes no file that an open holds. Taking the lock every CreateFileA holds a file
+// with, shared or alone, tells whether one does; the name goes while the lock keeps others
+// out. A file this process may not read takes no such lock from it, so it goes as before.
+BOOL UnlinkUnlessHeld(const char* name) {
+  int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == EACCES ? Unlink(name) : Fail(errno);
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    int refused = errno;
+    close(fd);
+    return Fail(refused);
+  }
+  BOOL deleted = Unlink(name);
+  close(fd);
+  return deleted;
 }
 
 // A program that writes a new file and moves it over its output means the output's own
@@ -29,13 +71,15 @@ bool TakePermissionsOf(const char* replaced, const char* moved) {
 
 }  // namespace
 
+// Async-signal-safe, for a console control routine that removes a half-written file: system
+// calls alone, nothing allocated unless the file trace is on.
 BOOL WINAPI DeleteFileA(LPCSTR name) {
   if (name == nullptr || name[0] == '\0') return Fail(ENOENT);
+  NoteNameCall("DeleteFileA", name);
   struct stat status;
-  if (lstat(name, &status) == 0 && S_ISDIR(status.st_mode)) return Fail(EISDIR);
-  if (unlink(name) != 0) return Fail(errno);
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
+  if (lstat(name, &status) != 0) return Fail(errno);
+  if (S_ISDIR(status.st_mode)) return Fail(EISDIR);
+  return S_ISREG(status.st_mode) ? UnlinkUnlessHeld(name) : Unlink(name);
 }
 
 // rename(2) is the one step that replaces a name: no reader ever finds the name missing or
