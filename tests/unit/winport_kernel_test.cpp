@@ -10,11 +10,18 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -488,6 +495,81 @@ TEST(WinportFiles, HandlesTellTheirKindTheirFileThroughLinksAndTheLastWrite) {
   HANDLE device = OpenForReading("/dev/null");
   EXPECT_EQ(GetFileType(device), static_cast<DWORD>(FILE_TYPE_CHAR));
   CloseHandle(device);
+}
+
+// From now on, in this process (a forked child), every fsync fails with error, as on a disk
+// that fails its writes or has no room left for them; true when the kernel took the filter.
+bool FailEveryFsyncWith(int error) {
+  unsigned failed = SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA);
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, failed),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{sizeof filter / sizeof filter[0], filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Runs call in a forked child whose every fsync fails with error; gives the child's exit code:
+// 0 for FALSE with lastError as GetLastError, 1 for TRUE, 2 for another error, 3 when no
+// failure could be set up.
+int ExitCodeWithFailingFsync(int error, DWORD lastError, const std::function<BOOL()>& call) {
+  pid_t child = ForkRunning([&] {
+    if (!FailEveryFsyncWith(error)) return 3;
+    if (call()) return 1;
+    return GetLastError() == lastError ? 0 : 2;
+  });
+  int status = WaitForChild(child);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WinportFlush, AFileFlushesADeviceHasNothingToFlushAndNoHandleFails) {
+  TempDir dir;
+  std::vector<std::string> trace;
+  winport::SetFileTrace(&trace);
+  HANDLE file = CreateAlways(dir.Path("strip.bmp"));
+  HANDLE device = CreateAlways("/dev/null");
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_NE(device, INVALID_HANDLE_VALUE);
+  DWORD done = 0;
+  ASSERT_TRUE(WriteFile(file, "BM", 2, &done, nullptr));
+  EXPECT_TRUE(FlushFileBuffers(file));
+  EXPECT_TRUE(FlushFileBuffers(device));
+  winport::SetFileTrace(nullptr);
+  EXPECT_EQ(trace, (std::vector<std::string>{"CreateFileA strip.bmp", "CreateFileA null",
+                                             "WriteFile strip.bmp 2", "FlushFileBuffers strip.bmp",
+                                             "FlushFileBuffers null"}));
+  CloseHandle(file);
+  CloseHandle(device);
+  for (HANDLE none : {INVALID_HANDLE_VALUE, static_cast<HANDLE>(nullptr), file}) {
+    EXPECT_FALSE(FlushFileBuffers(none));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  }
+}
+
+struct DiskFailure {
+  const char* name;
+  int error;
+  DWORD lastError;
+};
+
+const DiskFailure diskFailures[] = {{"I/O error", EIO, ERROR_IO_DEVICE},
+                                    {"no room", ENOSPC, ERROR_DISK_FULL},
+                                    {"over quota", EDQUOT, ERROR_DISK_FULL}};
+
+TEST(WinportFlush, AFailingDiskFailsTheFlushWithItsWindowsCode) {
+  TempDir dir;
+  for (const DiskFailure& failure : diskFailures) {
+    SCOPED_TRACE(failure.name);
+    HANDLE file = CreateAlways(dir.Path("strip.bmp"));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ExitCodeWithFailingFsync(failure.error, failure.lastError,
+                                       [&] { return FlushFileBuffers(file); }),
+              0) << "1: flushed, 2: another error, 3: no failure set up";
+    CloseHandle(file);
+  }
 }
 
 // The hook for long I/O: each read and write loop calls it while it goes on, the AVI writer's

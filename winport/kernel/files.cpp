@@ -32,6 +32,8 @@ DWORD ErrorOf(int error) {
     case EACCES: case EPERM: case EISDIR: case EROFS: return ERROR_ACCESS_DENIED;
     case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
+    case EIO: return ERROR_IO_DEVICE;
     case EBADF: return ERROR_INVALID_HANDLE;
     default: return ERROR_INVALID_PARAMETER;
   }
@@ -183,6 +185,22 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LP
   }
   if (done != nullptr) *done = total;
   return result;
+}
+
+// What the file's writes left in the page cache reaches the disk, or the disk's failure is
+// reported. A device or a pipe keeps no file data to write back (fsync refuses it with
+// EINVAL): NUL written as an output flushes as on Windows.
+BOOL WINAPI FlushFileBuffers(HANDLE file) {
+  int fd = DescriptorOf(file);
+  NoteFileCall("FlushFileBuffers", fd);
+  while (fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL) break;
+    lastError = ErrorOf(errno);
+    return FALSE;
+  }
+  lastError = ERROR_SUCCESS;
+  return TRUE;
 }
 
 BOOL WINAPI CloseHandle(HANDLE file) {
