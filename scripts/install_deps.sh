@@ -12,7 +12,8 @@
 # fonts-wine brings its stand-ins for the dialog font and the caption buttons' symbols.
 # The X library's headers build the window module, which asks the window manager for a frame.
 # openbox is the window manager the desktop tests see the windows through; at-spi2-core and
-# python3-pyatspi the accessibility bus they read the dialogs over.
+# python3-pyatspi the accessibility bus they read the dialogs over. acl's setfacl gives the
+# kernel tests' files the ACLs that ReplaceFileA must carry.
 set -euo pipefail
 build=(cmake ninja-build g++ binutils-mingw-w64-i686 qt6-base-dev qt6-qpa-plugins libxcb1-dev
        fonts-liberation)
@@ -22,7 +23,7 @@ case "${1:-}" in
   "") packages=("${build[@]}" "${package[@]}" "${screenshots[@]}"
                 g++-mingw-w64-i686 ffmpeg wine wine32:i386 fonts-wine
                 desktop-file-utils groff-base lintian appstream
-                openbox dbus-daemon at-spi2-core python3-pyatspi) ;;
+                openbox dbus-daemon at-spi2-core python3-pyatspi acl) ;;
   --build-only) packages=("${build[@]}") ;;
   --package) packages=("${build[@]}" "${package[@]}") ;;
   --screenshots) packages=("${build[@]}" "${screenshots[@]}") ;;

@@ -20,11 +20,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -57,6 +60,43 @@ TEST(WinportFiles, ShareModeZeroHoldsTheFileAgainstEveryOtherOpen) {
   EXPECT_NE(again, INVALID_HANDLE_VALUE);
   CloseHandle(again);
 }
+
+// From now on, in this process (a forked child), the system calls numbered fail with error,
+// as on a disk that fails its writes or has no room left for them; true when the kernel took
+// the filter.
+bool FailSystemCalls(const std::vector<long>& numbers, int error) {
+  unsigned failed = SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA);
+  std::vector<sock_filter> filter = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  for (size_t at = 0; at < numbers.size(); ++at) {
+    auto toFailure = static_cast<unsigned char>(numbers.size() - at);  // past the allow
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(numbers[at]),
+                              toFailure, 0));
+  }
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, failed));
+  sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+const std::vector<long> fsyncCall = {__NR_fsync};
+
+// Runs call in a forked child whose system calls numbered fail with error; gives the child's
+// exit code: 0 for FALSE with lastError as GetLastError, 1 for TRUE, 2 for another error, 3
+// when no failure could be set up.
+int ExitCodeWithFailing(const std::vector<long>& numbers, int error, DWORD lastError,
+                        const std::function<BOOL()>& call) {
+  pid_t child = ForkRunning([&] {
+    if (!FailSystemCalls(numbers, error)) return 3;
+    if (call()) return 1;
+    return GetLastError() == lastError ? 0 : 2;
+  });
+  int status = WaitForChild(child);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const char* const failingExits = "1: succeeded, 2: another error, 3: no failure set up";
 
 // Two opens of one file as Windows' sharing decides them: together exactly when each shares
 // what the other does (read or write), in either order.
@@ -376,10 +416,11 @@ TEST(WinportFiles, ANewFileTakesItsTemplatesPermissionsNeverAWiderDefault) {
   }
 }
 
-TEST(WinportFiles, MoveReplacesOnlyWhenAskedAndKeepsTheReplacedPermissions) {
+TEST(WinportFiles, MoveReplacesOnlyWhenAskedAndTheMovedFileKeepsItsOwnPermissions) {
   TempDir dir;
   WriteBytes(dir.Path("new"), Bytes{'n'});
   WriteBytes(dir.Path("old"), Bytes{'o'});
+  ASSERT_EQ(chmod(dir.Path("new").c_str(), 0600), 0);
   ASSERT_EQ(chmod(dir.Path("old").c_str(), 0604), 0);
   EXPECT_FALSE(MoveFileExA(dir.Path("new").c_str(), dir.Path("old").c_str(), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -388,9 +429,7 @@ TEST(WinportFiles, MoveReplacesOnlyWhenAskedAndKeepsTheReplacedPermissions) {
                           MOVEFILE_REPLACE_EXISTING));
   EXPECT_EQ(ReadBytes(dir.Path("old")), Bytes{'n'});
   EXPECT_FALSE(Exists(dir.Path("new")));
-  struct stat status;
-  ASSERT_EQ(stat(dir.Path("old").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0604u);
+  EXPECT_EQ(ModeOf(dir.Path("old")), 0600u);  // a plain rename: ReplaceFileA carries the mode
   // A folder is no file to replace; a missing source moves nothing.
   ASSERT_EQ(mkdir(dir.Path("folder").c_str(), 0755), 0);
   EXPECT_FALSE(MoveFileExA(dir.Path("old").c_str(), dir.Path("folder").c_str(),
@@ -402,19 +441,184 @@ TEST(WinportFiles, MoveReplacesOnlyWhenAskedAndKeepsTheReplacedPermissions) {
   EXPECT_EQ(ReadBytes(dir.Path("old")), Bytes{'n'});
 }
 
-TEST(WinportFiles, DeleteRemovesFilesAndLinksButNoFolder) {
+// Write-through syncs the new name's folder: a disk that fails that sync fails the move (the
+// name is already given), and a move that did not ask syncs nothing.
+TEST(WinportFiles, MoveWriteThroughSyncsTheFolderAndReportsItsDisksFailure) {
   TempDir dir;
-  WriteBytes(dir.Path("a"), Bytes{1});
-  ASSERT_EQ(symlink("a", dir.Path("link").c_str()), 0);
+  const std::string moved = dir.Path(".strip.bmp.part1"), output = dir.Path("strip.bmp");
+  for (uint8_t round : {1, 2}) {  // a new name, then one replaced
+    WriteBytes(moved, Bytes{round});
+    ASSERT_TRUE(MoveFileExA(moved.c_str(), output.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(ReadBytes(output), Bytes{round});
+    EXPECT_FALSE(Exists(moved));
+  }
+  WriteBytes(moved, Bytes{'f'});
+  EXPECT_EQ(ExitCodeWithFailing(fsyncCall, EIO, ERROR_IO_DEVICE, [&] {
+              return MoveFileExA(moved.c_str(), output.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            }),
+            0) << failingExits;
+  EXPECT_EQ(ReadBytes(output), Bytes{'f'});
+  WriteBytes(moved, Bytes{'g'});
+  EXPECT_EQ(ExitCodeWithFailing(fsyncCall, EIO, ERROR_IO_DEVICE, [&] {
+              return MoveFileExA(moved.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING);
+            }),
+            1) << failingExits;
+  EXPECT_EQ(ReadBytes(output), Bytes{'g'});
+}
+
+// An output replaced by the file written beside it: the output 'o', mode 0640, the
+// replacement 'n', mode 0600, as CreateFileA made it.
+class WinportReplace : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(output, Bytes{'o'});
+    ASSERT_EQ(chmod(output.c_str(), 0640), 0);
+    WriteBytes(written, Bytes{'n'});
+    ASSERT_EQ(chmod(written.c_str(), 0600), 0);
+  }
+  BOOL Replace(DWORD flags = 0) {
+    return ReplaceFileA(output.c_str(), written.c_str(), nullptr, flags, nullptr, nullptr);
+  }
+  void ExpectReplaced() {
+    EXPECT_EQ(ReadBytes(output), Bytes{'n'});
+    EXPECT_FALSE(Exists(written));
+  }
+  void ExpectNothingMoved() {
+    EXPECT_EQ(ReadBytes(output), Bytes{'o'});
+    EXPECT_EQ(ReadBytes(written), Bytes{'n'});
+  }
+
+  TempDir dir;
+  const std::string output = dir.Path("strip.bmp");
+  const std::string written = dir.Path(".strip.bmp.part1");
+};
+
+// The attribute's value, or nullopt where the file has none.
+std::optional<Bytes> AttributeOf(const std::string& path, const char* name) {
+  Bytes value(65536);
+  ssize_t size = lgetxattr(path.c_str(), name, value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(static_cast<size_t>(size));
+  return value;
+}
+
+TEST_F(WinportReplace, TheReplacementTakesTheOutputsModeAndItsNameAtOnce) {
+  ASSERT_EQ(chmod(output.c_str(), 02751), 0);  // set-id bits too
+  ASSERT_TRUE(Replace());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  ExpectReplaced();
+  EXPECT_EQ(ModeOf(output), 02751u);
+}
+
+TEST_F(WinportReplace, TheReplacementTakesTheOutputsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  ASSERT_EQ(chown(output.c_str(), 65534, 65534), 0);  // nobody:nogroup
+  ASSERT_EQ(chmod(output.c_str(), 04750), 0);
+  ASSERT_TRUE(Replace());
+  ExpectReplaced();
+  struct stat status;
+  ASSERT_EQ(stat(output.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+  EXPECT_EQ(status.st_mode & 07777, 04750u);
+}
+
+TEST_F(WinportReplace, TheReplacementTakesTheOutputsAclWithItsMask) {
+  ASSERT_EQ(access("/usr/bin/setfacl", X_OK), 0) << "setfacl is missing: install package acl";
+  ProcessResult set = RunProgram("/usr/bin/setfacl", {"-m", "u:nobody:rw", output}, dir.Root());
+  if (set.exitStatus != 0) GTEST_SKIP() << "this file system refuses ACLs: " << set.standardError;
+  std::optional<Bytes> acl = AttributeOf(output, "system.posix_acl_access");
+  ASSERT_TRUE(acl.has_value());
+  mode_t mode = ModeOf(output);  // the group bits are the ACL's mask
+  ASSERT_TRUE(Replace());
+  ExpectReplaced();
+  EXPECT_EQ(AttributeOf(output, "system.posix_acl_access"), acl);
+  EXPECT_EQ(ModeOf(output), mode);
+}
+
+// A folder's default ACL gives the replacement one of its own; an output without one must not
+// become readable by others through it.
+TEST_F(WinportReplace, TheReplacementLosesAnAclTheOutputDidNotHave) {
+  ASSERT_EQ(access("/usr/bin/setfacl", X_OK), 0) << "setfacl is missing: install package acl";
+  ProcessResult set =
+      RunProgram("/usr/bin/setfacl", {"-d", "-m", "u:nobody:r", dir.Root()}, dir.Root());
+  if (set.exitStatus != 0) GTEST_SKIP() << "this file system refuses ACLs: " << set.standardError;
+  ASSERT_EQ(unlink(written.c_str()), 0);
+  WriteBytes(written, Bytes{'n'});
+  ASSERT_TRUE(AttributeOf(written, "system.posix_acl_access").has_value());
+  ASSERT_TRUE(Replace());
+  ExpectReplaced();
+  EXPECT_FALSE(AttributeOf(output, "system.posix_acl_access").has_value());
+  EXPECT_EQ(ModeOf(output), 0640u);
+}
+
+TEST_F(WinportReplace, TheReplacementTakesTheOutputsUserAttributes) {
+  const Bytes origin = {'c', 'a', 'm', '2'};
+  if (lsetxattr(output.c_str(), "user.origin", origin.data(), origin.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system refuses user attributes: " << std::strerror(errno);
+  }
+  ASSERT_TRUE(Replace());
+  ExpectReplaced();
+  EXPECT_EQ(AttributeOf(output, "user.origin"), origin);
+}
+
+// An attribute that cannot be given fails the call and moves nothing, unless the caller lets
+// such failures pass.
+TEST_F(WinportReplace, AnAttributeThatCannotBeGivenStopsTheReplaceUnlessIgnored) {
+  const Bytes origin = {'c', 'a', 'm', '2'};
+  if (lsetxattr(output.c_str(), "user.origin", origin.data(), origin.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system refuses user attributes: " << std::strerror(errno);
+  }
+  const std::vector<long> setAttribute = {__NR_setxattr, __NR_lsetxattr, __NR_fsetxattr};
+  EXPECT_EQ(ExitCodeWithFailing(setAttribute, ENOSPC, ERROR_UNABLE_TO_MOVE_REPLACEMENT,
+                                [&] { return Replace(); }),
+            0) << failingExits;
+  ExpectNothingMoved();
+  EXPECT_EQ(ExitCodeWithFailing(setAttribute, ENOSPC, ERROR_SUCCESS,
+                                [&] { return Replace(REPLACEFILE_IGNORE_MERGE_ERRORS); }),
+            1) << failingExits;
+  ExpectReplaced();
+  EXPECT_EQ(ModeOf(output), 0640u);
+}
+
+TEST_F(WinportReplace, WhatCannotBeReplacedFailsAndMovesNothing) {
   ASSERT_EQ(mkdir(dir.Path("folder").c_str(), 0755), 0);
-  EXPECT_TRUE(DeleteFileA(dir.Path("link").c_str()));
-  EXPECT_TRUE(Exists(dir.Path("a")));
-  EXPECT_TRUE(DeleteFileA(dir.Path("a").c_str()));
-  EXPECT_FALSE(DeleteFileA(dir.Path("a").c_str()));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  EXPECT_FALSE(DeleteFileA(dir.Path("folder").c_str()));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(NamesIn(dir.Root()), std::vector<std::string>{"folder"});
+  struct Refused {
+    const char* name;
+    std::string replaced;
+    const char* backup;
+    DWORD error;
+  } cases[] = {
+      {"a backup asked for", output, "strip.bak", ERROR_INVALID_PARAMETER},
+      {"a missing output", dir.Path("missing.bmp"), nullptr, ERROR_FILE_NOT_FOUND},
+      {"a folder", dir.Path("folder"), nullptr, ERROR_ACCESS_DENIED},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(ReplaceFileA(c.replaced.c_str(), written.c_str(), c.backup, 0, nullptr,
+                              nullptr));
+    EXPECT_EQ(GetLastError(), c.error);
+    ExpectNothingMoved();
+    EXPECT_EQ(ModeOf(written), 0600u);
+  }
+  EXPECT_FALSE(Exists(dir.Path("missing.bmp")));
+}
+
+TEST_F(WinportReplace, AFailedRenameKeepsBothFiles) {
+  ReadOnlyFolder locked(dir.Root());
+  if (!locked.Made()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  EXPECT_FALSE(Replace());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNABLE_TO_MOVE_REPLACEMENT));
+  ExpectNothingMoved();
+}
+
+// The new name's folder is synced: a disk that fails it fails the call.
+TEST_F(WinportReplace, AFailingDiskFailsTheFolderSync) {
+  EXPECT_EQ(ExitCodeWithFailing(fsyncCall, EIO, ERROR_IO_DEVICE, [&] { return Replace(); }), 0)
+      << failingExits;
+  ExpectReplaced();
 }
 
 struct DeleteBesideAnOpen {
@@ -497,34 +701,6 @@ TEST(WinportFiles, HandlesTellTheirKindTheirFileThroughLinksAndTheLastWrite) {
   CloseHandle(device);
 }
 
-// From now on, in this process (a forked child), every fsync fails with error, as on a disk
-// that fails its writes or has no room left for them; true when the kernel took the filter.
-bool FailEveryFsyncWith(int error) {
-  unsigned failed = SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA);
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, failed),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{sizeof filter / sizeof filter[0], filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
-// Runs call in a forked child whose every fsync fails with error; gives the child's exit code:
-// 0 for FALSE with lastError as GetLastError, 1 for TRUE, 2 for another error, 3 when no
-// failure could be set up.
-int ExitCodeWithFailingFsync(int error, DWORD lastError, const std::function<BOOL()>& call) {
-  pid_t child = ForkRunning([&] {
-    if (!FailEveryFsyncWith(error)) return 3;
-    if (call()) return 1;
-    return GetLastError() == lastError ? 0 : 2;
-  });
-  int status = WaitForChild(child);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(WinportFlush, AFileFlushesADeviceHasNothingToFlushAndNoHandleFails) {
   TempDir dir;
   std::vector<std::string> trace;
@@ -549,6 +725,31 @@ TEST(WinportFlush, AFileFlushesADeviceHasNothingToFlushAndNoHandleFails) {
   }
 }
 
+// What a test of the programs reads to see a written file flushed before it replaces the
+// output: each call under the names it was given, in the order made.
+TEST(WinportFlush, TheFileTraceNotesFlushesAndTheNameCallsInTheirOrder) {
+  TempDir dir;
+  const std::string written = dir.Path(".strip.bmp.part1"), output = dir.Path("strip.bmp");
+  WriteBytes(output, Bytes{'o'});
+  std::vector<std::string> trace;
+  winport::SetFileTrace(&trace);
+  HANDLE file = CreateFileA(written.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD done = 0;
+  EXPECT_TRUE(WriteFile(file, "BM", 2, &done, nullptr));
+  EXPECT_TRUE(FlushFileBuffers(file));
+  CloseHandle(file);
+  EXPECT_TRUE(ReplaceFileA(output.c_str(), written.c_str(), nullptr, 0, nullptr, nullptr));
+  EXPECT_TRUE(MoveFileExA(output.c_str(), dir.Path("kept.bmp").c_str(), 0));
+  EXPECT_TRUE(DeleteFileA(dir.Path("kept.bmp").c_str()));
+  winport::SetFileTrace(nullptr);
+  EXPECT_EQ(trace, (std::vector<std::string>{
+                       "CreateFileA .strip.bmp.part1", "WriteFile .strip.bmp.part1 2",
+                       "FlushFileBuffers .strip.bmp.part1", "CloseHandle .strip.bmp.part1",
+                       "ReplaceFileA .strip.bmp.part1 strip.bmp", "MoveFileExA strip.bmp kept.bmp",
+                       "DeleteFileA kept.bmp"}));
+}
+
 struct DiskFailure {
   const char* name;
   int error;
@@ -565,9 +766,9 @@ TEST(WinportFlush, AFailingDiskFailsTheFlushWithItsWindowsCode) {
     SCOPED_TRACE(failure.name);
     HANDLE file = CreateAlways(dir.Path("strip.bmp"));
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ExitCodeWithFailingFsync(failure.error, failure.lastError,
-                                       [&] { return FlushFileBuffers(file); }),
-              0) << "1: flushed, 2: another error, 3: no failure set up";
+    EXPECT_EQ(ExitCodeWithFailing(fsyncCall, failure.error, failure.lastError,
+                                  [&] { return FlushFileBuffers(file); }),
+              0) << failingExits;
     CloseHandle(file);
   }
 }

@@ -1,10 +1,11 @@
-// The calls on file names rather than open files: deleting, moving over, and the name an open
-// file has on disk.
+// The calls on file names rather than open files: deleting, moving, replacing, and the name an
+// open file has on disk.
 #include "file_descriptors.h"
 
 #include <windows.h>
 
 #include "call_trace.h"
+#include "file_attributes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,14 +61,23 @@ BOOL UnlinkUnlessHeld(const char* name) {
   return deleted;
 }
 
-// A program that writes a new file and moves it over its output means the output's own
-// permission bits to stay, as a file replaced in place keeps them; the new file would otherwise
-// take the process's default ones.
-bool TakePermissionsOf(const char* replaced, const char* moved) {
-  struct stat status;
-  if (lstat(replaced, &status) != 0 || !S_ISREG(status.st_mode)) return true;
-  return chmod(moved, status.st_mode & 07777) == 0;
+// The folder's record of a name given by rename reaches the disk. A folder this process may
+// not open it cannot sync, which fails nothing; a disk that fails the sync fails the call,
+// though the name is already in place, for it may not outlive a crash.
+BOOL SyncFolderOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Succeed();
+  int synced;
+  do {
+    synced = fsync(fd) == 0 ? 0 : errno;
+  } while (synced == EINTR);
+  close(fd);
+  return synced == 0 || synced == EINVAL ? Succeed() : Fail(synced);
 }
+
+bool IsEmpty(const char* name) { return name == nullptr || name[0] == '\0'; }
 
 }  // namespace
 
@@ -83,11 +93,11 @@ BOOL WINAPI DeleteFileA(LPCSTR name) {
 }
 
 // rename(2) is the one step that replaces a name: no reader ever finds the name missing or
-// half written. A link at the new name is replaced itself, as Windows replaces one.
+// half written. A link at the new name is replaced itself, as Windows replaces one. The moved
+// file keeps what it has; ReplaceFileA is the call that gives it the replaced file's.
 BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
-  if (existing == nullptr || newName == nullptr || existing[0] == '\0' || newName[0] == '\0') {
-    return Fail(ENOENT);
-  }
+  if (IsEmpty(existing) || IsEmpty(newName)) return Fail(ENOENT);
+  NoteNameCall("MoveFileExA", existing, newName);
   struct stat status;
   bool replaces = lstat(newName, &status) == 0;
   if (replaces && (flags & MOVEFILE_REPLACE_EXISTING) == 0) {
@@ -95,10 +105,30 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
     return FALSE;
   }
   if (replaces && S_ISDIR(status.st_mode)) return Fail(EISDIR);
-  if (replaces && !TakePermissionsOf(newName, existing)) return Fail(errno);
   if (rename(existing, newName) != 0) return Fail(errno);
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
+  return (flags & MOVEFILE_WRITE_THROUGH) != 0 ? SyncFolderOf(newName) : Succeed();
+}
+
+// Without a backup, as the programs replace their outputs: the replacement takes the replaced
+// file's owner, permissions and extended attributes, then its name, in one rename. As rename
+// does, only that name gets the new file: other hard links of the replaced file keep the old.
+BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags,
+                         LPVOID, LPVOID) {
+  if (backup != nullptr || IsEmpty(replaced) || IsEmpty(replacement)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  NoteNameCall("ReplaceFileA", replacement, replaced);
+  struct stat status, moved;
+  if (lstat(replaced, &status) != 0 || lstat(replacement, &moved) != 0) return Fail(errno);
+  if (!S_ISREG(status.st_mode) || !S_ISREG(moved.st_mode)) return Fail(EACCES);
+  bool ignoreFailures = (flags & REPLACEFILE_IGNORE_MERGE_ERRORS) != 0;
+  if (!winport::CarryAttributes(replaced, status, replacement, ignoreFailures) ||
+      rename(replacement, replaced) != 0) {
+    SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    return FALSE;
+  }
+  return SyncFolderOf(replaced);
 }
 
 // The kernel keeps the path each descriptor was opened by, links resolved.
