@@ -830,6 +830,105 @@ TEST(WinportLongIo, EveryReadAndWriteLoopCallsTheHookAtMostEvery50Ms) {
   }
 }
 
+// Console control routines in a forked child: each writes its letter and the event it got to
+// a pipe, the earlier one also deletes a marker file, as a program deletes its half-written
+// output; then the child ends as the signal ends it, or lives on where the event was handled.
+int controlReport = -1;
+std::string controlMarker;
+BOOL controlAnswer = FALSE;
+
+void ReportControl(char routine, DWORD event) {
+  char entry[2] = {routine, static_cast<char>('0' + event)};
+  (void)!write(controlReport, entry, sizeof entry);
+}
+
+BOOL WINAPI FirstAddedRoutine(DWORD event) {
+  DeleteFileA(controlMarker.c_str());
+  ReportControl('A', event);
+  return controlAnswer;
+}
+
+BOOL WINAPI LastAddedRoutine(DWORD event) {
+  ReportControl('B', event);
+  return FALSE;
+}
+
+struct ControlCase {
+  const char* name;
+  int signal;
+  BOOL answer;          // the first added routine's
+  bool ignoredAtStart;  // SIG_IGN before the routines are added, as nohup leaves SIGHUP
+  bool ctrlCIgnored;    // SetConsoleCtrlHandler(nullptr, TRUE)
+  const char* report;
+  int endedBy;  // 0: exits normally
+};
+
+TEST(WinportConsoleControl, RoutinesRunLastAddedFirstAndTheProcessEndsAsTheSignalEndsIt) {
+  const ControlCase cases[] = {
+      {"Ctrl+C unhandled", SIGINT, FALSE, false, false, "B0A0", SIGINT},
+      {"Ctrl+C handled", SIGINT, TRUE, false, false, "B0A0", 0},
+      {"close, handled or not", SIGHUP, TRUE, false, false, "B2A2", SIGHUP},
+      {"shutdown", SIGTERM, FALSE, false, false, "B6A6", SIGTERM},
+      {"shutdown, handled or not", SIGTERM, TRUE, false, false, "B6A6", SIGTERM},
+      {"hang-up ignored at start", SIGHUP, FALSE, true, false, "", 0},
+      {"Ctrl+C ignored by a null routine", SIGINT, FALSE, false, true, "", 0},
+  };
+  for (const ControlCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir.Path("marker"), Bytes{1});
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t child = ForkRunning([&] {
+      close(report[0]);
+      controlReport = report[1];
+      controlMarker = dir.Path("marker");
+      controlAnswer = c.answer;
+      if (c.ignoredAtStart) signal(c.signal, SIG_IGN);
+      if (!SetConsoleCtrlHandler(FirstAddedRoutine, TRUE) ||
+          !SetConsoleCtrlHandler(LastAddedRoutine, TRUE) ||
+          (c.ctrlCIgnored && !SetConsoleCtrlHandler(nullptr, TRUE))) {
+        return 3;
+      }
+      kill(getpid(), c.signal);
+      return 0;
+    });
+    close(report[1]);
+    std::string got;
+    char buffer[16];
+    for (ssize_t size; (size = read(report[0], buffer, sizeof buffer)) > 0;) {
+      got.append(buffer, static_cast<size_t>(size));
+    }
+    close(report[0]);
+    int status = WaitForChild(child);
+    EXPECT_EQ(got, c.report);
+    if (c.endedBy != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+      EXPECT_EQ(WTERMSIG(status), c.endedBy);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(Exists(dir.Path("marker")), got.empty());
+  }
+}
+
+TEST(WinportConsoleControl, OnlyAnAddedRoutineIsRemovedAndARemovedOneIsNotCalled) {
+  pid_t child = ForkRunning([] {
+    controlReport = -1;
+    if (SetConsoleCtrlHandler(LastAddedRoutine, FALSE)) return 1;  // never added
+    if (GetLastError() != ERROR_INVALID_PARAMETER) return 2;
+    if (!SetConsoleCtrlHandler(FirstAddedRoutine, TRUE)) return 3;
+    if (!SetConsoleCtrlHandler(FirstAddedRoutine, FALSE)) return 4;
+    controlAnswer = TRUE;  // it would keep the process alive
+    kill(getpid(), SIGINT);
+    return 5;
+  });
+  int status = WaitForChild(child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+
 TEST(WinportFormatting, WritesAtMost1024BytesWhateverTheArguments) {
   char buffer[1100];
   std::fill(std::begin(buffer), std::end(buffer), '#');

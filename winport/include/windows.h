@@ -84,6 +84,7 @@ static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*)
 #define ERROR_PATH_NOT_FOUND 3
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_NOT_SAME_DEVICE 17
 #define ERROR_SHARING_VIOLATION 32
 #define ERROR_FILE_EXISTS 80
@@ -156,6 +157,9 @@ void WINAPI SetLastError(DWORD dwErrCode);
 #define CTRL_LOGOFF_EVENT 5
 #define CTRL_SHUTDOWN_EVENT 6
 
+// On Linux the events are signals (Ctrl+C SIGINT, close SIGHUP, shutdown SIGTERM) and the
+// routines run inside the signal handler: a routine must be async-signal-safe, calling only
+// what is safe there (DeleteFileA is; CloseHandle is while no file trace is on).
 typedef BOOL(WINAPI* PHANDLER_ROUTINE)(DWORD dwCtrlType);
 BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add);
 #endif  // RC_INVOKED
