@@ -1,5 +1,6 @@
-// Both programs with standard streams that are closed, unread, or a terminal among the frames:
-// the files they write stay exactly what they would be, and no run is killed or held.
+// Both programs with standard streams that are closed, unread, or a terminal among the frames,
+// or under a file size limit: the files they write stay exactly what they would be, and no run
+// is killed or held.
 #include "support/test_support.h"
 #include "support/process.h"
 
@@ -75,6 +76,19 @@ TEST_P(StandardStreams, AStandardErrorNobodyReadsNeitherKillsNorStopsTheRun) {
   ProcessResult result = Run(unread);
   EXPECT_EQ(result.exitStatus, 0) << "killed by a signal, or ended otherwise";
   EXPECT_EQ(Output(), expected);
+}
+
+// Past the limit (ulimit -f) the kernel sends SIGXFSZ, whose default ends the process: the
+// write must fail instead, so that the run reports it and leaves no half-written file.
+TEST_P(StandardStreams, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
+  std::vector<std::string> limited = {"-c", "ulimit -f 0 && exec \"$0\" \"$@\"",
+                                      ProgramPath(GetParam().program)};
+  limited.insert(limited.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  ProcessResult result = RunProgram("/bin/sh", limited, dir.Root());
+  EXPECT_EQ(result.exitStatus, 0) << "killed by a signal, or ended otherwise";
+  EXPECT_NE(result.standardError.find("warning"), std::string::npos) << result.standardError;
+  EXPECT_EQ(NamesIn(dir.Root()),
+            (std::vector<std::string>{"shot00.bmp", "shot01.bmp", "shot02.bmp"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, StandardStreams, testing::ValuesIn(runs),

@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
   // A box written to a standard error that nobody reads is simply not seen, as on Windows; the
   // write fails with EPIPE instead of ending the run.
   std::signal(SIGPIPE, SIG_IGN);
+  // A write past the file size limit (ulimit -f) then fails as a write, as on a full disk, and
+  // the run reports it and removes what it wrote, instead of being killed with its output
+  // half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   __argc = argc;
   __argv = argv;
   static char emptyCommandLine[] = "";
