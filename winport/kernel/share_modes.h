@@ -1,5 +1,5 @@
-// Inside winport only: Windows' share modes over flock(2) and read leases, for CreateFileA and
-// DeleteFileA.
+// Inside winport only: Windows' share modes over flock(2) and read leases, for CreateFileA.
+// DeleteFileA takes the same locks' exclusive kind to tell a held file.
 #pragma once
 
 #include <windows.h>
