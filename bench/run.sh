@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Side by side, in one run, on the same frames: Stackle and Kinetro against the physical limit
-# (cat copying the same frame files into one file) and against the tools a user would pick
+# (cat copying the same frame files into one file; on disk also cat followed by a flush of that
+# file, as the programs flush theirs) and against the tools a user would pick
 # instead: ImageMagick -append, ffmpeg's tile filter, ffmpeg writing a raw AVI, and a Pillow
 # script. Each workload's frames are made here, distinct from one another (bench/make_frames.py),
 # once on tmpfs (/dev/shm) and once on disk. Times are hyperfine's medians; peak memory is
@@ -112,6 +113,9 @@ run_workload() {
   local first="$dir/f$(printf "%0${digits}d" 0).bmp" label="$name-$fs"
   echo "== $title on $fs ($(du -sh "$dir" | cut -f1))" >&2
   measure "$label" cat "$out/cat.out" "sh -c 'cat $dir/f*.bmp > $out/cat.out'"
+  # On disk the programs flush their output before it takes its name: so does this reference.
+  [ "$fs" = disk ] && measure "$label" cat+fsync "$out/cat.out" \
+    "sh -c 'cat $dir/f*.bmp > $out/cat.out && sync $out/cat.out'"
   [ "$count" -le 99 ] && measure "$label" stackle "$out/strip.bmp" \
     "$stackle $count $first $out/strip.bmp"
   measure "$label" kinetro "$out/movie.avi" "$kinetro $count 30 $first $out/movie.avi"

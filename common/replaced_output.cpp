@@ -1,11 +1,40 @@
 #include "replaced_output.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
 
 namespace {
 
-// Temporary files a killed run may have left are never taken over: the next free number is.
+// Runs of one output each take the first free number; a live run holds its file open, so
+// numbers taken by live runs are passed over and a dead run's file is reused.
 const int maxTemporaryNumber = 99;
+
+// The temporary file a console event or a signal must not leave behind. It is named only while
+// the file exists under that name and this run alone writes it, so that the routine never
+// deletes a file another run has taken since.
+char pendingName[outputPathBuffer];
+volatile std::sig_atomic_t pending = 0;
+
+BOOL WINAPI DeletePending(DWORD) {
+  if (pending) DeleteFileA(pendingName);
+  return FALSE;  // the process then ends as the event or signal ends it
+}
+
+void WatchForEnd(const char* name) {
+  static bool installed = false;
+  if (!installed) installed = SetConsoleCtrlHandler(DeletePending, TRUE) != 0;
+  pending = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::strcpy(pendingName, name);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  pending = 1;
+}
+
+void StopWatching() {
+  pending = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
 
 bool Copy(const char* from, char* to) {
   size_t length = std::strlen(from);
@@ -14,14 +43,20 @@ bool Copy(const char* from, char* to) {
   return true;
 }
 
-// ".strip.bmp.part3" beside strip.bmp: hidden where a leading dot hides, and named for the
-// file it will become. The name's last separator of either platform ends its folder: text put
-// after a character that is no separator on this one keeps the file in the same folder.
-bool BuildTemporaryName(const char* path, int number, char* name) {
+// The name's last separator of either platform ends its folder: text put after a character
+// that is no separator on this one keeps the file in the same folder.
+const char* FilePart(const char* path) {
   const char* file = path;
   for (const char* at = path; *at != '\0'; ++at) {
     if (*at == '/' || *at == '\\' || *at == ':') file = at + 1;
   }
+  return file;
+}
+
+// ".strip.bmp.part3" beside strip.bmp: hidden where a leading dot hides, and named for the
+// file it will become.
+bool BuildTemporaryName(const char* path, int number, char* name) {
+  const char* file = FilePart(path);
   size_t folder = static_cast<size_t>(file - path);
   char suffix[16];
   wsprintfA(suffix, ".part%d", number);
@@ -41,25 +76,58 @@ void ResolveName(HANDLE held, const char* outputName, char* target) {
   if (length == 0 || length >= static_cast<DWORD>(outputPathBuffer)) Copy(outputName, target);
 }
 
+// Held for reading too, so that the output is the model its replacement is created from; an
+// output that may only be written is held for writing alone and is no model.
+HANDLE HoldOutput(const char* name, bool& isModel) {
+  HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  isModel = file != INVALID_HANDLE_VALUE;
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+  }
+  return file;
+}
+
+HANDLE CreateNew(const char* name, HANDLE model) {
+  return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, model);
+}
+
+bool IsTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+// ReplaceFileA keeps what the replaced file had; a plain move serves where there is none.
+bool MoveOver(const char* written, const char* target, bool replaces) {
+  if (replaces && ReplaceFileA(target, written, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                               nullptr, nullptr)) {
+    return true;
+  }
+  if (replaces && GetLastError() != ERROR_FILE_NOT_FOUND) return false;  // unless it went away
+  return MoveFileExA(written, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 }  // namespace
 
 ReplacedOutput::~ReplacedOutput() {
   if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-  if (temporary) DeleteFileA(written);
+  if (!temporary) return;
+  StopWatching();
+  DeleteFileA(written);
 }
 
 HANDLE ReplacedOutput::Create(const char* outputName) {
+  // A name with no file after its folder would make a temporary file of the folder's own name.
+  if (*FilePart(outputName) == '\0') return INVALID_HANDLE_VALUE;
   if (!Copy(outputName, target) || !Copy(outputName, written)) return INVALID_HANDLE_VALUE;
   // Opened as the output would be created, without emptying it: a folder, a read-only or a
   // held file of that name refuses the run here.
-  held = CreateFileA(outputName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  bool isModel = false;
+  held = HoldOutput(outputName, isModel);
   if (held == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
       return INVALID_HANDLE_VALUE;
     }
-    return CreateBeside(outputName);  // a missing folder fails there
+    return CreateBeside(outputName, nullptr);  // a missing folder fails there
   }
   if (GetFileType(held) != FILE_TYPE_DISK) {
     CloseHandle(held);  // NUL or a terminal: nothing to replace, and no folder to write beside
@@ -68,7 +136,7 @@ HANDLE ReplacedOutput::Create(const char* outputName) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   ResolveName(held, outputName, target);
-  HANDLE created = CreateBeside(target);
+  HANDLE created = CreateBeside(target, isModel ? held : nullptr);
   if (created == INVALID_HANDLE_VALUE) {
     CloseHandle(held);
     held = INVALID_HANDLE_VALUE;
@@ -76,28 +144,56 @@ HANDLE ReplacedOutput::Create(const char* outputName) {
   return created;
 }
 
-HANDLE ReplacedOutput::CreateBeside(const char* path) {
+HANDLE ReplacedOutput::CreateBeside(const char* path, HANDLE model) {
   for (int number = 1; number <= maxTemporaryNumber; ++number) {
     if (!BuildTemporaryName(path, number, written)) break;
-    HANDLE created = CreateFileA(written, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE created = CreateNew(written, model);
+    DWORD error = GetLastError();
+    // A file of that name that can be deleted is no live run's: that one would hold it open.
+    if (created == INVALID_HANDLE_VALUE && IsTaken(error) && DeleteFileA(written)) {
+      created = CreateNew(written, model);
+      error = GetLastError();
+    }
     if (created != INVALID_HANDLE_VALUE) {
       temporary = true;
+      WatchForEnd(written);
+      DeleteLeftoversAfter(path, number);
       return created;
     }
-    DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    if (!IsTaken(error)) break;
   }
   return INVALID_HANDLE_VALUE;
 }
 
+// Numbers before the one taken are live runs' files; after it, dead runs may have left some.
+void ReplacedOutput::DeleteLeftoversAfter(const char* path, int taken) const {
+  char name[outputPathBuffer];
+  for (int number = taken + 1; number <= maxTemporaryNumber; ++number) {
+    if (BuildTemporaryName(path, number, name)) DeleteFileA(name);
+  }
+}
+
+int ReplacedOutput::Flush(HANDLE file) const { return !temporary || FlushFileBuffers(file); }
+
+int ReplacedOutput::FlushByName() const {
+  if (!temporary) return 1;
+  HANDLE file = CreateFileA(written, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BOOL flushed = FlushFileBuffers(file);
+  CloseHandle(file);
+  return flushed ? 1 : 0;
+}
+
 int ReplacedOutput::Replace() {
+  bool replaces = held != INVALID_HANDLE_VALUE;
   // Windows moves nothing over a file that is open without sharing, the held output included.
   if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
   held = INVALID_HANDLE_VALUE;
   if (!temporary) return 1;  // a device, written in place
   temporary = false;
-  if (MoveFileExA(written, target, MOVEFILE_REPLACE_EXISTING)) return 1;
+  StopWatching();  // once the name moves, another run may take the temporary name
+  if (MoveOver(written, target, replaces)) return 1;
   DeleteFileA(written);
   return 0;
 }

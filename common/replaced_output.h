@@ -1,6 +1,8 @@
 // The output of a run is written under a temporary name beside it and takes the output's name
-// in one step, only once it holds a valid file: a run that fails, or is killed, leaves the
-// output name as it was, at most with the temporary file beside it.
+// in one step, only once it holds a valid file that has reached the disk: a run that fails, is
+// ended by a signal or is killed leaves the output name as it was. A replaced output keeps what
+// the file had (owner, group, permissions, ACLs, extended attributes), and the temporary file is
+// never readable wider than the output.
 #pragma once
 
 #include <windows.h>
@@ -17,19 +19,26 @@ class ReplacedOutput {
 
   // Checks that the output name can be written, as creating it would, and creates the file the
   // run writes, open for writing without sharing: a new temporary file beside the file the name
-  // leads to, or the output itself when it is a device. INVALID_HANDLE_VALUE when the output
-  // cannot be written; nothing has been created then.
+  // leads to, with that file's permissions, or the output itself when it is a device.
+  // Temporary files of runs that are no longer alive are deleted on the way. INVALID_HANDLE_VALUE
+  // when the output cannot be written; nothing has been created then.
   HANDLE Create(const char* outputName);
 
   // The name of the file Create made, for a library that opens files by name.
   const char* WrittenName() const { return written; }
+
+  // Brings the written file's data to the disk, through a handle that writes it, or by its name
+  // once whatever wrote it has closed it; 1 for a device. 0 when the data did not get there.
+  int Flush(HANDLE file) const;
+  int FlushByName() const;
 
   // Moves the written file, closed by now, over the output; 0 when it cannot, and the
   // temporary file is deleted then.
   int Replace();
 
  private:
-  HANDLE CreateBeside(const char* path);
+  HANDLE CreateBeside(const char* path, HANDLE model);
+  void DeleteLeftoversAfter(const char* path, int taken) const;
 
   HANDLE held = INVALID_HANDLE_VALUE;  // an existing output, held alone until it is replaced
   bool temporary = false;              // written holds a temporary file not yet moved

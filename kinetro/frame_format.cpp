@@ -111,15 +111,7 @@ bool operator==(const DeclaredFormat& a, const DeclaredFormat& b) {
          a.colours == b.colours;
 }
 
-int ReadDeclaredFormat(const char* name, DeclaredFormat& format, FileState& state) {
+int ReadDeclaredFormat(HANDLE file, const FileState& opened, DeclaredFormat& format) {
   format = DeclaredFormat{};
-  HANDLE file = CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  FileState opened;
-  int read = ReadFileState(file, opened) &&
-             ReadFromFile(file, (uint64_t{opened.sizeHigh} << 32) | opened.sizeLow, format) &&
-             ReadFileState(file, state);
-  CloseHandle(file);
-  return read;
+  return ReadFromFile(file, (uint64_t{opened.sizeHigh} << 32) | opened.sizeLow, format);
 }

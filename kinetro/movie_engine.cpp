@@ -160,31 +160,42 @@ void DeleteFrame(CurrentFrame& frame) {
   frame.pixels = nullptr;
 }
 
+// How the loop over the frames ended: every frame written; stopped at a frame that could not be
+// read or did not fit, after which the frames before it still make a movie; or stopped because
+// the movie could not be opened or written, which leaves nothing to keep.
+enum class LoopEnd { Finished, StoppedAtFrame, WriteFailed };
+
 // Loads and writes frame after frame; one bitmap at a time, deleted once written. Counts the
 // frames written in written.
-int WriteFrames(const FrameSequence& sequence, const char* outputName, int frameCount, int rate,
-                AviLibrary& library, ReplacedOutput& replaced, MovieHandles& movie,
-                int& written) {
+LoopEnd WriteFrames(const FrameSequence& sequence, const char* outputName, int frameCount,
+                    int rate, AviLibrary& library, ReplacedOutput& replaced, MovieHandles& movie,
+                    int& written) {
   CurrentFrame frame;
   CurrentFrame first;  // its format and declaration only; its bitmap is frame's
   char name[frameNameBuffer];
   for (int index = 0; index < frameCount; ++index) {
     BuildFrameName(sequence, index, name);
     ShowFrameProgress(index, frameCount, name);
-    if (!LoadFrame(name, frame)) return 0;
+    if (!LoadFrame(name, frame)) return LoopEnd::StoppedAtFrame;
     if (index == 0) {
       first.format = frame.format;
       first.declared = frame.declared;
     }
-    int fits = index == 0 ? StartMovie(sequence, frameCount, outputName, rate, first.format,
-                                       library, replaced, movie)
-                          : FitsMovie(frame, first, name);
-    int done = fits && WriteFrame(movie, index, frame);
+    if (index == 0 && !StartMovie(sequence, frameCount, outputName, rate, first.format, library,
+                                  replaced, movie)) {
+      DeleteFrame(frame);
+      return LoopEnd::WriteFailed;
+    }
+    if (index > 0 && !FitsMovie(frame, first, name)) {
+      DeleteFrame(frame);
+      return LoopEnd::StoppedAtFrame;
+    }
+    int done = WriteFrame(movie, index, frame);
     DeleteFrame(frame);
-    if (!done) return 0;
+    if (!done) return LoopEnd::WriteFailed;
     written = index + 1;
   }
-  return 1;
+  return LoopEnd::Finished;
 }
 
 // The header and what must follow it for a player to read the pixels: without its colour table
@@ -212,20 +223,26 @@ void ReleaseMovie(MovieHandles& movie) {
   movie = MovieHandles{};
 }
 
-// The bitmap and what the file declares, read from a file that did not change meanwhile: a
-// writer that ignores the frame's lock could otherwise tear it unseen.
+// The bitmap and what the file declares, read while the frame is held open, shared with
+// readers alone: no writer can change it meanwhile where the platform keeps writers out, and
+// where it cannot (another user's file on Linux), its size and last write must be the same
+// before and after.
 int LoadUnchanged(const char* name, CurrentFrame& frame) {
+  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
   FileState before;
   FileState after;
-  bool known = ReadFileStateByName(name, before);  // a missing frame is the loader's to refuse
-  frame.bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0,
-                                                 LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-  if (frame.bitmap == nullptr) return 0;
-  if (!known || !ReadDeclaredFormat(name, frame.declared, after) || !IsUnchanged(before, after)) {
-    DeleteFrame(frame);
-    return 0;
+  bool loaded = ReadFileState(file, before) && ReadDeclaredFormat(file, before, frame.declared);
+  if (loaded) {
+    frame.bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0,
+                                                   LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   }
-  return 1;
+  loaded = loaded && frame.bitmap != nullptr && ReadFileState(file, after) &&
+           IsUnchanged(before, after);
+  CloseHandle(file);
+  if (!loaded) DeleteFrame(frame);
+  return loaded;
 }
 
 int LoadFrame(const char* name, CurrentFrame& frame) {
@@ -300,19 +317,27 @@ int JoinMovie(const char* firstName, const char* outputName, int frameCount, int
     ReportFileProblem(cantLoad, firstName);  // no frame name can be built from it
     return 0;
   }
-  int finished = 0;
+  LoopEnd end = LoopEnd::WriteFailed;
   {
     AviLibrary library;  // declared first, so that it ends last
     ReplacedOutput replaced;
     MovieHandles movie;
     int written = 0;
-    finished = WriteFrames(sequence, outputName, frameCount, rate, library, replaced, movie,
-                           written);
+    end = WriteFrames(sequence, outputName, frameCount, rate, library, replaced, movie, written);
     ReleaseMovie(movie);
     // The movie is closed like a finished one after a later frame failed, and scripts that
-    // count more frames than they have rely on it; with no frame it would be a stub.
-    if (written > 0 && !replaced.Replace() && finished) finished = Fail("AVIFileOpen failed.");
+    // count more frames than they have rely on it; with no frame it would be a stub. A movie
+    // whose writing failed is no movie of the frames before: the output stays as it was.
+    bool keeps = end == LoopEnd::Finished || (end == LoopEnd::StoppedAtFrame && written > 0);
+    if (keeps && !replaced.FlushByName()) {
+      if (end == LoopEnd::Finished) Fail("AVIStreamWrite failed.");
+      end = LoopEnd::WriteFailed;
+    } else if (keeps && !replaced.Replace()) {
+      if (end == LoopEnd::Finished) Fail("AVIFileOpen failed.");
+      end = LoopEnd::WriteFailed;
+    }
   }
+  int finished = end == LoopEnd::Finished;
   if (!finished) return 0;
   ShowMessage("Done.", MB_OK);
   return 1;

@@ -38,8 +38,6 @@ struct StripReference {
   PixelLayout layout;
 };
 
-
-
 const WORD bitmapSignature = 0x4D42;  // "BM"
 const DWORD headersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 // Everything between the 40-byte header and the pixels: a V5 header's extra 84 bytes, masks and
@@ -179,10 +177,12 @@ bool WriteStripHeader(HANDLE output, FrameHeaders headers, const StripPlan& plan
          (tail.empty() || WriteFull(output, tail.data(), static_cast<DWORD>(tail.size())));
 }
 
+// Shared with other readers, so that runs over the same frames never exclude each other; a
+// frame that a writer holds open is refused, and no writer can open it while it is read.
 HANDLE OpenFrame(const char* name) {
   if (!FitsFrameName(name)) return INVALID_HANDLE_VALUE;
-  return CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 HANDLE CreateOutput(const char* name, const FrameSequence& sequence, int frameCount,
@@ -275,6 +275,7 @@ int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
     frame.Close();
   }
   pixels.reset();
+  if (!replaced.Flush(output.Get())) return Fail("Error writing file", outputName);
   output.Close();
   if (!replaced.Replace()) return Fail("Can't create output file", outputName);
   ShowMessage("Done.", MB_OK);

@@ -4,12 +4,16 @@
 #include <chrono>
 #include <cerrno>
 #include <csignal>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +66,7 @@ bool Drain(int& outFd, int& errFd, ProcessResult& result, Clock::time_point dead
 }
 
 // Waits for the child until the deadline, then kills it.
-int WaitFor(pid_t child, Clock::time_point deadline, bool& timedOut) {
+int WaitFor(pid_t child, Clock::time_point deadline, bool& timedOut, int& signal) {
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
     if (MillisecondsUntil(deadline) == 0) {
@@ -73,6 +77,7 @@ int WaitFor(pid_t child, Clock::time_point deadline, bool& timedOut) {
     }
     usleep(2000);
   }
+  signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -158,12 +163,13 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_adddup2(&actions, err.fd[1], STDERR_FILENO);
   for (int fd : options.closedDescriptors) posix_spawn_file_actions_addclose(&actions, fd);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  // The child starts with SIGPIPE at its default, whatever the test runner does with it.
+  // The child starts with these signals at their default, whatever the test runner does with
+  // them: a runner started in the background of a shell ignores SIGINT.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = -1;
@@ -185,14 +191,14 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   if (options.killWhen && spawned == 0) {
     tick = [&]() {
       if (result.killed || !options.killWhen()) return;
-      kill(child, SIGKILL);
+      kill(child, options.killSignal);
       result.killed = true;
     };
   }
   bool drained = Drain(out.fd[0], err.fd[0], result, deadline, tick);
   if (spawned != 0) return result;
   if (!drained) kill(child, SIGKILL);
-  result.exitStatus = WaitFor(child, deadline, result.timedOut);
+  result.exitStatus = WaitFor(child, deadline, result.timedOut, result.signal);
   if (!drained) result.timedOut = true, result.exitStatus = -1;
   return result;
 }
@@ -209,4 +215,62 @@ int WaitForChild(pid_t child) {
     if (errno != EINTR) return -1;
   }
   return status;
+}
+
+struct FrameRewriter::Pending {
+  std::future<ProcessResult> writer;
+};
+
+FrameRewriter::FrameRewriter(const std::string& folder, const std::string& frame)
+    : folder(folder), frame(frame) {}
+
+FrameRewriter::~FrameRewriter() {
+  Finish();
+  delete pending;
+}
+
+namespace {
+
+// /proc/locks shows a lease that a writer's open is breaking, by the file's inode.
+bool LeaseIsBreaking(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  std::string inode = ":" + std::to_string(status.st_ino) + " ";
+  while (std::getline(locks, line)) {
+    if (line.find("LEASE") != std::string::npos && line.find("BREAKING") != std::string::npos &&
+        line.find(inode) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void FrameRewriter::Start(bool leased) {
+  if (runs > 0) return;  // once, at the first of the frame's reads
+  runs = 1;
+  std::string command = "printf TORN | dd of=" + frame + " bs=1 seek=60 conv=notrunc status=none";
+  std::string where = folder;
+  auto run = [command, where] { return RunProgram("/bin/sh", {"-c", command}, where); };
+  if (!leased) {
+    ProcessResult result = run();
+    runs = result.exitStatus == 0 ? 1 : 2;
+    return;
+  }
+  pending = new Pending{std::async(std::launch::async, run)};
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+  while (!LeaseIsBreaking(folder + "/" + frame) && Clock::now() < deadline) usleep(1000);
+}
+
+bool FrameRewriter::Finish() {
+  if (pending != nullptr && pending->writer.valid()) {
+    runs = pending->writer.get().exitStatus == 0 ? 1 : 2;
+  }
+  if (runs != 1) return false;
+  std::ifstream file(folder + "/" + frame, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return bytes.size() >= 64 && bytes.compare(60, 4, "TORN") == 0;
 }

@@ -10,6 +10,7 @@ struct ProcessResult {
   int exitStatus = -1;  // -1: it did not exit normally
   bool timedOut = false;
   bool killed = false;  // by ProcessOptions::killWhen
+  int signal = 0;       // the signal that ended it, 0 when it exited
   std::string standardOutput;
   std::string standardError;
 };
@@ -27,8 +28,9 @@ struct ProcessOptions {
   // a busy system held up, which makes a short run a long one from the user's side.
   int heldMilliseconds = 0;
   // Asked about every millisecond while the child runs; once it answers true the child is
-  // killed with SIGKILL, as a user or the system may kill a run at any point.
+  // sent killSignal, as a user or the system may end a run at any point.
   std::function<bool()> killWhen;
+  int killSignal = 9;  // SIGKILL
 };
 
 // Runs program (a file in the build's bin folder, or a full path) in folder with the arguments and extra
@@ -48,3 +50,25 @@ pid_t ForkRunning(const std::function<int()>& body);
 // Waits for a child ForkRunning made and gives its wait status (WIFEXITED, WTERMSIG...); -1
 // when there is no such child.
 int WaitForChild(pid_t child);
+
+// Another program writing "TORN" into a frame in place, the same size, as a writer that ignores
+// the frame's sharing may on Linux. Start runs it: to its end, where the reader holds no lease;
+// where the reader holds one, in the background until the kernel shows the writer waiting for
+// that lease, so that the reader goes on while the writer is held back.
+class FrameRewriter {
+ public:
+  FrameRewriter(const std::string& folder, const std::string& frame);
+  ~FrameRewriter();
+  FrameRewriter(const FrameRewriter&) = delete;
+  FrameRewriter& operator=(const FrameRewriter&) = delete;
+  void Start(bool leased);
+  // Waits for the writer; true when it ran once and rewrote the frame.
+  bool Finish();
+
+ private:
+  std::string folder;
+  std::string frame;
+  int runs = 0;
+  struct Pending;
+  Pending* pending = nullptr;
+};

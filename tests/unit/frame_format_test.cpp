@@ -56,12 +56,14 @@ TEST_P(DeclaredFormats, AreReadOnlyFromFilesHoldingTheRowsTheyDeclare) {
   const DeclaredCase& row = GetParam();
   std::string name = dir.Path("frame.bmp");
   WriteBytes(name, row.bytes);
+  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FileState opened;
+  ASSERT_TRUE(ReadFileState(file, opened));
   DeclaredFormat format;
-  FileState state;
-  EXPECT_EQ(ReadDeclaredFormat(name.c_str(), format, state), row.read);
-  if (row.read == 1) {
-    EXPECT_EQ(state.sizeLow, row.bytes.size());
-  }
+  EXPECT_EQ(ReadDeclaredFormat(file, opened, format), row.read);
+  CloseHandle(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -497,8 +497,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "AVIFileOpen failed.", -1},
         MovieFailureCase{"disk_full_at_the_first_frame", Fault::FullAtFrame, 7, {},
                          "AVIStreamWrite failed.", -1},
+        // A failed write is no movie of the frames before it.
         MovieFailureCase{"disk_full_at_a_later_frame", Fault::FullAtFrame, 9, {},
-                         "AVIStreamWrite failed.", 2},
+                         "AVIStreamWrite failed.", -1},
         // The writer then leaves out the indexes: players find the frames without them.
         MovieFailureCase{"disk_full_at_the_indexes", Fault::FullAtIndex, 0, {}, "Done.", 5},
     })),
@@ -527,29 +528,53 @@ TEST_F(MovieEngine, AFinishedMovieReplacesTheOutputKeepingItsModeAndLinks) {
 }
 
 // Another program rewrites a later frame in place, the same size, while the run loads it: the
-// frame is refused with its name, and the movie holds the frames before it.
+// frame is refused with its name, and the movie holds the frames before it. Where the run holds
+// read leases, the writer waits from the first read of the frame, and the loader's open then
+// finds a writer at the file; where the system grants none, the change is seen after the load.
 TEST_F(MovieEngine, AFrameRewrittenWhileItIsLoadedIsRefused) {
-  WriteFrames(7, 3, BmpShape{});
-  for (int number = 7; number <= 9; ++number) {
-    // Frames made long before the run: a write during it then changes their modification time.
-    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, Frame(number).c_str(), times, 0), 0);
+  for (bool leased : {true, false}) {
+    SCOPED_TRACE(leased ? "leased" : "unleased");
+    WriteFrames(7, 3, BmpShape{});
+    for (int number = 7; number <= 9; ++number) {
+      // Frames made long before the run: a write during it then changes their modification time.
+      struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, Frame(number).c_str(), times, 0), 0);
+    }
+    recorder.boxes.clear();
+    winport::SetLeasesRefused(!leased);
+    FrameRewriter rewriter(dir.Root(), "shot08.bmp");
+    winport::SetFileCallHook([&](const std::string& entry) {
+      if (entry.rfind("ReadFile shot08.bmp ", 0) == 0) rewriter.Start(leased);
+    });
+    int joined = Join(3);
+    winport::SetFileCallHook(nullptr);
+    winport::SetLeasesRefused(false);
+    EXPECT_TRUE(rewriter.Finish()) << "the frame was rewritten, after the run if it held a lease";
+    EXPECT_EQ(joined, 0);
+    EXPECT_EQ(recorder.boxes,
+              std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(8))});
+    EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 1, BmpShape{}));
   }
-  int rewrites = 0;
-  winport::SetFileCallHook([&](const std::string& entry) {
-    if (entry.rfind("ReadFile shot08.bmp ", 0) != 0 || rewrites > 0) return;
-    ProcessResult writer = RunProgram(
-        "/bin/sh", {"-c", "printf TORN | dd of=shot08.bmp bs=1 seek=60 conv=notrunc status=none"},
-        dir.Root());
-    EXPECT_EQ(writer.exitStatus, 0) << writer.standardError;
-    ++rewrites;
-  });
-  EXPECT_EQ(Join(3), 0);
-  winport::SetFileCallHook(nullptr);
-  EXPECT_EQ(rewrites, 1);
-  EXPECT_EQ(recorder.boxes,
-            std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(8))});
-  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 1, BmpShape{}));
+}
+
+// The library closes the movie without a word on whether it reached the disk: the run opens it
+// once more and flushes it, and only then does it take the output's name.
+TEST_F(MovieEngine, TheMovieReachesTheDiskBeforeItTakesTheName) {
+  WriteFrames(7, 2, BmpShape{});
+  for (bool overPrevious : {false, true}) {
+    std::vector<std::string> calls;
+    winport::SetFileTrace(&calls);
+    EXPECT_EQ(Join(2), 1);
+    winport::SetFileTrace(nullptr);
+    // The previous output, held since the run began, is let go just before it is replaced.
+    calls.erase(std::remove(calls.begin(), calls.end(), "CloseHandle movie.avi"), calls.end());
+    std::vector<std::string> last(calls.end() - std::min<size_t>(calls.size(), 5), calls.end());
+    EXPECT_EQ(last, (std::vector<std::string>{
+                        "CloseHandle .movie.avi.part1", "CreateFileA .movie.avi.part1",
+                        "FlushFileBuffers .movie.avi.part1", "CloseHandle .movie.avi.part1",
+                        overPrevious ? "ReplaceFileA .movie.avi.part1 movie.avi"
+                                     : "MoveFileExA .movie.avi.part1 movie.avi"}));
+  }
 }
 
 TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {
@@ -625,10 +650,11 @@ TEST_P(MovieReleases, EachFailureReleasesExactlyWhatTheRunHolds) {
 INSTANTIATE_TEST_SUITE_P(
     EveryFailure, MovieReleases,
     testing::Values(
-        ReleaseCase{"first_frame_missing", "", 7, "Error reading input file:", {"LoadImageA"},
-                    false},
+        // A missing frame is refused when the run opens it to hold it across the load: the
+        // loader is never asked.
+        ReleaseCase{"first_frame_missing", "", 7, "Error reading input file:", {}, false},
         ReleaseCase{"second_frame_missing", "", 8, "Error reading input file:",
-                    Calls(openingCalls, {"AVIStreamWrite", "DeleteObject", "LoadImageA",
+                    Calls(openingCalls, {"AVIStreamWrite", "DeleteObject",
                                          "AVIStreamRelease", "AVIStreamRelease",
                                          "AVIFileRelease", "AVIFileExit"}),
                     true},

@@ -99,7 +99,10 @@ TEST_F(StripEngine, FilesAreOpenedReadWrittenAndClosedInTheWorkedOrder) {
       expected.push_back(entry);
     }
   }
+  // Its data reach the disk before it takes the output's name.
+  expected.push_back("FlushFileBuffers .strip.bmp.part1");
   expected.push_back("CloseHandle .strip.bmp.part1");
+  expected.push_back("MoveFileExA .strip.bmp.part1 strip.bmp");
   expected.push_back("box Done.");
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(NamesIn(dir.Root()),
@@ -294,28 +297,39 @@ TEST_F(StripEngine, AFinishedStripReplacesTheOutputKeepingItsModeAndLinks) {
   EXPECT_EQ(JoinStrip(Frame(7).c_str(), "/dev/null", 2), 1);
 }
 
-// Another program rewrites a frame in place, the same size, while the run reads it: a writer
-// that ignores the frame's lock, as Linux lets it. The frame is refused, not torn into a strip.
-TEST_F(StripEngine, AFrameRewrittenWhileItIsReadIsRefused) {
-  WriteFrames(7, 3, BmpShape{});
-  AgeFrames(7, 3);
-  const Bytes previous = Bytes(300, 'p');
-  WriteBytes(Output(), previous);
-  int rewrites = 0;
-  winport::SetFileCallHook([&](const std::string& entry) {
-    if (entry != "ReadFile shot08.bmp 24") return;  // shot08's pixels, about to be read
-    ProcessResult writer = RunProgram(
-        "/bin/sh", {"-c", "printf TORN | dd of=shot08.bmp bs=1 seek=60 conv=notrunc status=none"},
-        dir.Root());
-    EXPECT_EQ(writer.exitStatus, 0) << writer.standardError;
-    ++rewrites;
-  });
-  EXPECT_EQ(Join(3), 0);
-  winport::SetFileCallHook(nullptr);
-  EXPECT_EQ(rewrites, 1);
-  EXPECT_EQ(ReadBytes(Frame(8)).size(), goodFrame.size());
-  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error reading file", Frame(8))});
-  EXPECT_EQ(ReadBytes(Output()), previous);
+// Another program rewrites a frame in place, the same size, while the run reads its pixels, as
+// Linux lets a writer that ignores the frame's lock. Where the run holds a read lease, the
+// writer waits until the frame is closed and the strip has the frame as it was; where the
+// system grants none (another user's file), the change is seen and the frame refused.
+TEST_F(StripEngine, AFrameRewrittenWhileItIsReadIsNeverStoredTorn) {
+  for (bool leased : {true, false}) {
+    SCOPED_TRACE(leased ? "leased" : "unleased");
+    WriteFrames(7, 3, BmpShape{});
+    AgeFrames(7, 3);
+    const Bytes previous = Bytes(300, 'p');
+    WriteBytes(Output(), previous);
+    recorder.boxes.clear();
+    winport::SetLeasesRefused(!leased);
+    FrameRewriter rewriter(dir.Root(), "shot08.bmp");
+    winport::SetFileCallHook([&](const std::string& entry) {
+      if (entry == "ReadFile shot08.bmp 24") rewriter.Start(leased);  // its pixels, about to be read
+    });
+    int joined = Join(3);
+    winport::SetFileCallHook(nullptr);
+    winport::SetLeasesRefused(false);
+    EXPECT_TRUE(rewriter.Finish()) << "the frame was rewritten, after the run if it held a lease";
+    if (leased) {
+      EXPECT_EQ(joined, 1);
+      EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
+      const Bytes strip = ReadBytes(Output());
+      ASSERT_EQ(strip.size(), 54u + 3 * 24);
+      EXPECT_EQ(Bytes(strip.begin() + 54 + 24, strip.begin() + 54 + 48), PixelsOf(8, {}));
+    } else {
+      EXPECT_EQ(joined, 0);
+      EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error reading file", Frame(8))});
+      EXPECT_EQ(ReadBytes(Output()), previous);
+    }
+  }
 }
 
 // The output name is checked as creating it would check it: a folder of that name, or a file

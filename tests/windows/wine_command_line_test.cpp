@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -460,6 +461,65 @@ TEST(WineOnly, AFinishedRunReplacesThePreviousOutput) {
   ExpectSameMovie(dir.Path("linux/movie.avi"), dir.Path("wine/movie.avi"));
   EXPECT_EQ(NamesIn(dir.Path("wine")), NamesIn(dir.Path("linux")));
   EXPECT_EQ(NamesIn(dir.Path("wine")).size(), laid.size());
+}
+
+// Runs over the same frames never exclude each other: while one run holds a frame open (its
+// warning is up, and a run shows it before it closes the frame), others read that frame, as
+// on Linux.
+TEST(WineOnly, AFrameAnotherRunHoldsIsStillRead) {
+  TempDir dir;
+  LayRgb24(dir.Root());
+  WriteBytes(dir.Path("x00.bmp"), MakeBmp(BmpShape{8, 8}));
+  ASSERT_EQ(link(dir.Path("shot01.bmp").c_str(), dir.Path("x01.bmp").c_str()), 0);
+  WineRun holder(WindowsProgram("stackle"), {"2", "x00.bmp", "held.bmp"}, dir.Root());
+  std::string held = AwaitWindow("Stackle");  // x01.bmp, which is shot01.bmp, stays open
+  ASSERT_NE(held, "");
+  WineOutcome kinetro = RunCommandLineUnderWine("kinetro", {"3", "12", "shot00.bmp", "movie.avi"},
+                                                dir.Root(), "kinetro_beside_a_held_frame");
+  WineRun stackle(WindowsProgram("stackle"), {"3", "shot00.bmp", "strip.bmp"}, dir.Root());
+  std::string box = AwaitWindow("Stackle", {held});
+  ASSERT_NE(box, "");
+  PressKeys(box, {"Return"});
+  EXPECT_TRUE(stackle.Finish());
+  PressKeys(held, {"Return"});
+  EXPECT_TRUE(holder.Finish());
+  ASSERT_EQ(holder.Boxes().size(), 1u);
+  EXPECT_EQ(HeadlessForm(holder.Boxes()[0]),
+            "Stackle: warning: Invalid image size\n  x01.bmp\n");
+  ASSERT_EQ(kinetro.boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(kinetro.boxes[0]), movieDone);
+  ASSERT_EQ(stackle.Boxes().size(), 1u);
+  EXPECT_EQ(HeadlessForm(stackle.Boxes()[0]), stripDone);
+}
+
+// A dead run's temporary file is deleted by the next run; one that cannot be deleted (here
+// read-only, which Windows never deletes) is passed over for the next number, not the end of
+// the search.
+TEST(WineOnly, DeadRunsFilesAreDeletedAndOneThatStaysIsPassedOver) {
+  TempDir dir;
+  LayRgb24(dir.Root());
+  for (const char* output : {"strip.bmp", "movie.avi"}) {
+    std::string stem = dir.Path("." + std::string(output) + ".part");
+    WriteBytes(stem + "1", Bytes(10, 'r'));
+    ASSERT_EQ(chmod((stem + "1").c_str(), 0444), 0);
+    WriteBytes(stem + "3", Bytes(10, 'd'));
+  }
+  WineOutcome stackle = RunCommandLineUnderWine("stackle", {"3", "shot00.bmp", "strip.bmp"},
+                                                dir.Root(), "stackle_over_leftovers");
+  WineOutcome kinetro = RunCommandLineUnderWine("kinetro", {"3", "12", "shot00.bmp", "movie.avi"},
+                                                dir.Root(), "kinetro_over_leftovers");
+  ASSERT_EQ(stackle.boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(stackle.boxes[0]), stripDone);
+  ASSERT_EQ(kinetro.boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(kinetro.boxes[0]), movieDone);
+  std::vector<std::string> names = NamesIn(dir.Root());
+  for (const char* name : {".strip.bmp.part1", ".movie.avi.part1", "strip.bmp", "movie.avi"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  for (const char* name : {".strip.bmp.part2", ".strip.bmp.part3", ".movie.avi.part2",
+                           ".movie.avi.part3"}) {
+    EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
 }
 
 }  // namespace

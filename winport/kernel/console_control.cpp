@@ -2,6 +2,8 @@
 // system ending the process SIGTERM. The routines run in the signal handler itself, last added
 // first, so everything here that the handler reaches is async-signal-safe: atomics, and the
 // signal calls alone.
+#include "console_control.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -23,6 +25,7 @@ constexpr int maxRoutines = 8;
 std::atomic<PHANDLER_ROUTINE> routines[maxRoutines];
 std::atomic<int> routineCount{0};
 std::atomic<bool> ctrlCIgnored{false};
+std::atomic<bool> ending{false};
 bool handlersInstalled = false;
 
 DWORD EventOf(int signal) {
@@ -53,11 +56,13 @@ void OnConsoleSignal(int signal) {
   int savedErrno = errno;
   DWORD event = EventOf(signal);
   bool handled = event == CTRL_C_EVENT && ctrlCIgnored.load();
+  ending.store(!handled);
   for (int at = routineCount.load() - 1; at >= 0 && !handled; --at) {
     PHANDLER_ROUTINE routine = routines[at].load();
     handled = routine != nullptr && routine(event);
   }
   if (!handled || event != CTRL_C_EVENT) EndBy(signal);
+  ending.store(false);
   errno = savedErrno;
 }
 
@@ -121,6 +126,12 @@ BOOL RemoveRoutine(PHANDLER_ROUTINE routine) {
 }
 
 }  // namespace
+
+namespace winport {
+
+bool IsInConsoleRoutine() { return ending.load(); }
+
+}  // namespace winport
 
 // A null routine sets whether Ctrl+C is ignored, as on Windows.
 BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE routine, BOOL add) {

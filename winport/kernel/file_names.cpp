@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "call_trace.h"
+#include "console_control.h"
 #include "file_attributes.h"
 
 #include <cerrno>
@@ -85,11 +86,15 @@ bool IsEmpty(const char* name) { return name == nullptr || name[0] == '\0'; }
 // calls alone, nothing allocated unless the file trace is on.
 BOOL WINAPI DeleteFileA(LPCSTR name) {
   if (name == nullptr || name[0] == '\0') return Fail(ENOENT);
-  NoteNameCall("DeleteFileA", name);
   struct stat status;
-  if (lstat(name, &status) != 0) return Fail(errno);
+  if (lstat(name, &status) != 0) return Fail(errno);  // the common case of a sweep: no trace
+  NoteNameCall("DeleteFileA", name);
   if (S_ISDIR(status.st_mode)) return Fail(EISDIR);
-  return S_ISREG(status.st_mode) ? UnlinkUnlessHeld(name) : Unlink(name);
+  // A process ending on a console event deletes the files its routines name even while its
+  // own opens hold them (Windows would ask them to share delete): the routines remove the
+  // temporary file a library of the run still writes, which no other process holds.
+  bool held = S_ISREG(status.st_mode) && !winport::IsInConsoleRoutine();
+  return held ? UnlinkUnlessHeld(name) : Unlink(name);
 }
 
 // rename(2) is the one step that replaces a name: no reader ever finds the name missing or

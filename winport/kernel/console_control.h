@@ -1,0 +1,9 @@
+// Inside winport only: whether the process is in a console control routine, on its way to end.
+#pragma once
+
+namespace winport {
+
+// True while the routines of a console event that ends the process run (async-signal-safe).
+bool IsInConsoleRoutine();
+
+}  // namespace winport
