@@ -138,9 +138,13 @@ TEST_F(Replacement, ADeviceIsWrittenInPlaceThroughHandlesEachClosedOnce) {
     EXPECT_EQ(replaced.Replace(), 1);
   }
   winport::SetFileTrace(nullptr);
-  auto count = [&](const std::string& entry) { return std::count(trace.begin(), trace.end(), entry); };
+  // A handle closed twice shows as a close of no known file.
+  auto count = [&](const std::string& call) {
+    return std::count_if(trace.begin(), trace.end(),
+                         [&](const std::string& entry) { return entry.rfind(call, 0) == 0; });
+  };
   EXPECT_EQ(count("CreateFileA null"), 2) << testing::PrintToString(trace);
-  EXPECT_EQ(count("CloseHandle null"), 2) << testing::PrintToString(trace);
+  EXPECT_EQ(count("CloseHandle"), 2) << testing::PrintToString(trace);
   struct stat status;
   ASSERT_EQ(lstat(device.c_str(), &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
