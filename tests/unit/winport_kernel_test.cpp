@@ -659,11 +659,13 @@ TEST(WinportFiles, DeleteRefusesAFileAnOpenHoldsAndDeletesItOnceLetGo) {
 // A file the deleting user may not read (its folder lets it delete) takes no lock from it:
 // it is deleted as before.
 TEST(WinportFiles, DeleteRemovesAFileItCannotOpenForReading) {
-  TempDir dir;
-  const std::string path = dir.Path("unreadable.bmp");
+  // A folder of its own under /tmp: the build tree may lie in a folder only its owner enters.
+  char folder[] = "/tmp/winport_delete.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/unreadable.bmp";
   WriteBytes(path, Bytes{1});
   ASSERT_EQ(chmod(path.c_str(), 0200), 0);
-  ASSERT_EQ(chmod(dir.Root().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder, 0777), 0);
   pid_t child = ForkRunning([&] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
     if (open(path.c_str(), O_RDONLY) >= 0) return 4;
@@ -673,6 +675,8 @@ TEST(WinportFiles, DeleteRemovesAFileItCannotOpenForReading) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not deleted, 3: could not drop root, 4: readable";
   EXPECT_FALSE(Exists(path));
+  unlink(path.c_str());
+  rmdir(folder);
 }
 
 TEST(WinportFiles, HandlesTellTheirKindTheirFileThroughLinksAndTheLastWrite) {
