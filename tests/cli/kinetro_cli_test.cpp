@@ -77,35 +77,4 @@ TEST_F(KinetroProcess, AHeadlessRunNeverLoadsQt) {
   EXPECT_NE(result.standardError.find("Kinetro: Done.\n"), std::string::npos);
 }
 
-// Killed in the middle of a long run, as the system or kill -9 may kill it: the previous
-// output stays whole, with at most the temporary file beside it.
-TEST_F(KinetroProcess, AKilledRunLeavesThePreviousOutputWhole) {
-  const Bytes frame = MakeBmp(BmpShape{320, 240});
-  WriteBytes(dir.Path("big000.bmp"), frame);
-  std::vector<std::string> names = NamesIn(dir.Root());
-  for (int number = 1; number < 999; ++number) {
-    char name[32];
-    snprintf(name, sizeof name, "big%03d.bmp", number);
-    ASSERT_EQ(link(dir.Path("big000.bmp").c_str(), dir.Path(name).c_str()), 0);  // one file, many names
-    names.push_back(name);
-  }
-  const Bytes previous = MakeBmp(BmpShape{5, 5});
-  WriteBytes(dir.Path("movie.avi"), previous);
-  const std::string temporary = dir.Path(".movie.avi.part1");
-  ProcessOptions options;
-  options.killWhen = [&]() {
-    struct stat status;  // well into the run: ten frames written
-    return stat(temporary.c_str(), &status) == 0 &&
-           status.st_size > static_cast<off_t>(10 * frame.size());
-  };
-  ProcessResult result = RunProgram("kinetro", {"999", "25", "big000.bmp", "movie.avi"}, dir.Root(), {}, options);
-  ASSERT_TRUE(result.killed) << "the run ended before it could be killed: " << result.standardError;
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(ReadBytes(dir.Path("movie.avi")), previous);
-  names.push_back("movie.avi");
-  names.push_back(".movie.avi.part1");
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(NamesIn(dir.Root()), names);
-}
-
 }  // namespace

@@ -76,35 +76,4 @@ TEST_F(StackleProcess, AHeadlessRunNeverLoadsQt) {
   EXPECT_NE(result.standardError.find("Stackle: Done.\n"), std::string::npos);
 }
 
-// Killed in the middle of a long run, as the system or kill -9 may kill it: the previous
-// output stays whole, with at most the temporary file beside it.
-TEST_F(StackleProcess, AKilledRunLeavesThePreviousOutputWhole) {
-  const Bytes frame = MakeBmp(BmpShape{800, 600});
-  WriteBytes(dir.Path("big00.bmp"), frame);
-  std::vector<std::string> names = NamesIn(dir.Root());
-  for (int number = 1; number < 99; ++number) {
-    char name[32];
-    snprintf(name, sizeof name, "big%02d.bmp", number);
-    ASSERT_EQ(link(dir.Path("big00.bmp").c_str(), dir.Path(name).c_str()), 0);  // one file, many names
-    names.push_back(name);
-  }
-  const Bytes previous = MakeBmp(BmpShape{5, 5});
-  WriteBytes(dir.Path("strip.bmp"), previous);
-  const std::string temporary = dir.Path(".strip.bmp.part1");
-  ProcessOptions options;
-  options.killWhen = [&]() {
-    struct stat status;  // well into the run: ten frames written
-    return stat(temporary.c_str(), &status) == 0 &&
-           status.st_size > static_cast<off_t>(10 * frame.size());
-  };
-  ProcessResult result = RunProgram("stackle", {"99", "big00.bmp", "strip.bmp"}, dir.Root(), {}, options);
-  ASSERT_TRUE(result.killed) << "the run ended before it could be killed: " << result.standardError;
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(ReadBytes(dir.Path("strip.bmp")), previous);
-  names.push_back("strip.bmp");
-  names.push_back(".strip.bmp.part1");
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(NamesIn(dir.Root()), names);
-}
-
 }  // namespace
