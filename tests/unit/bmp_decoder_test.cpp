@@ -89,16 +89,21 @@ std::vector<LayoutCase> LayoutCases() {
        24, {0xFF, 0, 0, 0}, {}},
       {"rgb24_padding_cleared", Fixture(1, 2, 24, BI_RGB, {1, 2, 3, 0xAA, 4, 5, 6, 0xBB}),
        24, {1, 2, 3, 0, 4, 5, 6, 0}, {}},
-      // The fourth byte is unused: left as the file has it (usually 0), 32-bit movies read as
-      // B,G,R,A would come out transparent.
-      {"rgb32_unused_byte_to_opaque", Fixture(2, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x40, 1, 2, 3, 0}),
-       32, {0x10, 0x20, 0x30, 0xFF, 1, 2, 3, 0xFF}, {}},
-      {"rgb32_in_v5_header_unused_byte_to_opaque",
-       WithHeader(Fixture(1, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x00}), 124),
-       32, {0x10, 0x20, 0x30, 0xFF}, {}},
-      {"bitfields32_xbgr_in_v5_header",
+      // The fourth byte is kept as stored, as the platform's loader keeps it: a movie of the
+      // frames is then the same from both builds.
+      {"rgb32_fourth_byte_kept", Fixture(2, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x40, 1, 2, 3, 0}),
+       32, {0x10, 0x20, 0x30, 0x40, 1, 2, 3, 0}, {}},
+      {"rgb32_in_v5_header_fourth_byte_kept",
+       WithHeader(Fixture(1, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x80}), 124),
+       32, {0x10, 0x20, 0x30, 0x80}, {}},
+      {"bitfields32_xbgr_in_v5_header_fourth_byte_kept",
        WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x11, 0x22, 0x33, 0x44}),
                  {0x000000FF, 0x0000FF00, 0x00FF0000}, 124),
+       32, {0x33, 0x22, 0x11, 0x44}, {}},
+      // A colour channel in the fourth byte leaves nothing of it to keep: it is opaque.
+      {"bitfields32_rgbx_fourth_byte_opaque",
+       WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x44, 0x33, 0x22, 0x11}),
+                 {0xFF000000, 0x00FF0000, 0x0000FF00}, 124),
        32, {0x33, 0x22, 0x11, 0xFF}, {}},
       {"bitfields32_10_bit_channels_round",  // 3 of 1023 is nearer 1 of 255 than 0
        WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x03, 0x00, 0xF8, 0x3F}),
@@ -107,7 +112,7 @@ std::vector<LayoutCase> LayoutCases() {
       {"bitfields32_in_56_byte_header",
        WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x30, 0x20, 0x10, 0x00}),
                  {0x00FF0000, 0x0000FF00, 0x000000FF}, 56),
-       32, {0x30, 0x20, 0x10, 0xFF}, {}},
+       32, {0x30, 0x20, 0x10, 0x00}, {}},
       {"core_header_8_bit_triples",
        WithHeader(WithPalette(Fixture(2, 1, 8, BI_RGB, {1, 0, 0, 0}), kTwoColours), 12),
        8, {1, 0, 0, 0}, kTwoColours},

@@ -64,7 +64,6 @@ bool IsKnownHeaderSize(DWORD size) {
 
 bool PlanUncompressed(WORD bits, SectionPlan& plan) {
   if (bits == 1 || bits == 4) plan.conversion = PixelConversion::ExpandIndices;
-  if (bits == 32) plan.conversion = PixelConversion::Rgb32ToBgrx;
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
