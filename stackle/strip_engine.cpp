@@ -2,6 +2,7 @@
 
 #include "file_handle.h"
 #include "../common/frame_files.h"
+#include "../common/frame_headers.h"
 #include "../common/frame_progress.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
@@ -43,22 +44,17 @@ const DWORD headersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 // Everything between the 40-byte header and the pixels: a V5 header's extra 84 bytes, masks and
 // a 256-entry colour table take about 1.1 KiB; nothing a real writer makes comes near this.
 const DWORD maxHeaderTail = 1 << 20;
-const DWORD biAlphaBitfields = 6;  // BI_ALPHABITFIELDS, written by some Windows CE tools
 
 // A V5 header's colour space may be an ICC profile in the file ('MBED') or the name of one
 // ('LINK'), bV5ProfileSize bytes at bV5ProfileData from the start of the info header.
 const DWORD profileEmbedded = 0x4D424544;
 const DWORD profileLinked = 0x4C494E4B;
-const DWORD v5HeaderSize = 124;
 // Where the V5 fields lie in the header tail, which starts 40 bytes into the info header.
 const size_t csTypeInTail = 56 - 40;
 const size_t profileDataInTail = 112 - 40;
 const size_t profileSizeInTail = 116 - 40;
 
-DWORD TailField(const std::vector<BYTE>& tail, size_t at) {
-  return DWORD{tail[at]} | DWORD{tail[at + 1]} << 8 | DWORD{tail[at + 2]} << 16 |
-         DWORD{tail[at + 3]} << 24;
-}
+DWORD TailField(const std::vector<BYTE>& tail, size_t at) { return ReadLe32(tail.data() + at); }
 
 void SetTailField(std::vector<BYTE>& tail, size_t at, DWORD value) {
   for (int byte = 0; byte < 4; ++byte) tail[at + byte] = static_cast<BYTE>(value >> 8 * byte);
@@ -74,26 +70,23 @@ bool WriteFull(HANDLE file, const void* buffer, DWORD count) {
   return WriteFile(file, buffer, count, &done, nullptr) && done == count;
 }
 
-bool IsBitFields(DWORD compression) {
-  return compression == BI_BITFIELDS || compression == biAlphaBitfields;
+// The kinds of header a strip can carry on: core headers' 16-bit sizes cannot hold a strip's.
+const FrameHeaderKind* StackableKindOf(const BITMAPINFOHEADER& info) {
+  const FrameHeaderKind* kind = FindFrameHeaderKind(info.biSize);
+  return kind != nullptr && !kind->coreSizes ? kind : nullptr;
 }
 
 // Bytes of colour masks at offset 54: after a 40-byte header, or inside a longer one.
 DWORD MaskBytes(const BITMAPINFOHEADER& info) {
-  if (!IsBitFields(info.biCompression)) return 0;
-  return info.biCompression == biAlphaBitfields || info.biSize >= 56 ? 16 : 12;
-}
-
-// The info headers writers use: Windows 3.x (40), the bit-field headers of Photoshop and
-// Adobe (52, 56), OS/2 2.x (64), V4 (108) and V5 (124). Any other size is no header a reader
-// knows, and the strip would carry it on.
-bool IsKnownInfoHeaderSize(DWORD size) {
-  return size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
+  const FrameHeaderKind* kind = StackableKindOf(info);
+  return kind != nullptr ? 4 * MaskCount(*kind, info.biCompression) : 0;
 }
 
 // Where the colour table starts: after the header, and after the masks of a 40-byte one.
 uint64_t ColourTableOffset(const BITMAPINFOHEADER& info) {
-  return uint64_t{14} + info.biSize + (info.biSize == 40 ? MaskBytes(info) : 0);
+  const FrameHeaderKind* kind = StackableKindOf(info);
+  DWORD masks = kind != nullptr ? MaskBytesAfterHeader(*kind, info.biCompression) : 0;
+  return uint64_t{14} + info.biSize + masks;
 }
 
 // Frames whose rows can be stacked by copying bytes: uncompressed, of a depth Windows knows,
@@ -105,11 +98,13 @@ bool IsStackableKind(const FrameHeaders& headers) {
   WORD bits = info.biBitCount;
   bool knownDepth = bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 ||
                     bits == 24 || bits == 32;
+  const FrameHeaderKind* kind = StackableKindOf(info);
+  if (kind == nullptr) return false;
   bool uncompressed = info.biCompression == BI_RGB ||
-                      (IsBitFields(info.biCompression) && (bits == 16 || bits == 32));
+                      (MaskCount(*kind, info.biCompression) != 0 && (bits == 16 || bits == 32));
   uint64_t tableOffset = ColourTableOffset(info);
   bool tableFits = tableOffset + uint64_t{info.biClrUsed} * 4 <= offBits;
-  return knownDepth && uncompressed && info.biPlanes == 1 && IsKnownInfoHeaderSize(info.biSize) &&
+  return knownDepth && uncompressed && info.biPlanes == 1 &&
          offBits >= tableOffset && tableFits && offBits >= headersSize + MaskBytes(info) &&
          offBits - headersSize <= maxHeaderTail;
 }
@@ -123,8 +118,7 @@ PixelLayout LayoutOf(const FrameHeaders& headers) {
   layout.masks.assign(tail.begin(), tail.begin() + MaskBytes(info));
   if (info.biBitCount <= 8) {
     size_t start = static_cast<size_t>(ColourTableOffset(info) - headersSize);
-    uint64_t entries = uint64_t{1} << info.biBitCount;
-    if (info.biClrUsed != 0 && info.biClrUsed < entries) entries = info.biClrUsed;
+    uint64_t entries = DeclaredColourEntries(info.biBitCount, info.biClrUsed);
     // Some writers leave out unused entries without saying so in biClrUsed.
     size_t bytes = start < tail.size() ? tail.size() - start : 0;
     if (entries * 4 < bytes) bytes = static_cast<size_t>(entries * 4);
@@ -186,7 +180,8 @@ struct ProfileCopy {
 ProfileAfterPixels LocateProfile(const FrameHeaders& headers, DWORD pixelBytes) {
   const std::vector<BYTE>& tail = headers.headerTail;
   ProfileAfterPixels profile;
-  if (headers.infoHeader.biSize < v5HeaderSize) return profile;
+  const FrameHeaderKind* kind = StackableKindOf(headers.infoHeader);
+  if (kind == nullptr || !kind->profile) return profile;
   DWORD type = TailField(tail, csTypeInTail);
   if (type != profileEmbedded && type != profileLinked) return profile;
   uint64_t start = uint64_t{sizeof(BITMAPFILEHEADER)} + TailField(tail, profileDataInTail);
@@ -201,7 +196,7 @@ int PlanStrip(const FrameHeaders& headers, const char* name, int frameCount, Str
   const BITMAPINFOHEADER& info = headers.infoHeader;
   const BITMAPFILEHEADER& fileHeader = headers.fileHeader;
   if (fileHeader.bfOffBits > fileHeader.bfSize) return Fail("Invalid file header", name);
-  uint64_t stride = (uint64_t(info.biWidth) * info.biBitCount + 31) / 32 * 4;
+  uint64_t stride = RowStride(uint64_t(info.biWidth), info.biBitCount);
   uint64_t rows = info.biHeight < 0 ? -int64_t{info.biHeight} : info.biHeight;
   uint64_t pixelBytes = stride * rows;
   uint64_t stripHeight = rows * static_cast<uint64_t>(frameCount);

@@ -4,6 +4,7 @@
 #include "bmp_decoder.h"
 #include "support/bmp_builder.h"
 #include "support/file_bytes.h"
+#include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +85,8 @@ std::vector<LayoutCase> LayoutCases() {
        WithMasks(Fixture(3, 1, 16, BI_BITFIELDS, {0x00, 0xF8, 0xE0, 0x07, 0x10, 0x84, 0, 0}),
                  {0xF800, 0x07E0, 0x001F}),
        24, {0, 0, 0xFF, 0, 0xFF, 0, 0x84, 0x82, 0x84, 0, 0, 0}, {}},
-      {"bitfields16_565_in_52_byte_header",
-       WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {0x1F, 0, 0, 0}), {0xF800, 0x07E0, 0x001F}, 52),
+      {"bitfields16_565_in_v4_header",
+       WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {0x1F, 0, 0, 0}), {0xF800, 0x07E0, 0x001F}, 108),
        24, {0xFF, 0, 0, 0}, {}},
       {"rgb24_padding_cleared", Fixture(1, 2, 24, BI_RGB, {1, 2, 3, 0xAA, 4, 5, 6, 0xBB}),
        24, {1, 2, 3, 0, 4, 5, 6, 0}, {}},
@@ -109,9 +110,9 @@ std::vector<LayoutCase> LayoutCases() {
        WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x03, 0x00, 0xF8, 0x3F}),
                  {0x3FF00000, 0x000FFC00, 0x000003FF}),
        32, {0x01, 0x80, 0xFF, 0xFF}, {}},
-      {"bitfields32_in_56_byte_header",
+      {"bitfields32_in_v4_header",
        WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x30, 0x20, 0x10, 0x00}),
-                 {0x00FF0000, 0x0000FF00, 0x000000FF}, 56),
+                 {0x00FF0000, 0x0000FF00, 0x000000FF}, 108),
        32, {0x30, 0x20, 0x10, 0x00}, {}},
       {"core_header_8_bit_triples",
        WithHeader(WithPalette(Fixture(2, 1, 8, BI_RGB, {1, 0, 0, 0}), kTwoColours), 12),
@@ -473,5 +474,21 @@ TEST(BmpFromFile, DecodesAsFromMemoryWhereverTheReadBufferEnds) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+class DecoderHeaderKinds : public testing::TestWithParam<HeaderKindCase> {};
+
+// The platform's loader decides which kinds of the one table load, and winport's with it.
+TEST_P(DecoderHeaderKinds, LoadTheKindsThePlatformLoads) {
+  Bytes file = HeaderKindFrame(GetParam());
+  winport::DecodedBitmap out;
+  EXPECT_EQ(winport::DecodeBmpFromMemory(file.data(), file.size(), out), GetParam().platform);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DecoderHeaderKinds, testing::ValuesIn(HeaderKindCases()),
+                         HeaderKindName);
 
 }  // namespace

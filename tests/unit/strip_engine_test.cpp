@@ -1,5 +1,6 @@
 #include "../../stackle/strip_engine.h"
 #include "support/process.h"
+#include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -714,5 +715,24 @@ TEST_F(StripEngine, AProfileBeyondTheFirstFramesEndIsAFrameCutShort) {
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error reading file", Frame(7))});
   EXPECT_FALSE(Exists(Output()));
 }
+
+}  // namespace
+
+namespace {
+
+class StripHeaderKinds : public StripEngine, public testing::WithParamInterface<HeaderKindCase> {};
+
+TEST_P(StripHeaderKinds, StackTheKindsOfTheOneTableButTheCoreHeader) {
+  const HeaderKindCase& row = GetParam();
+  WriteBytes(Frame(7), HeaderKindFrame(row, 1));
+  WriteBytes(Frame(8), HeaderKindFrame(row, 2));
+  EXPECT_EQ(Join(2), row.stackle ? 1 : 0);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{row.stackle
+                                                         ? Done()
+                                                         : Warning("Invalid file header", Frame(7))});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StripHeaderKinds, testing::ValuesIn(HeaderKindCases()),
+                         HeaderKindName);
 
 }  // namespace

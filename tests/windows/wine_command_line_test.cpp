@@ -8,6 +8,7 @@
 
 #include "support/ffmpeg_oracle.h"
 #include "support/process.h"
+#include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -540,5 +541,25 @@ TEST(WineOnly, DeadRunsFilesAreDeletedAndOneThatStaysIsPassedOver) {
     EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
 }
+
+}  // namespace
+
+namespace {
+
+class WineHeaderKinds : public testing::TestWithParam<HeaderKindCase> {
+ protected:
+  TempDir dir;
+};
+
+// The platform's own loader against the one table, which winport's decoder follows.
+TEST_P(WineHeaderKinds, LoadAsTheTableSays) {
+  WriteBytes(dir.Path("frame.bmp"), HeaderKindFrame(GetParam()));
+  ProbedName probed = ProbeNameUnderWine(dir.Root(), "load", "frame.bmp");
+  ASSERT_TRUE(probed.probed) << "file_probe.exe did not run";
+  EXPECT_EQ(probed.opened, GetParam().platform);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WineHeaderKinds, testing::ValuesIn(HeaderKindCases()),
+                         HeaderKindName);
 
 }  // namespace
