@@ -184,4 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
                     PaletteCase{"pal8_full_table", 8, 256}),
     [](const testing::TestParamInfo<PaletteCase>& info) { return info.param.name; });
 
+// A frame's colour profile is the frame file's: the movie's stream format is the loader's
+// 40-byte header, with no colour space and nothing after it at 24 bits.
+TEST(KinetroProfiles, TheStreamFormatCarriesNoProfileOfTheFrames) {
+  TempDir dir;
+  for (DWORD type : {profileEmbedded, profileLinked}) {
+    for (int number = 0; number < 2; ++number) {
+      BmpShape shape{8, 4, 24, BI_RGB, 124};
+      shape.seed = static_cast<uint8_t>(number * 50);
+      shape.csType = type;
+      shape.profile = Bytes(300, 0xC5);
+      WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(shape));
+    }
+    ProcessResult result = RunProgram("kinetro", {"2", "10", "shot00.bmp", "movie.avi"}, dir.Root());
+    ASSERT_EQ(result.standardError, "Kinetro: Done.\n");
+    Bytes movie = ReadBytes(dir.Path("movie.avi"));
+    size_t strf = FindFourCc(movie, "strf");
+    EXPECT_EQ(Get32(movie, strf + chunkSizeAt), 40u);
+    EXPECT_EQ(Get32(movie, strf + strfAt.biSize), 40u);
+  }
+}
+
 }  // namespace
