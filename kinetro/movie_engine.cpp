@@ -200,18 +200,21 @@ LoopEnd WriteFrames(const FrameSequence& sequence, const char* outputName, int f
 
 // The header and what must follow it for a player to read the pixels: without its colour table
 // a palettized movie plays in whatever colours the player has at hand, and bit fields mean
-// nothing without their masks.
+// nothing without their masks. The table is always as long as the depth allows, the frames'
+// colours first: GStreamer's AVI reader shows frames of a shorter one black.
 LONG BuildStreamFormat(const FrameFormat& first, BYTE* format) {
   BITMAPINFOHEADER header = first.header;
-  header.biClrUsed = first.colourCount;
+  UINT entries = header.biBitCount <= 8 ? 1u << header.biBitCount : first.colourCount;
+  header.biClrUsed = entries;
   std::memcpy(format, &header, sizeof header);
   size_t size = sizeof header;
   if (header.biCompression == BI_BITFIELDS) {
     std::memcpy(format + size, first.masks, sizeof first.masks);
     size += sizeof first.masks;
   } else {
+    std::memset(format + size, 0, entries * sizeof(RGBQUAD));
     std::memcpy(format + size, first.colours, first.colourCount * sizeof(RGBQUAD));
-    size += first.colourCount * sizeof(RGBQUAD);
+    size += entries * sizeof(RGBQUAD);
   }
   return static_cast<LONG>(size);
 }

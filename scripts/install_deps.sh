@@ -13,7 +13,8 @@
 # The X library's headers build the window module, which asks the window manager for a frame.
 # openbox is the window manager the desktop tests see the windows through; at-spi2-core and
 # python3-pyatspi the accessibility bus they read the dialogs over. acl's setfacl gives the
-# kernel tests' files the ACLs that ReplaceFileA must carry.
+# kernel tests' files the ACLs that ReplaceFileA must carry. Pillow and GStreamer's AVI reader
+# (gst-launch-1.0 with avidemux) read the outputs as other programs do.
 set -euo pipefail
 build=(cmake ninja-build g++ binutils-mingw-w64-i686 qt6-base-dev qt6-qpa-plugins libxcb1-dev
        fonts-liberation)
@@ -23,7 +24,8 @@ case "${1:-}" in
   "") packages=("${build[@]}" "${package[@]}" "${screenshots[@]}"
                 g++-mingw-w64-i686 ffmpeg wine wine32:i386 fonts-wine
                 desktop-file-utils groff-base lintian appstream
-                openbox dbus-daemon at-spi2-core python3-pyatspi acl) ;;
+                openbox dbus-daemon at-spi2-core python3-pyatspi acl
+                python3-pil gstreamer1.0-tools gstreamer1.0-plugins-good) ;;
   --build-only) packages=("${build[@]}") ;;
   --package) packages=("${build[@]}" "${package[@]}") ;;
   --screenshots) packages=("${build[@]}" "${screenshots[@]}") ;;

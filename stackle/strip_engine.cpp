@@ -2,6 +2,7 @@
 
 #include "file_handle.h"
 #include "../common/frame_files.h"
+#include "../common/frame_headers.h"
 #include "../common/frame_progress.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
@@ -43,7 +44,21 @@ const DWORD headersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 // Everything between the 40-byte header and the pixels: a V5 header's extra 84 bytes, masks and
 // a 256-entry colour table take about 1.1 KiB; nothing a real writer makes comes near this.
 const DWORD maxHeaderTail = 1 << 20;
-const DWORD biAlphaBitfields = 6;  // BI_ALPHABITFIELDS, written by some Windows CE tools
+
+// A V5 header's colour space may be an ICC profile in the file ('MBED') or the name of one
+// ('LINK'), bV5ProfileSize bytes at bV5ProfileData from the start of the info header.
+const DWORD profileEmbedded = 0x4D424544;
+const DWORD profileLinked = 0x4C494E4B;
+// Where the V5 fields lie in the header tail, which starts 40 bytes into the info header.
+const size_t csTypeInTail = 56 - 40;
+const size_t profileDataInTail = 112 - 40;
+const size_t profileSizeInTail = 116 - 40;
+
+DWORD TailField(const std::vector<BYTE>& tail, size_t at) { return ReadLe32(tail.data() + at); }
+
+void SetTailField(std::vector<BYTE>& tail, size_t at, DWORD value) {
+  for (int byte = 0; byte < 4; ++byte) tail[at + byte] = static_cast<BYTE>(value >> 8 * byte);
+}
 
 bool ReadFull(HANDLE file, void* buffer, DWORD count) {
   DWORD done = 0;
@@ -55,26 +70,23 @@ bool WriteFull(HANDLE file, const void* buffer, DWORD count) {
   return WriteFile(file, buffer, count, &done, nullptr) && done == count;
 }
 
-bool IsBitFields(DWORD compression) {
-  return compression == BI_BITFIELDS || compression == biAlphaBitfields;
+// The kinds of header a strip can carry on: core headers' 16-bit sizes cannot hold a strip's.
+const FrameHeaderKind* StackableKindOf(const BITMAPINFOHEADER& info) {
+  const FrameHeaderKind* kind = FindFrameHeaderKind(info.biSize);
+  return kind != nullptr && !kind->coreSizes ? kind : nullptr;
 }
 
 // Bytes of colour masks at offset 54: after a 40-byte header, or inside a longer one.
 DWORD MaskBytes(const BITMAPINFOHEADER& info) {
-  if (!IsBitFields(info.biCompression)) return 0;
-  return info.biCompression == biAlphaBitfields || info.biSize >= 56 ? 16 : 12;
-}
-
-// The info headers writers use: Windows 3.x (40), the bit-field headers of Photoshop and
-// Adobe (52, 56), OS/2 2.x (64), V4 (108) and V5 (124). Any other size is no header a reader
-// knows, and the strip would carry it on.
-bool IsKnownInfoHeaderSize(DWORD size) {
-  return size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
+  const FrameHeaderKind* kind = StackableKindOf(info);
+  return kind != nullptr ? 4 * MaskCount(*kind, info.biCompression) : 0;
 }
 
 // Where the colour table starts: after the header, and after the masks of a 40-byte one.
 uint64_t ColourTableOffset(const BITMAPINFOHEADER& info) {
-  return uint64_t{14} + info.biSize + (info.biSize == 40 ? MaskBytes(info) : 0);
+  const FrameHeaderKind* kind = StackableKindOf(info);
+  DWORD masks = kind != nullptr ? MaskBytesAfterHeader(*kind, info.biCompression) : 0;
+  return uint64_t{14} + info.biSize + masks;
 }
 
 // Frames whose rows can be stacked by copying bytes: uncompressed, of a depth Windows knows,
@@ -86,11 +98,13 @@ bool IsStackableKind(const FrameHeaders& headers) {
   WORD bits = info.biBitCount;
   bool knownDepth = bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 ||
                     bits == 24 || bits == 32;
+  const FrameHeaderKind* kind = StackableKindOf(info);
+  if (kind == nullptr) return false;
   bool uncompressed = info.biCompression == BI_RGB ||
-                      (IsBitFields(info.biCompression) && (bits == 16 || bits == 32));
+                      (MaskCount(*kind, info.biCompression) != 0 && (bits == 16 || bits == 32));
   uint64_t tableOffset = ColourTableOffset(info);
   bool tableFits = tableOffset + uint64_t{info.biClrUsed} * 4 <= offBits;
-  return knownDepth && uncompressed && info.biPlanes == 1 && IsKnownInfoHeaderSize(info.biSize) &&
+  return knownDepth && uncompressed && info.biPlanes == 1 &&
          offBits >= tableOffset && tableFits && offBits >= headersSize + MaskBytes(info) &&
          offBits - headersSize <= maxHeaderTail;
 }
@@ -104,8 +118,7 @@ PixelLayout LayoutOf(const FrameHeaders& headers) {
   layout.masks.assign(tail.begin(), tail.begin() + MaskBytes(info));
   if (info.biBitCount <= 8) {
     size_t start = static_cast<size_t>(ColourTableOffset(info) - headersSize);
-    uint64_t entries = uint64_t{1} << info.biBitCount;
-    if (info.biClrUsed != 0 && info.biClrUsed < entries) entries = info.biClrUsed;
+    uint64_t entries = DeclaredColourEntries(info.biBitCount, info.biClrUsed);
     // Some writers leave out unused entries without saying so in biClrUsed.
     size_t bytes = start < tail.size() ? tail.size() - start : 0;
     if (entries * 4 < bytes) bytes = static_cast<size_t>(entries * 4);
@@ -135,19 +148,55 @@ int Fail(const char* text, const char* name) {
   return 0;
 }
 
+// A colour profile that the first frame keeps after its pixels, as ImageMagick writes it: the
+// strip's pixels would cover its place, so it moves behind them. One before the pixels travels
+// with the headers as it is.
+struct ProfileAfterPixels {
+  DWORD gap = 0;   // bytes between the frame's pixels and its profile
+  DWORD size = 0;  // 0: nothing to move
+};
+
+bool operator==(const ProfileAfterPixels& a, const ProfileAfterPixels& b) {
+  return a.gap == b.gap && a.size == b.size;
+}
+
 // What the strip needs of the first frame: its rows' bytes, within every header field.
 struct StripPlan {
   DWORD pixelBytes;  // one frame's rows; each frame contributes exactly these
   LONG stripHeight;
-  DWORD stripSize;
+  DWORD stripSize;   // the profile after the pixels included
   bool topDown;  // rows stored top first: frames are then copied first to last
+  ProfileAfterPixels profile;
 };
+
+// The first frame's profile once read, until it is written behind the strip's pixels.
+struct ProfileCopy {
+  ProfileAfterPixels place;
+  std::unique_ptr<BYTE[]> bytes;
+};
+
+// An embedded or linked profile that starts past the frame's pixels; a profile that overlaps
+// the headers or the pixels is left where the frame has it.
+ProfileAfterPixels LocateProfile(const FrameHeaders& headers, DWORD pixelBytes) {
+  const std::vector<BYTE>& tail = headers.headerTail;
+  ProfileAfterPixels profile;
+  const FrameHeaderKind* kind = StackableKindOf(headers.infoHeader);
+  if (kind == nullptr || !kind->profile) return profile;
+  DWORD type = TailField(tail, csTypeInTail);
+  if (type != profileEmbedded && type != profileLinked) return profile;
+  uint64_t start = uint64_t{sizeof(BITMAPFILEHEADER)} + TailField(tail, profileDataInTail);
+  uint64_t pixelsEnd = uint64_t{headers.fileHeader.bfOffBits} + pixelBytes;
+  if (start < pixelsEnd || start - pixelsEnd > UINT32_MAX) return profile;
+  profile.gap = static_cast<DWORD>(start - pixelsEnd);
+  profile.size = TailField(tail, profileSizeInTail);
+  return profile;
+}
 
 int PlanStrip(const FrameHeaders& headers, const char* name, int frameCount, StripPlan& plan) {
   const BITMAPINFOHEADER& info = headers.infoHeader;
   const BITMAPFILEHEADER& fileHeader = headers.fileHeader;
   if (fileHeader.bfOffBits > fileHeader.bfSize) return Fail("Invalid file header", name);
-  uint64_t stride = (uint64_t(info.biWidth) * info.biBitCount + 31) / 32 * 4;
+  uint64_t stride = RowStride(uint64_t(info.biWidth), info.biBitCount);
   uint64_t rows = info.biHeight < 0 ? -int64_t{info.biHeight} : info.biHeight;
   uint64_t pixelBytes = stride * rows;
   uint64_t stripHeight = rows * static_cast<uint64_t>(frameCount);
@@ -166,12 +215,31 @@ int PlanStrip(const FrameHeaders& headers, const char* name, int frameCount, Str
   return 1;
 }
 
+// The profile after the first frame's pixels must be in the file, and the strip must count it.
+int PlanProfile(const FrameHeaders& headers, const char* name, StripPlan& plan) {
+  plan.profile = LocateProfile(headers, plan.pixelBytes);
+  if (plan.profile.size == 0) return 1;
+  uint64_t fileSize = (uint64_t{headers.opened.sizeHigh} << 32) | headers.opened.sizeLow;
+  uint64_t end = uint64_t{headers.fileHeader.bfOffBits} + plan.pixelBytes + plan.profile.gap +
+                 plan.profile.size;
+  if (end > fileSize) return Fail("Error reading file", name);
+  if (uint64_t{plan.stripSize} + plan.profile.size > UINT32_MAX) {
+    return Fail("Invalid image size", name);
+  }
+  plan.stripSize += plan.profile.size;
+  return 1;
+}
+
 // The first frame's headers, colour table and all, describing frameCount frames.
 bool WriteStripHeader(HANDLE output, FrameHeaders headers, const StripPlan& plan) {
   headers.fileHeader.bfSize = plan.stripSize;
   headers.infoHeader.biHeight = plan.stripHeight;
   headers.infoHeader.biSizeImage = 0;
-  const std::vector<BYTE>& tail = headers.headerTail;
+  std::vector<BYTE>& tail = headers.headerTail;
+  if (plan.profile.size != 0) {
+    DWORD pixelsEnd = plan.stripSize - plan.profile.size;
+    SetTailField(tail, profileDataInTail, pixelsEnd - sizeof(BITMAPFILEHEADER));
+  }
   return WriteFull(output, &headers.fileHeader, sizeof headers.fileHeader) &&
          WriteFull(output, &headers.infoHeader, sizeof headers.infoHeader) &&
          (tail.empty() || WriteFull(output, tail.data(), static_cast<DWORD>(tail.size())));
@@ -227,13 +295,57 @@ int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
   return 1;
 }
 
-// The frame's pixels into pixels, read from a file that did not change while it was read.
+// The profile behind the pixels just read, where the plan found it in the first frame.
+bool ReadProfile(HANDLE file, const FrameHeaders& headers, DWORD pixelBytes,
+                 ProfileCopy& profile) {
+  if (!(LocateProfile(headers, pixelBytes) == profile.place)) return false;
+  BYTE skipped[4096];
+  for (DWORD left = profile.place.gap; left > 0;) {
+    DWORD count = left < sizeof skipped ? left : static_cast<DWORD>(sizeof skipped);
+    if (!ReadFull(file, skipped, count)) return false;
+    left -= count;
+  }
+  profile.bytes.reset(new (std::nothrow) BYTE[profile.place.size]);
+  return profile.bytes && ReadFull(file, profile.bytes.get(), profile.place.size);
+}
+
+// The frame's pixels into pixels, and the first frame's profile into profile (null for the
+// others), read from a file that did not change while it was read.
 int ReadFramePixels(HANDLE file, const FrameHeaders& headers, const char* name, BYTE* pixels,
-                    DWORD count) {
+                    DWORD count, ProfileCopy* profile) {
   FileState after;
-  if (!ReadFull(file, pixels, count) || !ReadFileState(file, after) ||
-      !IsUnchanged(headers.opened, after)) {
+  if (!ReadFull(file, pixels, count) ||
+      (profile != nullptr && !ReadProfile(file, headers, count, *profile)) ||
+      !ReadFileState(file, after) || !IsUnchanged(headers.opened, after)) {
     return Fail("Error reading file", name);
+  }
+  return 1;
+}
+
+// Every frame's rows in the strip's order, then the first frame's profile if it moves behind them.
+int StackFrames(const FrameSequence& sequence, int frameCount, const StripPlan& plan,
+                HANDLE output, const char* outputName, FileHandle& frame, FrameHeaders& headers,
+                StripReference& reference, BYTE* pixels) {
+  char name[frameNameBuffer];
+  ProfileCopy profile;
+  profile.place = plan.profile;
+  for (int pass = 0; pass < frameCount; ++pass) {
+    // Bottom-up strips store the last frame's rows first, so that the first stands on top.
+    int offset = plan.topDown ? pass : frameCount - 1 - pass;
+    BuildFrameName(sequence, offset, name);
+    ShowFrameProgress(pass, frameCount, name);
+    if (!ReadFrameHeaders(frame, name, headers, reference)) return 0;
+    ProfileCopy* frameProfile = offset == 0 && profile.place.size != 0 ? &profile : nullptr;
+    if (!ReadFramePixels(frame.Get(), headers, name, pixels, plan.pixelBytes, frameProfile)) {
+      return 0;
+    }
+    if (!WriteFull(output, pixels, plan.pixelBytes)) {
+      return Fail("Error writing file", outputName);
+    }
+    frame.Close();
+  }
+  if (profile.bytes && !WriteFull(output, profile.bytes.get(), profile.place.size)) {
+    return Fail("Error writing file", outputName);
   }
   return 1;
 }
@@ -254,6 +366,7 @@ int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
   StripPlan plan;
   if (!ReadFrameHeaders(frame, firstName, headers, reference)) return 0;
   if (!PlanStrip(headers, firstName, frameCount, plan)) return 0;
+  if (!PlanProfile(headers, firstName, plan)) return 0;
   if (!WriteStripHeader(output.Get(), headers, plan)) {
     return Fail("Error writing header", outputName);
   }
@@ -261,18 +374,9 @@ int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
   if (!pixels) return Fail("Error reading file", firstName);
   frame.Close();
 
-  char name[frameNameBuffer];
-  for (int pass = 0; pass < frameCount; ++pass) {
-    // Bottom-up strips store the last frame's rows first, so that the first stands on top.
-    int offset = plan.topDown ? pass : frameCount - 1 - pass;
-    BuildFrameName(sequence, offset, name);
-    ShowFrameProgress(pass, frameCount, name);
-    if (!ReadFrameHeaders(frame, name, headers, reference)) return 0;
-    if (!ReadFramePixels(frame.Get(), headers, name, pixels.get(), plan.pixelBytes)) return 0;
-    if (!WriteFull(output.Get(), pixels.get(), plan.pixelBytes)) {
-      return Fail("Error writing file", outputName);
-    }
-    frame.Close();
+  if (!StackFrames(sequence, frameCount, plan, output.Get(), outputName, frame, headers,
+                   reference, pixels.get())) {
+    return 0;
   }
   pixels.reset();
   if (!replaced.Flush(output.Get())) return Fail("Error writing file", outputName);

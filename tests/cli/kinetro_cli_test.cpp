@@ -1,5 +1,6 @@
 // Kinetro as a process with no display: its boxes on standard error, its exit status, its movie.
 #include "support/test_support.h"
+#include "support/avi_movies.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/process.h"
 
@@ -75,6 +76,102 @@ TEST_F(KinetroProcess, AHeadlessRunNeverLoadsQt) {
   EXPECT_EQ(result.standardError.find("Qt6"), std::string::npos);
   EXPECT_EQ(result.standardError.find("winport_qt"), std::string::npos);
   EXPECT_NE(result.standardError.find("Kinetro: Done.\n"), std::string::npos);
+}
+
+// Palettized frames as writers make them: a table of as many colours as the picture uses.
+struct PaletteCase {
+  const char* name;
+  WORD bitCount;
+  uint32_t colours;  // entries in the frames' table
+};
+
+void PrintTo(const PaletteCase& row, std::ostream* out) { *out << row.name; }
+
+// Frame number's pixels: indices within the table, different in every frame.
+BmpShape PalettizedFrame(const PaletteCase& row, int number) {
+  BmpShape shape{8, 4, row.bitCount};
+  for (uint32_t entry = 0; entry < row.colours; ++entry) {
+    shape.palette.push_back((entry * 37 % 256) << 16 | (255 - entry * 11 % 256) << 8 | entry * 5 % 256);
+  }
+  DWORD indicesPerByte = 8 / row.bitCount;
+  Bytes pixels(StrideOf(shape.width, row.bitCount) * shape.height);
+  for (size_t at = 0; at < pixels.size(); ++at) {
+    for (DWORD slot = 0; slot < indicesPerByte; ++slot) {
+      uint32_t index = static_cast<uint32_t>(at * 3 + slot + number * 5) % row.colours;
+      pixels[at] = static_cast<uint8_t>(pixels[at] | index << (slot * row.bitCount));
+    }
+  }
+  shape.pixels = pixels;
+  return shape;
+}
+
+class KinetroPalettes : public testing::TestWithParam<PaletteCase> {
+ protected:
+  TempDir dir;
+};
+
+// The stream format carries a 40-byte header and a full table, the frames' colours first, and
+// GStreamer's AVI reader decodes the movie to ffmpeg's pixels, which are the frames'.
+TEST_P(KinetroPalettes, GStreamerDecodesTheMovieToFfmpegsPixels) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe (ffmpeg) are not installed";
+  if (!HaveGstreamer()) {
+    GTEST_SKIP() << "gst-launch-1.0 with avidemux (gstreamer1.0-tools, "
+                    "gstreamer1.0-plugins-good) is not installed";
+  }
+  const PaletteCase& row = GetParam();
+  Bytes expected;
+  for (int number = 0; number < 3; ++number) {
+    BmpShape shape = PalettizedFrame(row, number);
+    WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(shape));
+    Bytes decoded = AsDecoded(shape);
+    expected.insert(expected.end(), decoded.begin(), decoded.end());
+  }
+  ProcessResult result = RunProgram("kinetro", {"3", "10", "shot00.bmp", "movie.avi"}, dir.Root());
+  ASSERT_EQ(result.standardError, "Kinetro: Done.\n");
+  Bytes movie = ReadBytes(dir.Path("movie.avi"));
+  size_t strf = FindFourCc(movie, "strf");
+  uint32_t tableEntries = 1u << Get16(movie, strf + strfAt.biBitCount);
+  EXPECT_EQ(Get32(movie, strf + strfAt.biSize), 40u);
+  EXPECT_EQ(Get32(movie, strf + strfAt.biClrUsed), tableEntries);
+  ASSERT_EQ(Get32(movie, strf + chunkSizeAt), 40 + 4 * tableEntries);
+  BmpShape first = PalettizedFrame(row, 0);
+  for (uint32_t entry = 0; entry < tableEntries; ++entry) {
+    uint32_t colour = entry < row.colours ? first.palette[entry] : 0;
+    EXPECT_EQ(Get32(movie, strf + strfAt.colours + 4 * entry), colour) << "entry " << entry;
+  }
+  Bytes ffmpeg = DecodeMovie(dir.Path("movie.avi"));
+  EXPECT_EQ(ffmpeg, expected) << "ffmpeg";
+  Decoded gstreamer = GstreamerDecode(dir.Path("movie.avi"));
+  EXPECT_TRUE(gstreamer.read) << gstreamer.refusal;
+  EXPECT_EQ(gstreamer.pixels, ffmpeg) << "GStreamer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, KinetroPalettes,
+    testing::Values(PaletteCase{"pal1", 1, 2}, PaletteCase{"pal4", 4, 16},
+                    PaletteCase{"pal4_short_table", 4, 12}, PaletteCase{"pal8_short_table", 8, 16},
+                    PaletteCase{"pal8_full_table", 8, 256}),
+    [](const testing::TestParamInfo<PaletteCase>& info) { return info.param.name; });
+
+// A frame's colour profile is the frame file's: the movie's stream format is the loader's
+// 40-byte header, with no colour space and nothing after it at 24 bits.
+TEST(KinetroProfiles, TheStreamFormatCarriesNoProfileOfTheFrames) {
+  TempDir dir;
+  for (DWORD type : {profileEmbedded, profileLinked}) {
+    for (int number = 0; number < 2; ++number) {
+      BmpShape shape{8, 4, 24, BI_RGB, 124};
+      shape.seed = static_cast<uint8_t>(number * 50);
+      shape.csType = type;
+      shape.profile = Bytes(300, 0xC5);
+      WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(shape));
+    }
+    ProcessResult result = RunProgram("kinetro", {"2", "10", "shot00.bmp", "movie.avi"}, dir.Root());
+    ASSERT_EQ(result.standardError, "Kinetro: Done.\n");
+    Bytes movie = ReadBytes(dir.Path("movie.avi"));
+    size_t strf = FindFourCc(movie, "strf");
+    EXPECT_EQ(Get32(movie, strf + chunkSizeAt), 40u);
+    EXPECT_EQ(Get32(movie, strf + strfAt.biSize), 40u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Strips of frames that ImageMagick wrote, decoded by Qt's own BMP reader: each band of the strip
 // must be exactly the frame stacked there, the first on top.
 #include "support/test_support.h"
+#include "support/ffmpeg_oracle.h"
 #include "support/process.h"
 
 #include <QImage>
@@ -115,5 +116,114 @@ INSTANTIATE_TEST_SUITE_P(
         OracleCase{"top_down32_v5", "-alpha set -channel A -evaluate set 70% +channel BMP:", false,
                    AsTopDown}),
     [](const testing::TestParamInfo<OracleCase>& info) { return info.param.name; });
+
+// Frames that carry a colour profile: ImageMagick writes a V5 header with bV5CSType 'MBED' and
+// the profile after the pixels for a picture that has one.
+const char makeProfile[] =
+    "import sys\n"
+    "from PIL import ImageCms\n"
+    "profile = ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB'))\n"
+    "open(sys.argv[1], 'wb').write(profile.tobytes())\n";
+
+// The profile moved between the colour table and the pixels, where the strip's headers carry it.
+Bytes ProfileBeforePixels(Bytes file) {
+  uint32_t offBits = Get32(file, bfOffBitsAt);
+  size_t start = infoHeaderAt + Get32(file, bV5ProfileDataAt);
+  size_t size = Get32(file, bV5ProfileSizeAt);
+  Bytes moved(file.begin(), file.begin() + offBits);
+  moved.insert(moved.end(), file.begin() + start, file.begin() + start + size);
+  moved.insert(moved.end(), file.begin() + offBits, file.begin() + start);
+  Set32(moved, bfOffBitsAt, static_cast<uint32_t>(offBits + size));
+  Set32(moved, bV5ProfileDataAt, offBits - infoHeaderAt);
+  Set32(moved, bfSizeAt, static_cast<uint32_t>(moved.size()));
+  return moved;
+}
+
+struct ProfileOracleCase {
+  const char* name;
+  const char* options;      // ImageMagick's output options, ending in the output format
+  Bytes (*rewrite)(Bytes);  // a change made by hand, or null
+  bool magickReadsFrames;   // ImageMagick 6.9 refuses a frame whose profile precedes its pixels
+};
+
+void PrintTo(const ProfileOracleCase& row, std::ostream* out) { *out << row.name; }
+
+class StripProfileOracle : public testing::TestWithParam<ProfileOracleCase> {
+ protected:
+  void MakeFrames(const ProfileOracleCase& row) {
+    ASSERT_EQ(RunPillow(makeProfile, {dir.Path("frames.icc")}).exitStatus, 0);
+    profile = ReadBytes(dir.Path("frames.icc"));
+    ASSERT_FALSE(profile.empty());
+    for (int number = 0; number < frameCount; ++number) {
+      std::string path = dir.Path("frame0" + std::to_string(number) + ".bmp");
+      std::vector<std::string> arguments = {"-seed", std::to_string(number + 1), "-size", "37x23",
+                                            "plasma:", "-profile", dir.Path("frames.icc")};
+      std::istringstream words(row.options);
+      for (std::string word; words >> word;) arguments.push_back(word);
+      arguments.back() += path;
+      ProcessResult made = RunConvert(arguments);
+      ASSERT_EQ(made.exitStatus, 0) << made.standardError;
+      Bytes file = ReadBytes(path);
+      ASSERT_EQ(Get32(file, bV5CSTypeAt), profileEmbedded) << "ImageMagick wrote no profile";
+      if (row.rewrite != nullptr) WriteBytes(path, row.rewrite(file));
+    }
+  }
+
+  // Each band of the strip as the reader decodes it is the first frame as it decodes it.
+  void ExpectBands(Decoded (*decode)(const std::string&), const char* reader) {
+    Decoded strip = decode(dir.Path("strip.bmp"));
+    ASSERT_TRUE(strip.read) << reader << " refuses the strip: " << strip.refusal;
+    ASSERT_EQ(strip.width, 37);
+    ASSERT_EQ(strip.height, 23 * frameCount);
+    size_t band = 37 * 23 * 3;
+    for (int number = 0; number < frameCount; ++number) {
+      Decoded frame = decode(dir.Path("frame0" + std::to_string(number) + ".bmp"));
+      ASSERT_TRUE(frame.read) << reader << ": " << frame.refusal;
+      EXPECT_EQ(Bytes(strip.pixels.begin() + number * band,
+                      strip.pixels.begin() + (number + 1) * band),
+                frame.pixels)
+          << reader << ", frame " << number;
+    }
+  }
+
+  TempDir dir;
+  Bytes profile;
+};
+
+TEST_P(StripProfileOracle, TheStripCarriesTheProfileWhereItsHeaderSaysAndReadersTakeIt) {
+  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick (imagemagick) is not installed";
+  if (!HavePillow()) GTEST_SKIP() << "Pillow (python3-pil) makes the profile; it is not installed";
+  MakeFrames(GetParam());
+  if (HasFatalFailure()) return;
+  ProcessResult result =
+      RunProgram("stackle", {std::to_string(frameCount), "frame00.bmp", "strip.bmp"}, dir.Root());
+  ASSERT_EQ(result.standardError, "Stackle: Done.\n");
+  Bytes strip = ReadBytes(dir.Path("strip.bmp"));
+  EXPECT_EQ(Get32(strip, bfSizeAt), strip.size());
+  EXPECT_EQ(Get32(strip, bV5CSTypeAt), profileEmbedded);
+  ASSERT_EQ(Get32(strip, bV5ProfileSizeAt), profile.size());
+  size_t start = infoHeaderAt + Get32(strip, bV5ProfileDataAt);
+  ASSERT_LE(start + profile.size(), strip.size());
+  EXPECT_EQ(Bytes(strip.begin() + start, strip.begin() + start + profile.size()), profile);
+  size_t pixelsStart = Get32(strip, bfOffBitsAt);
+  EXPECT_TRUE(start + profile.size() <= pixelsStart || start == strip.size() - profile.size())
+      << "the profile is not before or after the pixels";
+  if (GetParam().magickReadsFrames) {
+    ExpectBands(MagickDecode, "ImageMagick");
+  } else {
+    EXPECT_FALSE(MagickDecode(dir.Path("frame00.bmp")).read) << "ImageMagick now reads the frame";
+  }
+  ExpectBands(PillowDecode, "Pillow");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageMagickFrames, StripProfileOracle,
+    testing::Values(
+        ProfileOracleCase{"profile_after_pixels24", "-type TrueColor BMP:", nullptr, true},
+        ProfileOracleCase{"profile_before_pixels24", "-type TrueColor BMP:", ProfileBeforePixels,
+                          false},
+        ProfileOracleCase{"profile_after_pixels32",
+                          "-alpha set -channel A -evaluate set 50% +channel BMP:", nullptr, true}),
+    [](const testing::TestParamInfo<ProfileOracleCase>& info) { return info.param.name; });
 
 }  // namespace

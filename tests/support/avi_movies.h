@@ -95,7 +95,8 @@ struct AviStreamHeaderFields {  // strh
   size_t fccType = 8, fccHandler = 12, dwRate = 32, dwLength = 40;
 };
 struct StreamFormatFields {  // strf: a BITMAPINFOHEADER
-  size_t biSize = 8, biWidth = 12, biHeight = 16, biBitCount = 22, biCompression = 24;
+  size_t biSize = 8, biWidth = 12, biHeight = 16, biBitCount = 22, biCompression = 24,
+         biClrUsed = 40, colours = 48;
 };
 struct SuperIndexFields {  // indx (AVISUPERINDEX) and its first entry
   size_t wLongsPerEntry = 8, nEntriesInUse = 12, dwChunkId = 16, qwOffset = 32, dwSize = 40,

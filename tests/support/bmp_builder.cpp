@@ -12,10 +12,22 @@ DWORD PixelBytes(const BmpShape& shape) {
   return StrideOf(shape.width, shape.bitCount) * rows;
 }
 
+bool HasProfile(const BmpShape& shape) { return shape.csType != 0 && shape.infoSize == 124; }
+
+DWORD ProfileBytes(const BmpShape& shape) {
+  return HasProfile(shape) ? static_cast<DWORD>(shape.profile.size()) : 0;
+}
+
+// Where the profile starts, from the start of the file.
+DWORD ProfileOffset(const BmpShape& shape, DWORD pixelBytes) {
+  if (shape.profileBeforePixels) return PixelOffset(shape) - shape.gap - ProfileBytes(shape);
+  return PixelOffset(shape) + pixelBytes + shape.trailing;
+}
+
 void PutFileHeader(Bytes& out, const BmpShape& shape, DWORD pixelBytes) {
   DWORD offBits = PixelOffset(shape);
   Put16(out, 0x4D42);  // "BM"
-  Put32(out, offBits + pixelBytes + shape.trailing + shape.bfSizeDelta);
+  Put32(out, offBits + pixelBytes + shape.trailing + ProfileBytes(shape) + shape.bfSizeDelta);
   Put32(out, 0);
   Put32(out, offBits);
 }
@@ -46,6 +58,11 @@ void PutInfoHeader(Bytes& out, const BmpShape& shape, DWORD pixelBytes) {
   if (!MasksInsideHeader(shape)) return;
   for (uint32_t mask : shape.masks) Put32(out, mask);
   while (out.size() < headerEnd) out.push_back(shape.headerFill);
+  if (!HasProfile(shape)) return;
+  size_t header = headerEnd - shape.infoSize;
+  Set32(out, header + 56, shape.csType);
+  Set32(out, header + 112, ProfileOffset(shape, pixelBytes) - sizeof(BITMAPFILEHEADER));
+  Set32(out, header + 116, ProfileBytes(shape));
 }
 
 void PutColourTable(Bytes& out, const BmpShape& shape) {
@@ -67,8 +84,9 @@ DWORD StrideOf(LONG width, WORD bitCount) {
 DWORD PixelOffset(const BmpShape& shape) {
   DWORD masks = MasksInsideHeader(shape) ? 0 : static_cast<DWORD>(shape.masks.size() * 4);
   DWORD entry = IsCoreHeader(shape) ? 3 : 4;
+  DWORD profile = shape.profileBeforePixels ? ProfileBytes(shape) : 0;
   return static_cast<DWORD>(sizeof(BITMAPFILEHEADER)) + shape.infoSize + masks +
-         static_cast<DWORD>(shape.palette.size()) * entry + shape.gap;
+         static_cast<DWORD>(shape.palette.size()) * entry + profile + shape.gap;
 }
 
 Bytes MakeBmp(const BmpShape& shape) {
@@ -84,10 +102,16 @@ Bytes MakeBmp(const BmpShape& shape) {
     for (uint32_t mask : shape.masks) Put32(bytes, mask);
   }
   PutColourTable(bytes, shape);
+  if (shape.profileBeforePixels) {
+    bytes.insert(bytes.end(), shape.profile.begin(), shape.profile.begin() + ProfileBytes(shape));
+  }
   bytes.resize(bytes.size() + shape.gap, 0xEE);
   if (shape.pixels) bytes.insert(bytes.end(), shape.pixels->begin(), shape.pixels->end());
   for (DWORD at = shape.pixels ? pixelBytes : 0; at < pixelBytes + shape.trailing; ++at) {
     bytes.push_back(static_cast<uint8_t>(shape.seed + at));
+  }
+  if (!shape.profileBeforePixels) {
+    bytes.insert(bytes.end(), shape.profile.begin(), shape.profile.begin() + ProfileBytes(shape));
   }
   return bytes;
 }

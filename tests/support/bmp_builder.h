@@ -32,7 +32,15 @@ struct BmpShape {
   LONG yPelsPerMeter = 2835;
   std::optional<Bytes> pixels;         // exactly as stored, padding or RLE codes; biSizeImage
   uint8_t headerFill = 0x5A;           // a long header's bytes past its masks (colour space)
+  DWORD csType = 0;                    // a V5 header's bV5CSType ('MBED', 'LINK'); 0: headerFill
+  Bytes profile;                       // with csType: the profile, or a linked profile's name
+  bool profileBeforePixels = false;    // right after the colour table, else after the trailing bytes
 };
+
+// bV5CSType of a V5 header whose profile is in the file, and of one that names a profile file.
+constexpr DWORD profileEmbedded = 0x4D424544;  // 'MBED'
+constexpr DWORD profileLinked = 0x4C494E4B;    // 'LINK'
+
 
 Bytes MakeBmp(const BmpShape& shape);
 // Bytes of one row of pixels, padded to a multiple of 4.
@@ -58,3 +66,7 @@ constexpr size_t biClrUsedAt = infoHeaderAt + offsetof(BITMAPINFOHEADER, biClrUs
 // Past both headers of a 40-byte info header: where the masks, the colour table or the pixels
 // begin.
 constexpr size_t infoHeaderEnd = infoHeaderAt + sizeof(BITMAPINFOHEADER);
+// The V5 header's colour space and profile fields.
+constexpr size_t bV5CSTypeAt = infoHeaderAt + 56;
+constexpr size_t bV5ProfileDataAt = infoHeaderAt + 112;
+constexpr size_t bV5ProfileSizeAt = infoHeaderAt + 116;

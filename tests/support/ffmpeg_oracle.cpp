@@ -10,6 +10,24 @@ namespace {
 
 const char ffprobe[] = "/usr/bin/ffprobe";
 const char ffmpeg[] = "/usr/bin/ffmpeg";
+const char gstLaunch[] = "/usr/bin/gst-launch-1.0";
+
+// A binary PPM (P6, maxval 255), as ImageMagick and Pillow write one to standard output.
+Decoded FromPpm(const ProcessResult& result) {
+  Decoded decoded;
+  decoded.refusal = result.standardError;
+  std::istringstream in(result.standardOutput);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> decoded.width >> decoded.height >> maxValue;
+  if (result.exitStatus != 0 || magic != "P6" || maxValue != 255 || !in.get()) return decoded;
+  size_t start = static_cast<size_t>(in.tellg());
+  size_t size = size_t(decoded.width) * decoded.height * 3;
+  if (result.standardOutput.size() - start != size) return decoded;
+  decoded.pixels.assign(result.standardOutput.begin() + start, result.standardOutput.end());
+  decoded.read = true;
+  return decoded;
+}
 
 int Number(const std::string& value) {
   return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
@@ -107,4 +125,52 @@ Bytes AsDecoded(const BmpShape& shape) {
                        static_cast<BYTE>(colour >> 16), 0});
   }
   return AsDecoded(Bytes(file.begin() + PixelOffset(shape), file.end()), header, palette);
+}
+
+bool HaveImageMagick() { return std::string(IMAGEMAGICK_CONVERT).size() > 0 &&
+                                access(IMAGEMAGICK_CONVERT, X_OK) == 0; }
+
+ProcessResult RunConvert(const std::vector<std::string>& arguments) {
+  return RunProgram(IMAGEMAGICK_CONVERT, arguments, "/");
+}
+
+Decoded MagickDecode(const std::string& path) {
+  return FromPpm(RunConvert({path, "-depth", "8", "ppm:-"}));
+}
+
+bool HavePillow() {
+  static const bool have = access(PILLOW_PYTHON, X_OK) == 0 &&
+                           RunProgram(PILLOW_PYTHON, {"-c", "import PIL"}, "/").exitStatus == 0;
+  return have;
+}
+
+ProcessResult RunPillow(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = {"-c", program};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return RunProgram(PILLOW_PYTHON, all, "/");
+}
+
+Decoded PillowDecode(const std::string& path) {
+  const char program[] =
+      "import sys\n"
+      "from PIL import Image\n"
+      "Image.open(sys.argv[1]).convert('RGB').save(sys.stdout.buffer, 'PPM')\n";
+  return FromPpm(RunPillow(program, {path}));
+}
+
+bool HaveGstreamer() {
+  return access(gstLaunch, X_OK) == 0 &&
+         RunProgram("/usr/bin/gst-inspect-1.0", {"avidemux"}, "/").exitStatus == 0;
+}
+
+Decoded GstreamerDecode(const std::string& path, const std::string& format) {
+  ProcessResult result = RunProgram(
+      gstLaunch, {"-q", "filesrc", "location=" + path, "!", "avidemux", "!", "videoconvert", "!",
+                  "video/x-raw,format=" + format, "!", "fdsink", "fd=1"},
+      "/");
+  Decoded decoded;
+  decoded.refusal = result.standardError;
+  decoded.read = result.exitStatus == 0 && result.standardError.empty();
+  decoded.pixels.assign(result.standardOutput.begin(), result.standardOutput.end());
+  return decoded;
 }

@@ -91,13 +91,14 @@ const CorpusCase kQuestionable[] = {
     {"q/rgb32-7187.bmp", Outcome::Loads, "rgb32-7187.png"},
     {"q/rgb32-xbgr.bmp", Outcome::Loads, "rgb24.png"},
     {"q/rgb32fakealpha.bmp", Outcome::Loads, "rgb24.png"},
-    {"q/rgb32h52.bmp", Outcome::Loads, "rgb24.png"},
+    {"q/rgb32h52.bmp", Outcome::Fails, ""},  // Adobe's 52- and 56-byte headers: the platform
+                                              // refuses them
     {"q/rgba16-1924.bmp", Outcome::Loads, ""},
     {"q/rgba16-4444.bmp", Outcome::Loads, ""},
     {"q/rgba16-5551.bmp", Outcome::Loads, "magick"},
     {"q/rgba32-1.bmp", Outcome::Loads, "magick"},
     {"q/rgba32-2.bmp", Outcome::Loads, "magick"},
-    {"q/rgba32h56.bmp", Outcome::Loads, "magick"},
+    {"q/rgba32h56.bmp", Outcome::Fails, ""},
     {"q/rgba32-1010102.bmp", Outcome::Loads, ""},
     {"q/rgba32-61754.bmp", Outcome::Loads, ""},
     {"q/rgba32-81284.bmp", Outcome::Loads, ""},

@@ -4,6 +4,7 @@
 #include "bmp_decoder.h"
 #include "support/bmp_builder.h"
 #include "support/file_bytes.h"
+#include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -84,30 +85,35 @@ std::vector<LayoutCase> LayoutCases() {
        WithMasks(Fixture(3, 1, 16, BI_BITFIELDS, {0x00, 0xF8, 0xE0, 0x07, 0x10, 0x84, 0, 0}),
                  {0xF800, 0x07E0, 0x001F}),
        24, {0, 0, 0xFF, 0, 0xFF, 0, 0x84, 0x82, 0x84, 0, 0, 0}, {}},
-      {"bitfields16_565_in_52_byte_header",
-       WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {0x1F, 0, 0, 0}), {0xF800, 0x07E0, 0x001F}, 52),
+      {"bitfields16_565_in_v4_header",
+       WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {0x1F, 0, 0, 0}), {0xF800, 0x07E0, 0x001F}, 108),
        24, {0xFF, 0, 0, 0}, {}},
       {"rgb24_padding_cleared", Fixture(1, 2, 24, BI_RGB, {1, 2, 3, 0xAA, 4, 5, 6, 0xBB}),
        24, {1, 2, 3, 0, 4, 5, 6, 0}, {}},
-      // The fourth byte is unused: left as the file has it (usually 0), 32-bit movies read as
-      // B,G,R,A would come out transparent.
-      {"rgb32_unused_byte_to_opaque", Fixture(2, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x40, 1, 2, 3, 0}),
-       32, {0x10, 0x20, 0x30, 0xFF, 1, 2, 3, 0xFF}, {}},
-      {"rgb32_in_v5_header_unused_byte_to_opaque",
-       WithHeader(Fixture(1, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x00}), 124),
-       32, {0x10, 0x20, 0x30, 0xFF}, {}},
-      {"bitfields32_xbgr_in_v5_header",
+      // The fourth byte is kept as stored, as the platform's loader keeps it: a movie of the
+      // frames is then the same from both builds.
+      {"rgb32_fourth_byte_kept", Fixture(2, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x40, 1, 2, 3, 0}),
+       32, {0x10, 0x20, 0x30, 0x40, 1, 2, 3, 0}, {}},
+      {"rgb32_in_v5_header_fourth_byte_kept",
+       WithHeader(Fixture(1, 1, 32, BI_RGB, {0x10, 0x20, 0x30, 0x80}), 124),
+       32, {0x10, 0x20, 0x30, 0x80}, {}},
+      {"bitfields32_xbgr_in_v5_header_fourth_byte_kept",
        WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x11, 0x22, 0x33, 0x44}),
                  {0x000000FF, 0x0000FF00, 0x00FF0000}, 124),
+       32, {0x33, 0x22, 0x11, 0x44}, {}},
+      // A colour channel in the fourth byte leaves nothing of it to keep: it is opaque.
+      {"bitfields32_rgbx_fourth_byte_opaque",
+       WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x44, 0x33, 0x22, 0x11}),
+                 {0xFF000000, 0x00FF0000, 0x0000FF00}, 124),
        32, {0x33, 0x22, 0x11, 0xFF}, {}},
       {"bitfields32_10_bit_channels_round",  // 3 of 1023 is nearer 1 of 255 than 0
        WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x03, 0x00, 0xF8, 0x3F}),
                  {0x3FF00000, 0x000FFC00, 0x000003FF}),
        32, {0x01, 0x80, 0xFF, 0xFF}, {}},
-      {"bitfields32_in_56_byte_header",
+      {"bitfields32_in_v4_header",
        WithMasks(Fixture(1, 1, 32, BI_BITFIELDS, {0x30, 0x20, 0x10, 0x00}),
-                 {0x00FF0000, 0x0000FF00, 0x000000FF}, 56),
-       32, {0x30, 0x20, 0x10, 0xFF}, {}},
+                 {0x00FF0000, 0x0000FF00, 0x000000FF}, 108),
+       32, {0x30, 0x20, 0x10, 0x00}, {}},
       {"core_header_8_bit_triples",
        WithHeader(WithPalette(Fixture(2, 1, 8, BI_RGB, {1, 0, 0, 0}), kTwoColours), 12),
        8, {1, 0, 0, 0}, kTwoColours},
@@ -468,5 +474,21 @@ TEST(BmpFromFile, DecodesAsFromMemoryWhereverTheReadBufferEnds) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+class DecoderHeaderKinds : public testing::TestWithParam<HeaderKindCase> {};
+
+// The platform's loader decides which kinds of the one table load, and winport's with it.
+TEST_P(DecoderHeaderKinds, LoadTheKindsThePlatformLoads) {
+  Bytes file = HeaderKindFrame(GetParam());
+  winport::DecodedBitmap out;
+  EXPECT_EQ(winport::DecodeBmpFromMemory(file.data(), file.size(), out), GetParam().platform);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DecoderHeaderKinds, testing::ValuesIn(HeaderKindCases()),
+                         HeaderKindName);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "../../kinetro/frame_format.h"
+#include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -84,5 +85,30 @@ INSTANTIATE_TEST_SUITE_P(
         // Compressed rows have no size of their own: the loader finds where their codes end.
         DeclaredCase{"rle8_codes_cut", Cut(MakeBmp(Rle8()), MakeBmp(Rle8()).size() - 2), 1}),
     [](const testing::TestParamInfo<DeclaredCase>& info) { return info.param.file; });
+
+}  // namespace
+
+namespace {
+
+class DeclaredHeaderKinds : public testing::TestWithParam<HeaderKindCase> {
+ protected:
+  TempDir dir;
+};
+
+TEST_P(DeclaredHeaderKinds, AreReadForEveryKindOfTheOneTable) {
+  std::string name = dir.Path("frame.bmp");
+  WriteBytes(name, HeaderKindFrame(GetParam()));
+  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FileState opened;
+  ASSERT_TRUE(ReadFileState(file, opened));
+  DeclaredFormat format;
+  EXPECT_EQ(ReadDeclaredFormat(file, opened, format), GetParam().known ? 1 : 0);
+  CloseHandle(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DeclaredHeaderKinds, testing::ValuesIn(HeaderKindCases()),
+                         HeaderKindName);
 
 }  // namespace

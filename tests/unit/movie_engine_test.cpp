@@ -1,6 +1,7 @@
 #include "../../kinetro/movie_engine.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/process.h"
+#include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -215,13 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
                   MakeBmp(BmpShape{4, 2, 24})},
         MixedPair{"rgb32_then_v5_bitfields", MakeBmp(BmpShape{3, 2, 32}),
                   MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}})},
-        // Headers of 52 and 56 bytes hold the masks themselves, the 56-byte one an alpha mask.
-        MixedPair{"v52_masks_then_other_masks",
-                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 52, {0xF800, 0x07E0, 0x001F}}),
-                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 52, {0x7C00, 0x03E0, 0x001F}})},
-        MixedPair{"v56_masks_then_other_alpha",
-                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 56, {0xFF0000, 0xFF00, 0xFF, 0}}),
-                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 56,
+        // A V4 header holds the masks itself, an alpha mask among them.
+        MixedPair{"v4_masks_then_other_masks",
+                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 108, {0xF800, 0x07E0, 0x001F, 0}}),
+                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 108, {0x7C00, 0x03E0, 0x001F, 0}})},
+        MixedPair{"v4_masks_then_other_alpha",
+                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 108, {0xFF0000, 0xFF00, 0xFF, 0}}),
+                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 108,
                                    {0xFF0000, 0xFF00, 0xFF, 0xFF000000}})},
         MixedPair{"v5_masks_then_other_alpha",
                   MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}}),
@@ -281,10 +282,10 @@ TEST_P(SameFormat, FramesWithOtherPixelsJoin) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, SameFormat,
     testing::Values(
-        SameFormatCase{"bitfields16_in_52_byte_header",
-                       BmpShape{4, 2, 16, BI_BITFIELDS, 52, {0xF800, 0x07E0, 0x001F}}, 0},
-        SameFormatCase{"bitfields32_in_56_byte_header",
-                       BmpShape{3, 2, 32, BI_BITFIELDS, 56, {0xFF0000, 0xFF00, 0xFF, 0}}, 0},
+        SameFormatCase{"bitfields16_in_v4_header",
+                       BmpShape{4, 2, 16, BI_BITFIELDS, 108, {0xF800, 0x07E0, 0x001F, 0}}, 0},
+        SameFormatCase{"bitfields32_in_v4_header",
+                       BmpShape{3, 2, 32, BI_BITFIELDS, 108, {0xFF0000, 0xFF00, 0xFF, 0}}, 0},
         // Two of 16 entries, counted in biClrUsed; the bytes after them are no colours.
         SameFormatCase{"short_table_by_clr_used", TwoColourNibbles(std::nullopt, 8),
                        infoHeaderEnd + 8},
@@ -702,5 +703,33 @@ TEST_F(MovieEngine, RefusingAnOutputThatIsAFrameStillEndsTheLibrarysUse) {
   EXPECT_EQ(calls, (std::vector<std::string>{"LoadImageA", "AVIFileInit", "DeleteObject",
                                              "AVIFileExit"}));
 }
+
+}  // namespace
+
+namespace {
+
+class MovieHeaderKinds : public testing::TestWithParam<HeaderKindCase> {
+ protected:
+  TempDir dir;
+  BoxRecorder recorder;
+};
+
+// A movie needs both the declared format and the platform's loader to take the frames.
+TEST_P(MovieHeaderKinds, JoinTheKindsThePlatformLoads) {
+  const HeaderKindCase& row = GetParam();
+  WriteBytes(dir.Path("shot00.bmp"), HeaderKindFrame(row, 1));
+  WriteBytes(dir.Path("shot01.bmp"), HeaderKindFrame(row, 2));
+  bool joins = row.known && row.platform;
+  EXPECT_EQ(JoinMovie(dir.Path("shot00.bmp").c_str(), dir.Path("movie.avi").c_str(), 2, 10),
+            joins ? 1 : 0);
+  RecordedBox expected = joins ? RecordedBox{nullptr, "Kinetro", "Done.", MB_OK}
+                               : RecordedBox{nullptr, "Kinetro",
+                                             "Error reading input file:\n" + dir.Path("shot00.bmp"),
+                                             MB_ICONWARNING};
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MovieHeaderKinds, testing::ValuesIn(HeaderKindCases()),
+                         HeaderKindName);
 
 }  // namespace

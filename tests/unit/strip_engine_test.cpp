@@ -1,5 +1,6 @@
 #include "../../stackle/strip_engine.h"
 #include "support/process.h"
+#include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -614,5 +615,124 @@ TEST_F(StripEngine, TwoFramesAreTheSmallestStrip) {
   EXPECT_EQ(Bytes(strip.begin() + infoHeaderEnd, strip.end()),
             Concat({PixelsOf(8, {}), PixelsOf(7, {})}));
 }
+
+}  // namespace
+
+namespace {
+
+// An ICC profile's bytes as a fixture: what they hold is no concern of the strip's.
+Bytes ProfileOf(size_t size) {
+  Bytes profile(size);
+  for (size_t at = 0; at < size; ++at) profile[at] = static_cast<uint8_t>(0xC0 + at * 7);
+  return profile;
+}
+
+BmpShape WithProfile(BmpShape shape, DWORD type, Bytes profile, bool beforePixels) {
+  shape.csType = type;
+  shape.profile = std::move(profile);
+  shape.profileBeforePixels = beforePixels;
+  return shape;
+}
+
+const BmpShape v5Rgb24{3, 2, 24, BI_RGB, 124};
+const Bytes linkedName = {'C', ':', '\\', 's', 'R', 'G', 'B', '.', 'i', 'c', 'c', 0};
+
+struct ProfileCase {
+  const char* writer;
+  BmpShape first;  // the frames after it are the same without a profile
+};
+
+void PrintTo(const ProfileCase& row, std::ostream* out) { *out << row.writer; }
+
+class StripProfiles : public StripEngine, public testing::WithParamInterface<ProfileCase> {};
+
+// The strip carries the first frame's profile once, where bV5ProfileData says and bfSize counts.
+TEST_P(StripProfiles, TheFirstFramesProfileEndsUpWhereTheStripHeaderPointsAndNowhereElse) {
+  const ProfileCase& row = GetParam();
+  BmpShape plain = row.first;
+  plain.csType = 0;
+  plain.profile.clear();
+  WriteFrames(8, 2, plain);
+  WriteFrames(7, 1, row.first);
+  ASSERT_EQ(Join(3), 1);
+  Bytes strip = ReadBytes(Output());
+  DWORD rows = row.first.height < 0 ? -row.first.height : row.first.height;
+  DWORD pixelBytes = StrideOf(row.first.width, row.first.bitCount) * rows;
+  DWORD offBits = Get32(strip, bfOffBitsAt);
+  EXPECT_EQ(offBits, PixelOffset(row.first));
+  DWORD before = row.first.profileBeforePixels ? 0 : static_cast<DWORD>(row.first.profile.size());
+  ASSERT_EQ(strip.size(), offBits + 3 * pixelBytes + before);
+  EXPECT_EQ(Get32(strip, bfSizeAt), strip.size());
+  EXPECT_EQ(Get32(strip, bV5CSTypeAt), row.first.csType);
+  ASSERT_EQ(Get32(strip, bV5ProfileSizeAt), row.first.profile.size());
+  size_t profileAt = infoHeaderAt + Get32(strip, bV5ProfileDataAt);
+  ASSERT_LE(profileAt + row.first.profile.size(), strip.size());
+  EXPECT_EQ(Bytes(strip.begin() + profileAt, strip.begin() + profileAt + row.first.profile.size()),
+            row.first.profile);
+  Bytes first = MakeBmp([&] { BmpShape s = row.first; s.seed = 7 * 16; return s; }());
+  Bytes firstPixels(first.begin() + offBits, first.begin() + offBits + pixelBytes);
+  Bytes stacked = row.first.height < 0
+                      ? Concat({firstPixels, PixelsOf(8, plain), PixelsOf(9, plain)})
+                      : Concat({PixelsOf(9, plain), PixelsOf(8, plain), firstPixels});
+  EXPECT_EQ(Bytes(strip.begin() + offBits, strip.begin() + offBits + 3 * pixelBytes), stacked);
+}
+
+BmpShape TopDown(BmpShape shape) {
+  shape.height = -shape.height;
+  return shape;
+}
+
+BmpShape Trailing(BmpShape shape, DWORD bytes) {
+  shape.trailing = bytes;
+  return shape;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, StripProfiles,
+    testing::Values(
+        // ImageMagick writes the profile of a picture that has one after the pixels.
+        ProfileCase{"embedded_after_pixels",
+                    WithProfile(v5Rgb24, profileEmbedded, ProfileOf(560), false)},
+        ProfileCase{"embedded_after_top_down_pixels",
+                    WithProfile(TopDown(v5Rgb24), profileEmbedded, ProfileOf(560), false)},
+        ProfileCase{"embedded_after_pixels_and_padding",
+                    WithProfile(Trailing(v5Rgb24, 6), profileEmbedded, ProfileOf(132), false)},
+        ProfileCase{"linked_after_pixels",
+                    WithProfile(v5Rgb24, profileLinked, linkedName, false)},
+        ProfileCase{"embedded_before_pixels",
+                    WithProfile(v5Rgb24, profileEmbedded, ProfileOf(560), true)},
+        ProfileCase{"linked_before_pixels",
+                    WithProfile(v5Rgb24, profileLinked, linkedName, true)}),
+    [](const testing::TestParamInfo<ProfileCase>& info) { return info.param.writer; });
+
+// A profile the first frame declares past its end cannot be carried: the frame is cut short.
+TEST_F(StripEngine, AProfileBeyondTheFirstFramesEndIsAFrameCutShort) {
+  Bytes frame = MakeBmp(WithProfile(v5Rgb24, profileEmbedded, ProfileOf(560), false));
+  frame.resize(frame.size() - 1);
+  WriteBytes(Frame(7), frame);
+  WriteFrames(8, 1, v5Rgb24);
+  EXPECT_EQ(Join(2), 0);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error reading file", Frame(7))});
+  EXPECT_FALSE(Exists(Output()));
+}
+
+}  // namespace
+
+namespace {
+
+class StripHeaderKinds : public StripEngine, public testing::WithParamInterface<HeaderKindCase> {};
+
+TEST_P(StripHeaderKinds, StackTheKindsOfTheOneTableButTheCoreHeader) {
+  const HeaderKindCase& row = GetParam();
+  WriteBytes(Frame(7), HeaderKindFrame(row, 1));
+  WriteBytes(Frame(8), HeaderKindFrame(row, 2));
+  EXPECT_EQ(Join(2), row.stackle ? 1 : 0);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{row.stackle
+                                                         ? Done()
+                                                         : Warning("Invalid file header", Frame(7))});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StripHeaderKinds, testing::ValuesIn(HeaderKindCases()),
+                         HeaderKindName);
 
 }  // namespace

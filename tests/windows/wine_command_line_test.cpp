@@ -8,6 +8,7 @@
 
 #include "support/ffmpeg_oracle.h"
 #include "support/process.h"
+#include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,21 @@ void LayV5ByConvert(const std::string& folder) {
   }
   ASSERT_EQ(ReadBytes(folder + "/shot00.bmp").at(14), 124);
 }
+
+// ImageMagick's 32-bit V5 frames with alpha: bit fields, the alpha byte at half.
+void LayArgb32ByConvert(const std::string& folder) {
+  for (int number = 0; number < 3; ++number) {
+    ProcessResult made = RunProgram(
+        IMAGEMAGICK_CONVERT,
+        {"-seed", std::to_string(number + 1), "-size", "9x5", "plasma:", "-alpha", "set",
+         "-channel", "A", "-evaluate", "set", "50%", "+channel", "BMP:" + FrameName("shot", number)},
+        folder);
+    ASSERT_EQ(made.exitStatus, 0) << IMAGEMAGICK_CONVERT << made.standardError;
+  }
+}
+
+// 32-bit frames without bit fields whose fourth bytes are not 0.
+void LayRgb32(const std::string& folder) { LayFrames(folder, BmpShape{5, 3, 32}, 3); }
 
 // Paths past 260 characters whose names, as the programs are given them, are not: Windows'
 // limit on an ANSI call's name. 120 + 1 + 126 characters, so that a frame's relative name is 258
@@ -295,6 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
                         movieDone},
         CommandLineCase{"palette8", LayPalette8, {"4", "25", "shot00.bmp", "movie.avi"},
                         movieDone},
+        CommandLineCase{"rgb32_fourth_byte", LayRgb32, {"3", "10", "shot00.bmp", "movie.avi"},
+                        movieDone},
+        CommandLineCase{"argb32_v5_by_convert", LayArgb32ByConvert,
+                        {"3", "10", "shot00.bmp", "movie.avi"}, movieDone},
         // The frames' own paths stay short: see WineRefuses below.
         CommandLineCase{"output_path_past_260_characters", LayFramesBesideADeepFolder,
                         {"3", "10", "shot00.bmp", deepFolder + "/m.avi"}, movieDone},
@@ -521,5 +541,25 @@ TEST(WineOnly, DeadRunsFilesAreDeletedAndOneThatStaysIsPassedOver) {
     EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
 }
+
+}  // namespace
+
+namespace {
+
+class WineHeaderKinds : public testing::TestWithParam<HeaderKindCase> {
+ protected:
+  TempDir dir;
+};
+
+// The platform's own loader against the one table, which winport's decoder follows.
+TEST_P(WineHeaderKinds, LoadAsTheTableSays) {
+  WriteBytes(dir.Path("frame.bmp"), HeaderKindFrame(GetParam()));
+  ProbedName probed = ProbeNameUnderWine(dir.Root(), "load", "frame.bmp");
+  ASSERT_TRUE(probed.probed) << "file_probe.exe did not run";
+  EXPECT_EQ(probed.opened, GetParam().platform);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WineHeaderKinds, testing::ValuesIn(HeaderKindCases()),
+                         HeaderKindName);
 
 }  // namespace

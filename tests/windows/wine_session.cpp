@@ -379,4 +379,10 @@ void ExpectSameMovie(const std::string& linuxMovie, const std::string& wineMovie
   EXPECT_EQ(probe.pixelFormat, expected.pixelFormat);
   EXPECT_EQ(probe.frames, expected.frames);
   EXPECT_EQ(DecodeMovie(wineMovie), DecodeMovie(linuxMovie));
+  // In the movie's own pixel format as well, so that a 32-bit frame's fourth byte counts too.
+  if (!expected.pixelFormat.empty()) {
+    EXPECT_EQ(DecodeMovie(wineMovie, expected.pixelFormat),
+              DecodeMovie(linuxMovie, expected.pixelFormat))
+        << "in " << expected.pixelFormat;
+  }
 }

@@ -23,10 +23,8 @@ struct RgbTriple {
   BYTE rgbtRed;
 };
 
-// What the info headers after Windows 3.x add to BITMAPINFOHEADER, up to the masks: the
-// 52-byte header (BITMAPV2INFOHEADER) ends after blue, the 56-byte one (BITMAPV3INFOHEADER)
-// after alpha; BITMAPV4HEADER (108) and BITMAPV5HEADER (124) go on with colour-space fields
-// that a DIB section does not keep.
+// What BITMAPV4HEADER (108) and BITMAPV5HEADER (124) add to BITMAPINFOHEADER first: the
+// masks, then colour-space fields that a DIB section does not keep.
 struct InfoHeaderMasks {
   DWORD redMask;
   DWORD greenMask;
@@ -42,8 +40,6 @@ constexpr WORD kBmpSignature = 0x4D42;  // "BM"
 constexpr DWORD kFileHeaderBytes = 14;
 constexpr DWORD kCoreHeaderBytes = 12;
 constexpr DWORD kInfoHeaderBytes = 40;
-constexpr DWORD kV2HeaderBytes = 52;
-constexpr DWORD kV3HeaderBytes = 56;
 constexpr DWORD kV4HeaderBytes = 108;
 constexpr DWORD kV5HeaderBytes = 124;
 

@@ -1,4 +1,4 @@
-// The header stages of the decoder: file header, info header (every version writers use),
+// The header stages of the decoder: file header, info header (the versions the platform reads),
 // the section plan with all its size checks, and the colour table.
 #include "bmp_layout.h"
 #include "byte_source.h"
@@ -57,14 +57,15 @@ void ReadMaskFields(const uint8_t* masks, DeclaredBitmap& declared) {
   declared.masks.blueMask = Get32(masks + 8);
 }
 
+// The headers the platform's loader reads: Adobe's 52- and 56-byte ones and OS/2 2.x's 64
+// are refused there, so here too.
 bool IsKnownHeaderSize(DWORD size) {
-  return size == kCoreHeaderBytes || size == kInfoHeaderBytes || size == kV2HeaderBytes ||
-         size == kV3HeaderBytes || size == kV4HeaderBytes || size == kV5HeaderBytes;
+  return size == kCoreHeaderBytes || size == kInfoHeaderBytes || size == kV4HeaderBytes ||
+         size == kV5HeaderBytes;
 }
 
 bool PlanUncompressed(WORD bits, SectionPlan& plan) {
   if (bits == 1 || bits == 4) plan.conversion = PixelConversion::ExpandIndices;
-  if (bits == 32) plan.conversion = PixelConversion::Rgb32ToBgrx;
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
@@ -136,7 +137,7 @@ bool ReadInfoHeader(ByteSource& source, DeclaredBitmap& declared) {
     ReadInfoFields(header, declared);
   }
   if (declared.compression == BI_BITFIELDS) {
-    if (declared.headerBytes >= kV2HeaderBytes) {
+    if (declared.headerBytes >= kV4HeaderBytes) {
       ReadMaskFields(header + kInfoHeaderBytes, declared);
     } else {
       uint8_t masks[12];  // the Windows 3.x header keeps its masks right after it

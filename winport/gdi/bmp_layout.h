@@ -29,7 +29,7 @@ struct DeclaredBitmap {
 };
 
 enum class PixelConversion {
-  Copy, ExpandIndices, Masks16To24, Masks32ToBgrx, Rgb32ToBgrx, Rle8, Rle4
+  Copy, ExpandIndices, Masks16To24, Masks32ToBgrx, Rle8, Rle4
 };
 
 struct SectionPlan {

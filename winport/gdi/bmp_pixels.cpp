@@ -77,22 +77,22 @@ void Masks16To24Row(const uint8_t* from, uint8_t* to, LONG width, const MaskScal
   }
 }
 
-// The X byte is opaque: players that read 32-bit frames as B,G,R,A then show them as they are.
-void Masks32ToBgrxRow(uint8_t* row, LONG width, const MaskScales& scales) {
+// The fourth byte stays as stored where no colour mask covers it, as the platform's loader
+// keeps it (an alpha byte of ImageMagick's V5 frames included), so that a movie is the same
+// from both builds; where a colour channel reaches into it, it is opaque.
+void Masks32ToBgrxRow(uint8_t* row, LONG width, const MaskScales& scales, bool keepFourth) {
   for (LONG x = 0; x < width; ++x) {
     uint8_t* at = row + 4 * x;
     DWORD pixel = Get32(at);
     at[0] = Scaled(scales.blue, pixel);
     at[1] = Scaled(scales.green, pixel);
     at[2] = Scaled(scales.red, pixel);
-    at[3] = 0xFF;
+    if (!keepFourth) at[3] = 0xFF;
   }
 }
 
-// The fourth byte of a BI_RGB pixel is unused, and writers leave it 0: made opaque as for
-// bit fields, so that 32-bit movies read as B,G,R,A are not transparent.
-void Rgb32ToBgrxRow(uint8_t* row, LONG width) {
-  for (LONG x = 0; x < width; ++x) row[4 * x + 3] = 0xFF;
+bool FourthByteIsFree(const InfoHeaderMasks& masks) {
+  return ((masks.redMask | masks.greenMask | masks.blueMask) & 0xFF000000) == 0;
 }
 
 // Rows go last to first: the section's row i starts at or after the file's row i, so a
@@ -103,8 +103,9 @@ void ConvertRows(const SectionPlan& plan, uint8_t* pixels) {
   for (LONG row = plan.rows - 1; row >= 0; --row) {
     const uint8_t* from = pixels + row * plan.fileStride;
     uint8_t* to = pixels + row * plan.sectionStride;
-    if (plan.conversion == PixelConversion::Masks32ToBgrx) Masks32ToBgrxRow(to, plan.width, scales);
-    if (plan.conversion == PixelConversion::Rgb32ToBgrx) Rgb32ToBgrxRow(to, plan.width);
+    if (plan.conversion == PixelConversion::Masks32ToBgrx) {
+      Masks32ToBgrxRow(to, plan.width, scales, FourthByteIsFree(plan.masks));
+    }
     if (plan.conversion == PixelConversion::Masks16To24) Masks16To24Row(from, to, plan.width, scales);
     if (plan.conversion == PixelConversion::ExpandIndices) {
       ExpandIndexRow(from, to, plan.width, plan.fileBitCount);
