@@ -5,6 +5,8 @@
 # it also installs, runs and removes the .deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The tests leave the source tree as they found it: all they write goes under build/.
+tree_before=$(git status --porcelain 2>/dev/null || true)
 bash scripts/install_deps.sh
 cmake --preset linux -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset linux
@@ -19,3 +21,9 @@ fi
 cmake --preset linux-asan -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset linux-asan
 ctest --preset linux-asan -j "$(nproc)" --label-exclude 'large|wine'
+tree_after=$(git status --porcelain 2>/dev/null || true)
+if [ "$tree_after" != "$tree_before" ]; then
+  echo "FAIL: the tests changed the source tree:"
+  diff <(echo "$tree_before") <(echo "$tree_after") || true
+  exit 1
+fi
