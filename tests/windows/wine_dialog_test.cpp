@@ -44,6 +44,14 @@ const DialogProgram programs[] = {
      "Please enter first input filename", "movie.avi", ".avi"},
 };
 
+// Each label whole in the font its dialog is drawn in: the text no wider than its control.
+void ExpectLabelsWhole(const WindowMetrics& metrics, const std::string& where) {
+  EXPECT_FALSE(metrics.labels.empty()) << where;
+  for (const LabelMetrics& label : metrics.labels) {
+    EXPECT_LE(label.width, label.room) << '"' << label.text << "\" at " << where;
+  }
+}
+
 winport::DialogTemplate TemplateOf(const DialogProgram& row) {
   Bytes res = ReadBytes(row.res);
   std::vector<winport::ResourceEntry> entries;
@@ -377,7 +385,8 @@ TEST_P(WineDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
 
 // Wine's LogPixels as a user sets the screen's scale: at 144 DPI the dialog font's base units
 // grow and the dialog with them, drawn at that size rather than stretched. Both shots are for a
-// person to look at; the size follows the template at either resolution.
+// person to look at; the size follows the template at either resolution, and every label is
+// whole.
 TEST_P(WineDialog, OpensAtItsTemplatesSizeAt96And144Dpi) {
   winport::DialogTemplate layout = TemplateOf(GetParam());
   int baseHeight[2] = {0, 0};
@@ -392,10 +401,41 @@ TEST_P(WineDialog, OpensAtItsTemplatesSizeAt96And144Dpi) {
     EXPECT_NEAR(metrics.clientWidth, UnitsToPixels(layout.cx, metrics.baseX, 4), 1);
     EXPECT_NEAR(metrics.clientHeight, UnitsToPixels(layout.cy, metrics.baseY, 8), 1);
     baseHeight[i] = metrics.baseY;
+    ExpectLabelsWhole(metrics, std::to_string(dpis[i]) + " DPI");
     EXPECT_EQ(Close().size(), 0u);
   }
   SetWineDpi(96);
   EXPECT_GE(baseHeight[1] * 4, baseHeight[0] * 5) << "the font did not grow at 144 DPI";
+}
+
+// The dialog font as Wine may draw it: its own bitmap "MS Sans Serif", whose widths are
+// Windows', and Liberation Sans, which it uses where it finds none of its own fonts, as on many
+// Linux desktops, and whose letters run wider ("&First file:" 41 pixels at 96 DPI). Every label
+// is whole in each, at 96 and 144 DPI; the shots are for a person to look at.
+TEST_P(WineDialog, EveryLabelIsWholeInEachFontWineDrawsTheDialogFontIn) {
+  struct Font {
+    const char* name;
+    bool trueType;
+  };
+  for (Font font : {Font{"wine_font", false}, Font{"liberation", true}}) {
+    InstallWineDialogFont(!font.trueType);
+    ReplaceWineFont("MS Sans Serif", font.trueType ? "Liberation Sans" : "");
+    for (int dpi : {96, 144}) {
+      std::string where = std::string(font.name) + " at " + std::to_string(dpi) + " DPI";
+      SetWineDpi(dpi);
+      Open();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // painted
+      Screenshot(dialog, Name(std::string("dialog_") + font.name + "_" + std::to_string(dpi) + "dpi"));
+      WindowMetrics metrics = MeasureWindow(GetParam().title);
+      EXPECT_TRUE(metrics.found) << where;
+      EXPECT_EQ(metrics.trueType, font.trueType) << "not the font asked for: " << where;
+      ExpectLabelsWhole(metrics, where);
+      EXPECT_EQ(Close().size(), 0u);
+    }
+  }
+  InstallWineDialogFont(false);
+  ReplaceWineFont("MS Sans Serif", "");
+  SetWineDpi(96);
 }
 
 INSTANTIATE_TEST_SUITE_P(

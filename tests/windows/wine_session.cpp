@@ -306,14 +306,24 @@ WindowMetrics MeasureWindow(const std::string& title) {
   probe.Finish();
   WindowMetrics metrics;
   std::ifstream in(WineWorkPath("metrics.txt"));
-  for (std::string record; in >> record;) {
-    if (record == "baseUnits") in >> metrics.baseX >> metrics.baseY;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string record;
+    fields >> record;
+    if (record == "baseUnits") fields >> metrics.baseX >> metrics.baseY;
     if (record == "window") {
-      in >> metrics.left >> metrics.top >> metrics.right >> metrics.bottom;
+      fields >> metrics.left >> metrics.top >> metrics.right >> metrics.bottom;
       metrics.found = true;
     }
-    if (record == "client") in >> metrics.clientWidth >> metrics.clientHeight;
-    if (record == "clientAt") in >> metrics.clientX >> metrics.clientY;
+    if (record == "trueType") fields >> metrics.trueType;
+    if (record == "client") fields >> metrics.clientWidth >> metrics.clientHeight;
+    if (record == "clientAt") fields >> metrics.clientX >> metrics.clientY;
+    if (record == "label") {
+      LabelMetrics label;
+      fields >> label.width >> label.room >> std::ws;
+      std::getline(fields, label.text);
+      metrics.labels.push_back(label);
+    }
   }
   std::filesystem::remove(WineWorkPath("metrics.txt"));
   return metrics;
@@ -363,6 +373,36 @@ void SetWineDpi(int dpi) {
        "REG_DWORD", "/d", std::to_string(dpi), "/f"},
       WineWorkPath(""), WineWorkPath("reg_dpi.txt"), false, 60);
   EXPECT_EQ(added.exitStatus, 0) << "wine reg add failed; see " << WineWorkPath("reg_dpi.txt");
+  EndWineSession();
+}
+
+void ReplaceWineFont(const std::string& face, const std::string& standIn) {
+  std::vector<std::string> command = {OnPath("wine"), "reg", "add",
+                                      "HKCU\\Software\\Wine\\Fonts\\Replacements", "/v", face,
+                                      "/t", "REG_SZ", "/d", standIn, "/f"};
+  if (standIn.empty()) command = {command[0], "reg", "delete", command[3], "/v", face, "/f"};
+  ProcessResult changed =
+      RunWineCommand(command, WineWorkPath(""), WineWorkPath("reg_font.txt"), false, 60);
+  // Deleting fails where no replacement was set, which leaves what was asked.
+  if (!standIn.empty()) {
+    EXPECT_EQ(changed.exitStatus, 0) << "wine reg failed; see " << WineWorkPath("reg_font.txt");
+  }
+  EndWineSession();
+}
+
+// The 96- and 120-DPI sets of the face, as Windows keeps them.
+void InstallWineDialogFont(bool installed) {
+  const std::string from = "/usr/share/wine/fonts/", to = WineWorkPath("prefix/drive_c/windows/Fonts/");
+  for (const char* file : {"sserife.fon", "sseriff.fon"}) {
+    std::error_code error;
+    if (installed) {
+      EXPECT_TRUE(std::filesystem::copy_file(from + file, to + file,
+                                             std::filesystem::copy_options::overwrite_existing, error))
+          << from + file << ": " << error.message() << " (package fonts-wine)";
+    } else {
+      std::filesystem::remove(to + file, error);
+    }
+  }
   EndWineSession();
 }
 
