@@ -78,7 +78,7 @@ ProcessResult RunX(const std::vector<std::string>& arguments, int timeoutSeconds
 class WineSession : public testing::Environment {
  public:
   void SetUp() override {
-    for (const char* tool : {"wine", "wineboot", "wineserver", "xdotool", "import"}) {
+    for (const char* tool : {"wine", "wineboot", "wineserver", "xdotool", "xprop", "import"}) {
       ASSERT_NE(OnPath(tool), "") << tool << " is not installed: bash scripts/install_deps.sh";
     }
     ASSERT_NE(Display(), "") << "no display: run the test under xvfb-run, as ctest does";
@@ -257,6 +257,33 @@ bool AwaitWindowGone(const std::string& id, int timeoutSeconds) {
 std::string WindowName(const std::string& id) {
   std::vector<std::string> lines = Lines(RunX({"getwindowname", id}).standardOutput);
   return lines.empty() ? "" : lines[0];
+}
+
+// xprop's 32c form of the property: "NAME = width, height, pixel, ..., width, height, ...".
+std::vector<QImage> IconsOf(const std::string& id) {
+  ProcessResult read = RunProgram(OnPath("xprop"), {"-id", id, "-notype", "32c", "_NET_WM_ICON"},
+                                  "/", {"DISPLAY=" + Display()});
+  std::string text = read.standardOutput;
+  size_t equals = text.find('=');
+  std::vector<unsigned long> values;
+  if (equals != std::string::npos) {
+    std::istringstream numbers(text.substr(equals + 1));
+    for (std::string number; std::getline(numbers, number, ',');) {
+      values.push_back(std::stoul(number));
+    }
+  }
+  std::vector<QImage> icons;
+  for (size_t at = 0; at + 2 <= values.size();) {
+    int width = int(values[at]), height = int(values[at + 1]);
+    at += 2;
+    if (width <= 0 || height <= 0 || at + size_t(width) * height > values.size()) break;
+    QImage icon(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) icon.setPixel(x, y, QRgb(values[at++]));
+    }
+    icons.push_back(icon);
+  }
+  return icons;
 }
 
 WindowGeometry GeometryOf(const std::string& id) {

@@ -6,6 +6,8 @@
 
 #include "support/process.h"
 
+#include <QImage>
+
 #include <future>
 #include <string>
 #include <vector>
@@ -81,6 +83,9 @@ WindowGeometry GeometryOf(const std::string& id);
 // e.g. "Return", "alt+f") into whatever holds the focus, as a user's keyboard would.
 void PressKeys(const std::string& id, const std::vector<std::string>& keys);
 void TypeText(const std::string& id, const std::string& text);
+// The icons Wine gave the X window (_NET_WM_ICON), the title bar's and the task switcher's,
+// each size as an ARGB image.
+std::vector<QImage> IconsOf(const std::string& id);
 // ImageMagick's import of the window to screenshots/name.png; the path written.
 std::string Screenshot(const std::string& id, const std::string& name);
 // The size of the display the test runs on.
