@@ -11,8 +11,8 @@ namespace {
 const WORD programIcon = 1;  // "1 ICON" in windows_resources.rc
 
 // A dialog's class has no icon: without its own the title bar and the task switcher show the
-// system's. Where the program has no icon resource (the Linux build, whose windows take the
-// icon its desktop entry names) the dialog keeps what it has.
+// system's. Where the program has no icon resource (the Linux build, whose windows carry the
+// program's icon from its desktop identity already) the dialog keeps what it has.
 void ShowProgramIcon(HWND dialog) {
   HINSTANCE program = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
   const int sizes[][3] = {{ICON_BIG, SM_CXICON, SM_CYICON},
