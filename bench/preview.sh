@@ -21,7 +21,7 @@ done
 prefix=${1:-}
 if [ -z "$prefix" ]; then
   cmake --preset linux >/dev/null
-  cmake --build --preset linux --target stackle kinetro >/dev/null
+  cmake --build --preset linux --target installable >/dev/null
   prefix="$PWD/build/bench-prefix"
   cmake --install build/linux --prefix "$prefix" >/dev/null
 fi

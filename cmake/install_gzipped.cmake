@@ -1,7 +1,7 @@
 # install_gzipped(<file> <destination> [RENAME <name>]): installs <file> compressed as Debian
 # wants manual pages and changelogs, gzip -9n (the best compression, and no name or time stamp,
 # so that the same source makes the same bytes). Compressed in the build by the target
-# gzipped_<name>.
+# gzipped_<name>, which the target installable builds.
 find_program(GZIP_COMMAND gzip REQUIRED)
 
 function(install_gzipped file destination)
@@ -19,5 +19,6 @@ function(install_gzipped file destination)
     VERBATIM)
   string(MAKE_C_IDENTIFIER ${name} target)
   add_custom_target(gzipped_${target} ALL DEPENDS ${plain}.gz)
+  set_property(GLOBAL APPEND PROPERTY INSTALLED_BUILD_TARGETS gzipped_${target})
   install(FILES ${plain}.gz DESTINATION ${destination})
 endfunction()

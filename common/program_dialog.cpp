@@ -8,8 +8,25 @@
 
 namespace {
 
+const WORD programIcon = 1;  // "1 ICON" in windows_resources.rc
+
+// A dialog's class has no icon: without its own the title bar and the task switcher show the
+// system's. Where the program has no icon resource (the Linux build, whose windows carry the
+// program's icon from its desktop identity already) the dialog keeps what it has.
+void ShowProgramIcon(HWND dialog) {
+  HINSTANCE program = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
+  const int sizes[][3] = {{ICON_BIG, SM_CXICON, SM_CYICON},
+                          {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+  for (const auto& size : sizes) {
+    HANDLE icon = LoadImageA(program, MAKEINTRESOURCEA(programIcon), IMAGE_ICON,
+                             GetSystemMetrics(size[1]), GetSystemMetrics(size[2]), LR_SHARED);
+    if (icon != nullptr) SendMessageA(dialog, WM_SETICON, size[0], reinterpret_cast<LPARAM>(icon));
+  }
+}
+
 INT_PTR OnInitDialog(const ProgramDialog& program, HWND dialog) {
   mainDialog = dialog;
+  ShowProgramIcon(dialog);
   DragAcceptFiles(dialog, TRUE);
   SendDlgItemMessageA(dialog, framesUpDown, UDM_SETRANGE, 0,
                       MAKELONG(program.maxFrames, program.minFrames));

@@ -122,6 +122,40 @@ TEST_P(ProgramTemplates, AreLaidOutFromTheirDialogUnits) {
   EXPECT_TRUE(inspected);
 }
 
+// A label's text, as the label shows it: an & marks the next letter and is not drawn.
+QString ShownText(const std::string& text) {
+  QString shown;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '&' && at + 1 < text.size()) ++at;
+    shown += QChar::fromLatin1(text[at]);
+  }
+  return shown;
+}
+
+// Every label's text fits the width its template gives it in the dialog font, as the dialog
+// manager converts the units: the Linux stand-in for "MS Sans Serif" runs wider than Windows'.
+TEST_P(ProgramTemplates, EveryLabelFitsItsTemplatesWidthInTheDialogFont) {
+  Bytes resources = ReadBytes(GetParam().resources);
+  ASSERT_TRUE(winport::RegisterResources(resources.data(), resources.size()));
+  winport::DialogTemplate expected;
+  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(102), expected));
+  int labels = 0;
+  inspect = [&](HWND) {
+    QWidget* window = ShownDialog();
+    ASSERT_NE(window, nullptr);
+    Units base = BaseUnitsOf(window->font());
+    QFontMetrics metrics(window->font());
+    for (const winport::ControlTemplate& control : expected.controls) {
+      if (control.className != "STATIC" || control.text.empty()) continue;
+      ++labels;
+      EXPECT_LE(metrics.horizontalAdvance(ShownText(control.text)), PixelsOf(control, base).width())
+          << control.text << " in " << window->font().family().toStdString();
+    }
+  };
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, InspectingProcedure, 0), 0);
+  EXPECT_GE(labels, 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramTemplates,
                          testing::Values(ProgramTemplate{"Stackle", STACKLE_RES, false},
                                          ProgramTemplate{"Kinetro", KINETRO_RES, true}),

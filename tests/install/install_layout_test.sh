@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what lands there: the layout, the menu
 # entries (desktop-file-validate), the manual pages (groff without warnings), the installed
-# programs headless on the sample frames, and the installed stackle finding its window module
-# when a display (Qt's offscreen platform) answers.
+# programs headless on the sample frames, the installed stackle finding its window module
+# when a display (Qt's offscreen platform) answers, and scripts/uninstall.sh removing it all.
 # Usage: install_layout_test.sh <build dir> <source dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -98,6 +98,22 @@ grep -qF "file=$prefix/bin/../${module#"$prefix"/} [0];  dynamically loaded" <<<
   fail "the installed stackle did not load $module"
 if grep -q "Stackle:" <<<"$trace"; then
   fail "the installed stackle wrote: $(grep "Stackle:" <<<"$trace")"
+fi
+
+# The prefix keeps the list of what the install wrote, and scripts/uninstall.sh removes that:
+# every file goes, the programs' own folders with them; a listed file outside the prefix stays.
+record=$prefix/share/stackle-kinetro/install_manifest.txt
+if [ -f "$record" ]; then
+  unlisted=$(diff <(sort "$record") <(find "$prefix" -type f | sort) || true)
+  [ -z "$unlisted" ] || fail "the install's record and its files differ: $unlisted"
+  : >"$work/outside"
+  echo "$work/outside" >>"$record"
+  bash "$source/scripts/uninstall.sh" "$prefix" >/dev/null || fail "uninstall.sh failed"
+  left=$(find "$prefix" ! -type d -o -name stackle-kinetro)
+  [ -z "$left" ] || fail "uninstall.sh left: $left"
+  [ -f "$work/outside" ] || fail "uninstall.sh removed a file outside the prefix"
+else
+  fail "the install recorded nothing at $record"
 fi
 
 [ "$failures" -eq 0 ] && echo "The installed layout, entries, pages and programs are as they should be."

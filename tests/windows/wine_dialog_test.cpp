@@ -44,6 +44,60 @@ const DialogProgram programs[] = {
      "Please enter first input filename", "movie.avi", ".avi"},
 };
 
+// Each label whole in the font its dialog is drawn in: the text no wider than its control.
+void ExpectLabelsWhole(const WindowMetrics& metrics, const std::string& where) {
+  EXPECT_FALSE(metrics.labels.empty()) << where;
+  for (const LabelMetrics& label : metrics.labels) {
+    EXPECT_LE(label.width, label.room) << '"' << label.text << "\" at " << where;
+  }
+}
+
+// The program's own picture at size pixels: its PNG of that size beside the .ico, or the next
+// larger one scaled down, as Windows scales the .ico's pictures for sizes it does not hold.
+QImage OwnIcon(const std::string& program, int size) {
+  for (int png : {16, 32, 48, 64, 128, 256}) {
+    if (png < size) continue;
+    QImage own(QString::fromStdString(std::string(ICONS_DIR) + "/" + std::to_string(png) + "/" +
+                                      program + ".png"));
+    return own.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+  }
+  return QImage();
+}
+
+// The window's two icons, the task switcher's and the title bar's (32 and 16 pixels at 96 DPI),
+// are the program's own picture: a dialog without them shows Wine's default icon.
+void ExpectProgramIcons(const std::string& window, const std::string& program) {
+  std::vector<QImage> icons = IconsOf(window);
+  ASSERT_EQ(icons.size(), 2u) << "the window has not its big and its small icon";
+  EXPECT_NE(icons[0].width(), icons[1].width());
+  for (const QImage& icon : icons) {
+    icon.save(QString::fromStdString(
+        WineWorkPath("screenshots/" + program + "_icon_" + std::to_string(icon.width()) + ".png")));
+    QImage own = OwnIcon(program, icon.width());
+    // Its outline, and its colour on average: Wine scales the .ico's pictures its own way.
+    int outlineDiffers = 0, opaque = 0;
+    long colourSeen[3] = {0, 0, 0}, colourDrawn[3] = {0, 0, 0};
+    for (int y = 0; y < icon.height(); ++y) {
+      for (int x = 0; x < icon.width(); ++x) {
+        QRgb seen = icon.pixel(x, y), drawn = own.pixel(x, y);
+        if ((qAlpha(seen) > 128) != (qAlpha(drawn) > 128)) ++outlineDiffers;
+        if (qAlpha(seen) <= 128 || qAlpha(drawn) <= 128) continue;
+        ++opaque;
+        colourSeen[0] += qRed(seen), colourSeen[1] += qGreen(seen), colourSeen[2] += qBlue(seen);
+        colourDrawn[0] += qRed(drawn), colourDrawn[1] += qGreen(drawn), colourDrawn[2] += qBlue(drawn);
+      }
+    }
+    ASSERT_GT(opaque, 0) << "the " << icon.width() << "-pixel icon is empty";
+    for (int channel = 0; channel < 3; ++channel) {
+      EXPECT_NEAR(colourSeen[channel] / opaque, colourDrawn[channel] / opaque, 24)
+          << "the " << icon.width() << "-pixel icon's colour, channel " << channel;
+    }
+    EXPECT_LE(outlineDiffers, icon.width() * icon.height() / 6)
+        << "the " << icon.width() << "-pixel icon is not " << program << "'s";
+  }
+}
+
 winport::DialogTemplate TemplateOf(const DialogProgram& row) {
   Bytes res = ReadBytes(row.res);
   std::vector<winport::ResourceEntry> entries;
@@ -377,7 +431,8 @@ TEST_P(WineDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
 
 // Wine's LogPixels as a user sets the screen's scale: at 144 DPI the dialog font's base units
 // grow and the dialog with them, drawn at that size rather than stretched. Both shots are for a
-// person to look at; the size follows the template at either resolution.
+// person to look at; the size follows the template at either resolution, every label is whole,
+// and the program's own icon is the window's, big and small.
 TEST_P(WineDialog, OpensAtItsTemplatesSizeAt96And144Dpi) {
   winport::DialogTemplate layout = TemplateOf(GetParam());
   int baseHeight[2] = {0, 0};
@@ -392,10 +447,42 @@ TEST_P(WineDialog, OpensAtItsTemplatesSizeAt96And144Dpi) {
     EXPECT_NEAR(metrics.clientWidth, UnitsToPixels(layout.cx, metrics.baseX, 4), 1);
     EXPECT_NEAR(metrics.clientHeight, UnitsToPixels(layout.cy, metrics.baseY, 8), 1);
     baseHeight[i] = metrics.baseY;
+    ExpectLabelsWhole(metrics, std::to_string(dpis[i]) + " DPI");
+    ExpectProgramIcons(dialog, GetParam().program);
     EXPECT_EQ(Close().size(), 0u);
   }
   SetWineDpi(96);
   EXPECT_GE(baseHeight[1] * 4, baseHeight[0] * 5) << "the font did not grow at 144 DPI";
+}
+
+// The dialog font as Wine may draw it: its own bitmap "MS Sans Serif", whose widths are
+// Windows', and Liberation Sans, which it uses where it finds none of its own fonts, as on many
+// Linux desktops, and whose letters run wider ("&First file:" 41 pixels at 96 DPI). Every label
+// is whole in each, at 96 and 144 DPI; the shots are for a person to look at.
+TEST_P(WineDialog, EveryLabelIsWholeInEachFontWineDrawsTheDialogFontIn) {
+  struct Font {
+    const char* name;
+    bool trueType;
+  };
+  for (Font font : {Font{"wine_font", false}, Font{"liberation", true}}) {
+    InstallWineDialogFont(!font.trueType);
+    ReplaceWineFont("MS Sans Serif", font.trueType ? "Liberation Sans" : "");
+    for (int dpi : {96, 144}) {
+      std::string where = std::string(font.name) + " at " + std::to_string(dpi) + " DPI";
+      SetWineDpi(dpi);
+      Open();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // painted
+      Screenshot(dialog, Name(std::string("dialog_") + font.name + "_" + std::to_string(dpi) + "dpi"));
+      WindowMetrics metrics = MeasureWindow(GetParam().title);
+      EXPECT_TRUE(metrics.found) << where;
+      EXPECT_EQ(metrics.trueType, font.trueType) << "not the font asked for: " << where;
+      ExpectLabelsWhole(metrics, where);
+      EXPECT_EQ(Close().size(), 0u);
+    }
+  }
+  InstallWineDialogFont(false);
+  ReplaceWineFont("MS Sans Serif", "");
+  SetWineDpi(96);
 }
 
 INSTANTIATE_TEST_SUITE_P(

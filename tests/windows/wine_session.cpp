@@ -78,7 +78,7 @@ ProcessResult RunX(const std::vector<std::string>& arguments, int timeoutSeconds
 class WineSession : public testing::Environment {
  public:
   void SetUp() override {
-    for (const char* tool : {"wine", "wineboot", "wineserver", "xdotool", "import"}) {
+    for (const char* tool : {"wine", "wineboot", "wineserver", "xdotool", "xprop", "import"}) {
       ASSERT_NE(OnPath(tool), "") << tool << " is not installed: bash scripts/install_deps.sh";
     }
     ASSERT_NE(Display(), "") << "no display: run the test under xvfb-run, as ctest does";
@@ -259,6 +259,33 @@ std::string WindowName(const std::string& id) {
   return lines.empty() ? "" : lines[0];
 }
 
+// xprop's 32c form of the property: "NAME = width, height, pixel, ..., width, height, ...".
+std::vector<QImage> IconsOf(const std::string& id) {
+  ProcessResult read = RunProgram(OnPath("xprop"), {"-id", id, "-notype", "32c", "_NET_WM_ICON"},
+                                  "/", {"DISPLAY=" + Display()});
+  std::string text = read.standardOutput;
+  size_t equals = text.find('=');
+  std::vector<unsigned long> values;
+  if (equals != std::string::npos) {
+    std::istringstream numbers(text.substr(equals + 1));
+    for (std::string number; std::getline(numbers, number, ',');) {
+      values.push_back(std::stoul(number));
+    }
+  }
+  std::vector<QImage> icons;
+  for (size_t at = 0; at + 2 <= values.size();) {
+    int width = int(values[at]), height = int(values[at + 1]);
+    at += 2;
+    if (width <= 0 || height <= 0 || at + size_t(width) * height > values.size()) break;
+    QImage icon(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) icon.setPixel(x, y, QRgb(values[at++]));
+    }
+    icons.push_back(icon);
+  }
+  return icons;
+}
+
 WindowGeometry GeometryOf(const std::string& id) {
   WindowGeometry geometry;
   for (const std::string& line : Lines(RunX({"getwindowgeometry", "--shell", id}).standardOutput)) {
@@ -306,14 +333,24 @@ WindowMetrics MeasureWindow(const std::string& title) {
   probe.Finish();
   WindowMetrics metrics;
   std::ifstream in(WineWorkPath("metrics.txt"));
-  for (std::string record; in >> record;) {
-    if (record == "baseUnits") in >> metrics.baseX >> metrics.baseY;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string record;
+    fields >> record;
+    if (record == "baseUnits") fields >> metrics.baseX >> metrics.baseY;
     if (record == "window") {
-      in >> metrics.left >> metrics.top >> metrics.right >> metrics.bottom;
+      fields >> metrics.left >> metrics.top >> metrics.right >> metrics.bottom;
       metrics.found = true;
     }
-    if (record == "client") in >> metrics.clientWidth >> metrics.clientHeight;
-    if (record == "clientAt") in >> metrics.clientX >> metrics.clientY;
+    if (record == "trueType") fields >> metrics.trueType;
+    if (record == "client") fields >> metrics.clientWidth >> metrics.clientHeight;
+    if (record == "clientAt") fields >> metrics.clientX >> metrics.clientY;
+    if (record == "label") {
+      LabelMetrics label;
+      fields >> label.width >> label.room >> std::ws;
+      std::getline(fields, label.text);
+      metrics.labels.push_back(label);
+    }
   }
   std::filesystem::remove(WineWorkPath("metrics.txt"));
   return metrics;
@@ -363,6 +400,36 @@ void SetWineDpi(int dpi) {
        "REG_DWORD", "/d", std::to_string(dpi), "/f"},
       WineWorkPath(""), WineWorkPath("reg_dpi.txt"), false, 60);
   EXPECT_EQ(added.exitStatus, 0) << "wine reg add failed; see " << WineWorkPath("reg_dpi.txt");
+  EndWineSession();
+}
+
+void ReplaceWineFont(const std::string& face, const std::string& standIn) {
+  std::vector<std::string> command = {OnPath("wine"), "reg", "add",
+                                      "HKCU\\Software\\Wine\\Fonts\\Replacements", "/v", face,
+                                      "/t", "REG_SZ", "/d", standIn, "/f"};
+  if (standIn.empty()) command = {command[0], "reg", "delete", command[3], "/v", face, "/f"};
+  ProcessResult changed =
+      RunWineCommand(command, WineWorkPath(""), WineWorkPath("reg_font.txt"), false, 60);
+  // Deleting fails where no replacement was set, which leaves what was asked.
+  if (!standIn.empty()) {
+    EXPECT_EQ(changed.exitStatus, 0) << "wine reg failed; see " << WineWorkPath("reg_font.txt");
+  }
+  EndWineSession();
+}
+
+// The 96- and 120-DPI sets of the face, as Windows keeps them.
+void InstallWineDialogFont(bool installed) {
+  const std::string from = "/usr/share/wine/fonts/", to = WineWorkPath("prefix/drive_c/windows/Fonts/");
+  for (const char* file : {"sserife.fon", "sseriff.fon"}) {
+    std::error_code error;
+    if (installed) {
+      EXPECT_TRUE(std::filesystem::copy_file(from + file, to + file,
+                                             std::filesystem::copy_options::overwrite_existing, error))
+          << from + file << ": " << error.message() << " (package fonts-wine)";
+    } else {
+      std::filesystem::remove(to + file, error);
+    }
+  }
   EndWineSession();
 }
 

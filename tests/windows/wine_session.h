@@ -6,6 +6,8 @@
 
 #include "support/process.h"
 
+#include <QImage>
+
 #include <future>
 #include <string>
 #include <vector>
@@ -81,19 +83,30 @@ WindowGeometry GeometryOf(const std::string& id);
 // e.g. "Return", "alt+f") into whatever holds the focus, as a user's keyboard would.
 void PressKeys(const std::string& id, const std::vector<std::string>& keys);
 void TypeText(const std::string& id, const std::string& text);
+// The icons Wine gave the X window (_NET_WM_ICON), the title bar's and the task switcher's,
+// each size as an ARGB image.
+std::vector<QImage> IconsOf(const std::string& id);
 // ImageMagick's import of the window to screenshots/name.png; the path written.
 std::string Screenshot(const std::string& id, const std::string& name);
 // The size of the display the test runs on.
 WindowGeometry DisplaySize();
+
+// A static control's text, as wide as the dialog font draws it, and the control's width.
+struct LabelMetrics {
+  int width = 0, room = 0;
+  std::string text;
+};
 
 // A window as Windows sees it, measured by dialog_metrics.exe of the cross build (Windows
 // coordinates are the screen's pixels, as X's are).
 struct WindowMetrics {
   bool found = false;
   int baseX = 0, baseY = 0;  // dialog base units of 8-point "MS Sans Serif"
+  bool trueType = false;     // the font Wine gives for it is an outline font
   int left = 0, top = 0, right = 0, bottom = 0;
   int clientWidth = 0, clientHeight = 0;
   int clientX = 0, clientY = 0;  // the client area's top left corner
+  std::vector<LabelMetrics> labels;
 };
 // The top-level window titled title; when several are, the topmost.
 WindowMetrics MeasureWindow(const std::string& title);
@@ -122,6 +135,12 @@ ProbedName ProbeNameUnderWine(const std::string& folder, const std::string& call
 
 // Wine's screen resolution (LogPixels) for the programs started after the call.
 void SetWineDpi(int dpi);
+// The font Wine draws for face in the programs started after the call (its Fonts\Replacements
+// setting); an empty standIn gives face back its own font.
+void ReplaceWineFont(const std::string& face, const std::string& standIn);
+// Wine's own bitmap "MS Sans Serif" (fonts-wine) in the prefix's font folder, or taken out of it:
+// where Wine does not find its fonts by itself it draws the face in Liberation Sans.
+void InstallWineDialogFont(bool installed);
 
 // The movies both builds made of the same frames: they differ in bytes, since Wine's AVI
 // library lays the file out in its own way, but must hold the same frames at the same rate.

@@ -14,6 +14,7 @@ target_compile_definitions(wine_tests PRIVATE
   WINDOWS_BIN_DIR="${WINDOWS_BIN_DIR}"
   WINE_WORK_DIR="${CMAKE_BINARY_DIR}/wine"
   SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
+  ICONS_DIR="${PROJECT_SOURCE_DIR}/desktop/icons"
   STACKLE_RES="$<TARGET_PROPERTY:stackle,PROGRAM_RES>"
   KINETRO_RES="$<TARGET_PROPERTY:kinetro,PROGRAM_RES>")
 target_link_libraries(wine_tests PRIVATE test_support GTest::gtest_main)

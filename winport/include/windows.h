@@ -264,6 +264,7 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
 #define WM_CLOSE 0x0010
+#define WM_SETICON 0x0080
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_DROPFILES 0x0233
@@ -274,8 +275,15 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define SWP_NOSIZE 0x0001u
 #define SWP_NOMOVE 0x0002u
 #define SWP_NOZORDER 0x0004u
+#define ICON_SMALL 0
+#define ICON_BIG 1
+#define GWLP_HINSTANCE (-6)
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CXSMICON 49
+#define SM_CYSMICON 50
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_WAIT MAKEINTRESOURCEA(32514)
 
@@ -299,6 +307,7 @@ HWND WINAPI GetFocus(void);
 BOOL WINAPI IsWindow(HWND hWnd);
 BOOL WINAPI IsWindowEnabled(HWND hWnd);
 int WINAPI GetSystemMetrics(int nIndex);
+LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex);
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
 HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
@@ -388,8 +397,10 @@ typedef struct tagDIBSECTION {
 } DIBSECTION;
 
 #define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
 #define LR_LOADFROMFILE 0x00000010u
 #define LR_CREATEDIBSECTION 0x00002000u
+#define LR_SHARED 0x00008000u
 
 HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
 int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv);

@@ -69,6 +69,14 @@ BOOL WINAPI IsWindowEnabled(HWND window) {
 
 int WINAPI GetSystemMetrics(int index) { return CurrentBackend().getSystemMetrics(index); }
 
+// A winport program is one module, the one WinMain is given as the null instance; no other
+// value of a window is kept.
+LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
+  if (!IsLive(window)) return 0;
+  if (index != GWLP_HINSTANCE) SetLastError(ERROR_INVALID_PARAMETER);
+  return 0;
+}
+
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
   if (rect == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
