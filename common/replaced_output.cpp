@@ -95,13 +95,15 @@ HANDLE CreateNew(const char* name, HANDLE model) {
 
 bool IsTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
-// ReplaceFileA keeps what the replaced file had; a plain move serves where there is none.
+// ReplaceFileA keeps what the replaced file had, its attributes too; a plain move serves where
+// there is none.
 bool MoveOver(const char* written, const char* target, bool replaces) {
   if (replaces && ReplaceFileA(target, written, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                nullptr, nullptr)) {
     return true;
   }
   if (replaces && GetLastError() != ERROR_FILE_NOT_FOUND) return false;  // unless it went away
+  SetFileAttributesA(written, FILE_ATTRIBUTE_NORMAL);  // a new output is not hidden
   return MoveFileExA(written, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
@@ -156,6 +158,8 @@ HANDLE ReplacedOutput::CreateBeside(const char* path, HANDLE model) {
     }
     if (created != INVALID_HANDLE_VALUE) {
       temporary = true;
+      // Hidden on Windows while it is written: a created file takes its model's attributes.
+      SetFileAttributesA(written, FILE_ATTRIBUTE_HIDDEN);
       WatchForEnd(written);
       DeleteLeftoversAfter(path, number);
       return created;

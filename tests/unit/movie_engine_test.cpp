@@ -569,12 +569,17 @@ TEST_F(MovieEngine, TheMovieReachesTheDiskBeforeItTakesTheName) {
     winport::SetFileTrace(nullptr);
     // The previous output, held since the run began, is let go just before it is replaced.
     calls.erase(std::remove(calls.begin(), calls.end(), "CloseHandle movie.avi"), calls.end());
-    std::vector<std::string> last(calls.end() - std::min<size_t>(calls.size(), 5), calls.end());
-    EXPECT_EQ(last, (std::vector<std::string>{
-                        "CloseHandle .movie.avi.part1", "CreateFileA .movie.avi.part1",
-                        "FlushFileBuffers .movie.avi.part1", "CloseHandle .movie.avi.part1",
-                        overPrevious ? "ReplaceFileA .movie.avi.part1 movie.avi"
-                                     : "MoveFileExA .movie.avi.part1 movie.avi"}));
+    std::vector<std::string> expected = {
+        "CloseHandle .movie.avi.part1", "CreateFileA .movie.avi.part1",
+        "FlushFileBuffers .movie.avi.part1", "CloseHandle .movie.avi.part1",
+        "ReplaceFileA .movie.avi.part1 movie.avi"};
+    if (!overPrevious) {  // a new output is moved, no longer hidden
+      expected.back() = "SetFileAttributesA .movie.avi.part1";
+      expected.push_back("MoveFileExA .movie.avi.part1 movie.avi");
+    }
+    std::vector<std::string> last(calls.end() - std::min(calls.size(), expected.size()),
+                                  calls.end());
+    EXPECT_EQ(last, expected);
   }
 }
 

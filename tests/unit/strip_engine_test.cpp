@@ -89,7 +89,8 @@ TEST_F(StripEngine, FilesAreOpenedReadWrittenAndClosedInTheWorkedOrder) {
   winport::SetFileTrace(nullptr);
   // The strip is written under a hidden name beside it, which it takes once complete.
   std::vector<std::string> expected = {
-      "CreateFileA .strip.bmp.part1", "CreateFileA shot07.bmp", "ReadFile shot07.bmp 54",
+      "CreateFileA .strip.bmp.part1", "SetFileAttributesA .strip.bmp.part1",
+      "CreateFileA shot07.bmp", "ReadFile shot07.bmp 54",
       "WriteFile .strip.bmp.part1 14", "WriteFile .strip.bmp.part1 40",
       "CloseHandle shot07.bmp"};
   for (const char* frame : {"shot09.bmp", "shot08.bmp", "shot07.bmp"}) {
@@ -103,6 +104,7 @@ TEST_F(StripEngine, FilesAreOpenedReadWrittenAndClosedInTheWorkedOrder) {
   // Its data reach the disk before it takes the output's name.
   expected.push_back("FlushFileBuffers .strip.bmp.part1");
   expected.push_back("CloseHandle .strip.bmp.part1");
+  expected.push_back("SetFileAttributesA .strip.bmp.part1");  // hidden while it was written
   expected.push_back("MoveFileExA .strip.bmp.part1 strip.bmp");
   expected.push_back("box Done.");
   EXPECT_EQ(calls, expected);

@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -483,6 +484,18 @@ TEST(WineOnly, AFinishedRunReplacesThePreviousOutput) {
   EXPECT_EQ(NamesIn(dir.Path("wine")).size(), laid.size());
 }
 
+// The attributes Wine keeps for a file in its user.DOSATTRIB attribute ("0x22"); empty where
+// there are none.
+std::string DosAttributes(const std::string& path) {
+  char value[64];
+  ssize_t length = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
+  return length > 0 ? std::string(value, static_cast<size_t>(length)) : "";
+}
+
+bool IsHidden(const std::string& attributes) {
+  return !attributes.empty() && (std::stoul(attributes, nullptr, 16) & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
 // Runs over the same frames never exclude each other: while one run holds a frame open (its
 // warning is up, and a run shows it before it closes the frame), others read that frame, as
 // on Linux.
@@ -494,6 +507,14 @@ TEST(WineOnly, AFrameAnotherRunHoldsIsStillRead) {
   WineRun holder(WindowsProgram("stackle"), {"2", "x00.bmp", "held.bmp"}, dir.Root());
   std::string held = AwaitWindow("Stackle");  // x01.bmp, which is shot01.bmp, stays open
   ASSERT_NE(held, "");
+  // Meanwhile the holder's temporary file is hidden, as Wine keeps the attribute in an
+  // extended attribute where the file system has them.
+  const bool keepsAttributes =
+      setxattr(dir.Path("x00.bmp").c_str(), "user.probe", "1", 1, 0) == 0;
+  if (keepsAttributes) {
+    EXPECT_TRUE(IsHidden(DosAttributes(dir.Path(".held.bmp.part1"))))
+        << "the temporary file is not hidden while it is written";
+  }
   WineOutcome kinetro = RunCommandLineUnderWine("kinetro", {"3", "12", "shot00.bmp", "movie.avi"},
                                                 dir.Root(), "kinetro_beside_a_held_frame");
   WineRun stackle(WindowsProgram("stackle"), {"3", "shot00.bmp", "strip.bmp"}, dir.Root());
@@ -510,6 +531,9 @@ TEST(WineOnly, AFrameAnotherRunHoldsIsStillRead) {
   EXPECT_EQ(HeadlessForm(kinetro.boxes[0]), movieDone);
   ASSERT_EQ(stackle.Boxes().size(), 1u);
   EXPECT_EQ(HeadlessForm(stackle.Boxes()[0]), stripDone);
+  for (const char* output : {"strip.bmp", "movie.avi"}) {
+    EXPECT_FALSE(IsHidden(DosAttributes(dir.Path(output)))) << output << " is hidden";
+  }
 }
 
 // A dead run's temporary file is deleted by the next run; one that cannot be deleted (here

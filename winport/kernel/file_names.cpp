@@ -156,3 +156,13 @@ DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWOR
   SetLastError(ERROR_SUCCESS);
   return static_cast<DWORD>(length);
 }
+
+// Linux keeps no such attributes: a leading dot is what hides a file there, and the programs'
+// temporary files have one. The call answers as for a file that exists.
+BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD) {
+  if (name == nullptr || name[0] == '\0') return Fail(ENOENT);
+  struct stat status;
+  if (lstat(name, &status) != 0) return Fail(errno);
+  NoteNameCall("SetFileAttributesA", name);
+  return Succeed();
+}
