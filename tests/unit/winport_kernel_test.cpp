@@ -701,6 +701,43 @@ TEST(WinportFiles, HandlesTellTheirKindTheirFileThroughLinksAndTheLastWrite) {
   CloseHandle(device);
 }
 
+// The open reads the file's status once; asking for it again before the handle is read costs
+// nothing more, and once it has been read every answer is the system's: an append made after
+// the open shows then. A handle that writes always asks.
+TEST(WinportFiles, AHandleAnswersFromItsOpenUntilItIsFirstRead) {
+  TempDir dir;
+  WriteBytes(dir.Path("frame.bmp"), Bytes(10, 1));
+  // Shared with writers, so that no lease holds the append below back.
+  HANDLE file = OpenForReading(dir.Path("frame.bmp"), FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  uint64_t opened = winport::FileStatusQueries();
+  BY_HANDLE_FILE_INFORMATION info;
+  ASSERT_TRUE(GetFileInformationByHandle(file, &info));
+  EXPECT_EQ(info.nFileSizeLow, 10u);
+  EXPECT_EQ(GetFileSize(file, nullptr), 10u);
+  EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_DISK));
+  EXPECT_EQ(winport::FileStatusQueries(), opened);
+  int appender = open(dir.Path("frame.bmp").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(appender, 0);
+  ASSERT_EQ(write(appender, "more!", 5), 5);
+  close(appender);
+  BYTE byte = 0;
+  DWORD done = 0;
+  ASSERT_TRUE(ReadFile(file, &byte, 1, &done, nullptr));
+  EXPECT_EQ(GetFileSize(file, nullptr), 15u);
+  ASSERT_TRUE(GetFileInformationByHandle(file, &info));
+  EXPECT_EQ(info.nFileSizeLow, 15u);
+  EXPECT_EQ(winport::FileStatusQueries(), opened + 2);
+  CloseHandle(file);
+  HANDLE writer = CreateFileA(dir.Path("frame.bmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  uint64_t writerOpened = winport::FileStatusQueries();
+  EXPECT_EQ(GetFileSize(writer, nullptr), 15u);
+  EXPECT_EQ(winport::FileStatusQueries(), writerOpened + 1);
+  CloseHandle(writer);
+}
+
 TEST(WinportFlush, AFileFlushesADeviceHasNothingToFlushAndNoHandleFails) {
   TempDir dir;
   std::vector<std::string> trace;
