@@ -57,6 +57,10 @@ void SetLeasesRefused(bool refused);
 // GetFileType) have asked the system for a file's status since the process began.
 uint64_t FileStatusQueries();
 
+// How many DIB sections have taken the pixel buffer of a deleted section of their size since the
+// process began.
+uint64_t ReusedPixelBuffers();
+
 // Makes the named call (one of those traced) fail from now on; an empty name ends it.
 void SetFailingCall(const std::string& name);
 
