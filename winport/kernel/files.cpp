@@ -164,6 +164,8 @@ bool SetBlocking(int fd, bool regular, DWORD access) {
   return status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
+}  // namespace
+
 // 100-nanosecond ticks since 1601, the epoch of Windows file times.
 FILETIME FileTimeOf(const struct timespec& time) {
   const int64_t secondsTo1970 = 11644473600;
@@ -172,7 +174,6 @@ FILETIME FileTimeOf(const struct timespec& time) {
   return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-}  // namespace
 }  // namespace winport
 
 using namespace winport;
