@@ -11,11 +11,10 @@
 #include <winport/test_seam.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,39 +79,32 @@ int StatusOf(int fd, struct stat& status) {
 // opening it, and the answer then is the file as it was opened, which a second fstat would only
 // repeat. Only handles that cannot write keep one, so no write through the handle (or through
 // its descriptor, as the AVI writer writes) can make it stale; any read ends it, so an answer
-// after the handle's first I/O is always the system's own.
-struct OpenStatus {
-  std::mutex lock;
-  std::unordered_map<int, struct stat> byDescriptor;
+// after the handle's first I/O is always the system's own. A fixed table, neither locked nor
+// allocated, so that CloseHandle stays safe in a signal handler; one thread, as in our
+// programs. A descriptor past it asks the system each time.
+struct KeptStatus {
+  volatile std::sig_atomic_t kept = 0;
+  struct stat status;
 };
 
-OpenStatus& OpenStatuses() {
-  static OpenStatus statuses;
-  return statuses;
-}
+const int keptDescriptors = 256;
+KeptStatus keptStatuses[keptDescriptors];
 
 void KeepOpenStatus(int fd, const struct stat& status) {
-  OpenStatus& kept = OpenStatuses();
-  std::lock_guard<std::mutex> hold(kept.lock);
-  kept.byDescriptor[fd] = status;
+  if (fd < 0 || fd >= keptDescriptors) return;
+  keptStatuses[fd].status = status;
+  keptStatuses[fd].kept = 1;
 }
 
 void ForgetOpenStatus(int fd) {
-  OpenStatus& kept = OpenStatuses();
-  std::lock_guard<std::mutex> hold(kept.lock);
-  if (!kept.byDescriptor.empty()) kept.byDescriptor.erase(fd);
+  if (fd >= 0 && fd < keptDescriptors) keptStatuses[fd].kept = 0;
 }
 
 // The kept status while there is one, else the system's.
 int CurrentStatusOf(int fd, struct stat& status) {
-  {
-    OpenStatus& kept = OpenStatuses();
-    std::lock_guard<std::mutex> hold(kept.lock);
-    auto found = kept.byDescriptor.find(fd);
-    if (found != kept.byDescriptor.end()) {
-      status = found->second;
-      return 0;
-    }
+  if (fd >= 0 && fd < keptDescriptors && keptStatuses[fd].kept) {
+    status = keptStatuses[fd].status;
+    return 0;
   }
   return StatusOf(fd, status);
 }
