@@ -69,6 +69,20 @@ bool BuildTemporaryName(const char* path, int number, char* name) {
   return true;
 }
 
+// The number a found name ends in after ".part", as BuildTemporaryName writes it (no leading
+// zero, at most maxTemporaryNumber); 0 for any other name. Only the name built from that number
+// is ever deleted, so a name the search matched more loosely deletes nothing else.
+int TemporaryNumberOf(const char* name) {
+  const char* end = name + std::strlen(name);
+  const char* digits = end;
+  while (digits > name && digits[-1] >= '0' && digits[-1] <= '9') --digits;
+  if (digits == end || end - digits > 2 || *digits == '0') return 0;
+  if (digits - name < 5 || std::strncmp(digits - 5, ".part", 5) != 0) return 0;
+  int number = 0;
+  for (const char* at = digits; at < end; ++at) number = number * 10 + (*at - '0');
+  return number <= maxTemporaryNumber ? number : 0;
+}
+
 // Where links lead: replacing the link's own name would put a plain file in its place.
 void ResolveName(HANDLE held, const char* outputName, char* target) {
   DWORD length = GetFinalPathNameByHandleA(held, target, outputPathBuffer,
@@ -170,11 +184,27 @@ HANDLE ReplacedOutput::CreateBeside(const char* path, HANDLE model) {
 }
 
 // Numbers before the one taken are live runs' files; after it, dead runs may have left some.
+// The folder is asked once for the names of the family: nearly always there are none, and
+// trying each of the numbers would cost a look-up apiece. A folder that cannot be listed (one
+// that may be searched but not read) has each number tried.
 void ReplacedOutput::DeleteLeftoversAfter(const char* path, int taken) const {
   char name[outputPathBuffer];
-  for (int number = taken + 1; number <= maxTemporaryNumber; ++number) {
-    if (BuildTemporaryName(path, number, name)) DeleteFileA(name);
+  if (!BuildTemporaryName(path, 0, name)) return;
+  std::strcpy(name + std::strlen(name) - 1, "*");  // ".strip.bmp.part*"
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(name, &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return;
+    for (int number = taken + 1; number <= maxTemporaryNumber; ++number) {
+      if (BuildTemporaryName(path, number, name)) DeleteFileA(name);
+    }
+    return;
   }
+  do {
+    int number = TemporaryNumberOf(found.cFileName);
+    if (number > taken && BuildTemporaryName(path, number, name)) DeleteFileA(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
 }
 
 int ReplacedOutput::Flush(HANDLE file) const { return !temporary || FlushFileBuffers(file); }

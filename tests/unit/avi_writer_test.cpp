@@ -686,6 +686,49 @@ TEST(AviStreamWrite, DiskFullPartWayKeepsTheFramesBefore) {
   EXPECT_EQ(ProbeMovie(path).frames, 5);
 }
 
+// ---- the writer's system calls -------------------------------------------------------------
+
+// Headers gather in memory and go out with the next chunk, a patch of gathered bytes landing in
+// memory; Flush writes what is left. A cut back to a chunk's start after a failed write is
+// refused when gathered bytes before it were lost with that write, so no hole takes their place.
+TEST(RiffWriter, HeadersGoOutWithTheNextChunkAndALostHeaderIsNeverCutPast) {
+  TempDir dir;
+  int fd = open(dir.Path("chunks.riff").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  winport::RiffWriter riff;
+  riff.Attach(fd);
+  uint64_t list = riff.BeginList(0x46464952, 0x20495641);  // "RIFF" "AVI "
+  riff.Write("abc", 3);
+  uint64_t odd = riff.BeginChunk(0x6B6E754A);  // "Junk"
+  riff.Write("x", 1);
+  riff.EndChunk(odd);
+  EXPECT_EQ(ReadBytes(dir.Path("chunks.riff")).size(), 0u) << "nothing written yet";
+  riff.WriteChunk(0x62643030, "pixels", 6);  // "00db"
+  EXPECT_EQ(ReadBytes(dir.Path("chunks.riff")).size(), riff.Position()) << "all in one go";
+  riff.Write("tail", 4);
+  riff.EndChunk(list);
+  riff.Flush();
+  ASSERT_FALSE(riff.Failed());
+  // Worked out by hand: odd chunks padded; Junk's size patched gathered, RIFF's in the file.
+  Bytes expected = {'R', 'I', 'F', 'F', 35, 0, 0, 0, 'A', 'V', 'I', ' ', 'a', 'b', 'c',
+                    'J', 'u', 'n', 'k', 1,  0, 0, 0, 'x', 0,   '0', '0', 'd', 'b', 6,
+                    0,   0,   0,   'p', 'i', 'x', 'e', 'l', 's', 't', 'a', 'i', 'l', 0};
+  EXPECT_EQ(ReadBytes(dir.Path("chunks.riff")), expected);
+  close(fd);
+
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  winport::RiffWriter lost;
+  lost.Attach(full);
+  lost.BeginList(0x46464952, 0x20495641);
+  uint64_t at = lost.Position();
+  lost.WriteChunk(0x62643030, "pixels", 6);
+  EXPECT_TRUE(lost.Failed());
+  EXPECT_FALSE(lost.Truncate(at));
+  EXPECT_TRUE(lost.Failed());
+  close(full);
+}
+
 // ---- an ending that does not fit ----------------------------------------------------------
 
 // The disk fills while the indexes are written at close, which no call can report: the movie is

@@ -197,6 +197,38 @@ TEST_F(DibSection, DeletedHandlesAreRefused) {
   bitmap = nullptr;
 }
 
+// A movie's frames are all one size: each section takes the pixels of the one deleted before
+// it, whose pages are already in place, and holds its own frame's pixels. The deleted one's
+// handle still fails, though its memory now serves the new section. A section of another size
+// gets its own buffer.
+TEST_F(DibSection, ADeletedSectionsPixelsServeTheNextOfItsSizeAndItsHandleStillFails) {
+  BmpShape second = Fixture(3, 2, 8, BI_RGB, {0x010203, 0x040506, 0x070809});
+  second.pixels = Bytes(8, 0x02);
+  std::string secondPath = WriteFixture(dir, "second.bmp", MakeBmp(second));
+  DIBSECTION first;
+  ASSERT_EQ(GetObjectA(bitmap, sizeof first, &first), int(sizeof first));
+  HBITMAP deleted = bitmap;
+  ASSERT_TRUE(DeleteObject(deleted));
+  uint64_t reused = winport::ReusedPixelBuffers();
+  bitmap = Load(secondPath);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_NE(bitmap, deleted);
+  DIBSECTION now;
+  ASSERT_EQ(GetObjectA(bitmap, sizeof now, &now), int(sizeof now));
+  EXPECT_EQ(now.dsBm.bmBits, first.dsBm.bmBits);
+  EXPECT_EQ(winport::ReusedPixelBuffers(), reused + 1);
+  const BYTE* pixels = static_cast<const BYTE*>(now.dsBm.bmBits);
+  EXPECT_EQ(Bytes(pixels, pixels + now.dsBmih.biSizeImage),
+            (Bytes{2, 2, 2, 0, 2, 2, 2, 0}));  // its own pixels, its padding zero
+  DIBSECTION stale;
+  EXPECT_EQ(GetObjectA(deleted, sizeof stale, &stale), 0);
+  EXPECT_FALSE(DeleteObject(deleted));
+  ASSERT_TRUE(DeleteObject(bitmap));
+  bitmap = Load(WriteFixture(dir, "wider.bmp", MakeBmp(Fixture(9, 2, 8, BI_RGB, {0}))));
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(winport::ReusedPixelBuffers(), reused + 1);
+}
+
 // Shared with readers, as the platform's loader reads: a frame another program reads sharing
 // read loads, one a writer holds does not; once loaded, the file is let go.
 TEST_F(DibSection, FileIsSharedWithReadersButNotWritersWhileItLoads) {

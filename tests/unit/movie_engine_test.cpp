@@ -583,6 +583,31 @@ TEST_F(MovieEngine, TheMovieReachesTheDiskBeforeItTakesTheName) {
   }
 }
 
+// Each frame is opened by the run to read its declared format and to see it unchanged, and by
+// the loader; between them the file's status is asked for at most three times (the run's open,
+// the loader's, and the check after the load). Counted as the difference between runs of five
+// frames and of two, so that what each run does once drops out.
+TEST_F(MovieEngine, EachFrameIsOpenedTwiceAndItsStatusAskedAtMostThrice) {
+  WriteFrames(7, 5, BmpShape{});
+  uint64_t queries[2] = {};
+  std::vector<std::string> calls;
+  for (int run = 0; run < 2; ++run) {
+    std::remove(Output().c_str());
+    calls.clear();
+    winport::SetFileTrace(&calls);
+    uint64_t before = winport::FileStatusQueries();
+    EXPECT_EQ(Join(run == 0 ? 2 : 5), 1);
+    queries[run] = winport::FileStatusQueries() - before;
+    winport::SetFileTrace(nullptr);
+  }
+  for (int number = 7; number < 12; ++number) {
+    char open[32];
+    snprintf(open, sizeof open, "CreateFileA shot%02d.bmp", number);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string(open)), 2) << open;
+  }
+  EXPECT_LE(queries[1] - queries[0], 3u * 3u);
+}
+
 TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {
   std::string deep = dir.Root();
   for (int level = 0; level < 4; ++level) {

@@ -15,6 +15,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -703,6 +704,94 @@ TEST(WinportFiles, HandlesTellTheirKindTheirFileThroughLinksAndTheLastWrite) {
   HANDLE device = OpenForReading("/dev/null");
   EXPECT_EQ(GetFileType(device), static_cast<DWORD>(FILE_TYPE_CHAR));
   CloseHandle(device);
+}
+
+// The open reads the file's status once; asking for it again before the handle is read costs
+// nothing more, and once it has been read every answer is the system's: an append made after
+// the open shows then. A handle that writes always asks.
+TEST(WinportFiles, AHandleAnswersFromItsOpenUntilItIsFirstRead) {
+  TempDir dir;
+  WriteBytes(dir.Path("frame.bmp"), Bytes(10, 1));
+  // Shared with writers, so that no lease holds the append below back.
+  HANDLE file = OpenForReading(dir.Path("frame.bmp"), FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  uint64_t opened = winport::FileStatusQueries();
+  BY_HANDLE_FILE_INFORMATION info;
+  ASSERT_TRUE(GetFileInformationByHandle(file, &info));
+  EXPECT_EQ(info.nFileSizeLow, 10u);
+  EXPECT_EQ(GetFileSize(file, nullptr), 10u);
+  EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_DISK));
+  EXPECT_EQ(winport::FileStatusQueries(), opened);
+  int appender = open(dir.Path("frame.bmp").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(appender, 0);
+  ASSERT_EQ(write(appender, "more!", 5), 5);
+  close(appender);
+  BYTE byte = 0;
+  DWORD done = 0;
+  ASSERT_TRUE(ReadFile(file, &byte, 1, &done, nullptr));
+  EXPECT_EQ(GetFileSize(file, nullptr), 15u);
+  ASSERT_TRUE(GetFileInformationByHandle(file, &info));
+  EXPECT_EQ(info.nFileSizeLow, 15u);
+  EXPECT_EQ(winport::FileStatusQueries(), opened + 2);
+  CloseHandle(file);
+  HANDLE writer = CreateFileA(dir.Path("frame.bmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  uint64_t writerOpened = winport::FileStatusQueries();
+  EXPECT_EQ(GetFileSize(writer, nullptr), 15u);
+  EXPECT_EQ(winport::FileStatusQueries(), writerOpened + 1);
+  CloseHandle(writer);
+}
+
+// The names of one folder that match a pattern, '*' any run and '?' one character, each with its
+// kind and size; no match and a missing folder fail with the platform's codes.
+struct SearchCase {
+  const char* pattern;
+  std::vector<std::string> names;  // sorted; empty when the search fails
+  DWORD error;                     // GetLastError after a search that fails
+};
+
+std::vector<std::string> SearchNames(const std::string& pattern, DWORD& error) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  error = GetLastError();
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    names.push_back(std::string(found.cFileName) + (folder ? "/" : ":") +
+                    std::to_string(folder ? 0 : found.nFileSizeLow));
+  } while (FindNextFileA(search, &found));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+  EXPECT_TRUE(FindClose(search));
+  EXPECT_FALSE(FindNextFileA(search, &found)) << "a closed search is no search";
+  EXPECT_FALSE(FindClose(search));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(WinportFiles, AFolderIsSearchedForTheNamesAPatternMatches) {
+  TempDir dir;
+  WriteBytes(dir.Path("a.bmp"), Bytes(3, 1));
+  WriteBytes(dir.Path(".s.bmp.part3"), Bytes(5, 1));
+  WriteBytes(dir.Path(".s.bmp.part12"), Bytes(7, 1));
+  WriteBytes(dir.Path("b.txt"), Bytes(1, 1));
+  ASSERT_EQ(mkdir(dir.Path("sub.bmp").c_str(), 0755), 0);
+  const SearchCase cases[] = {
+      {"*.bmp", {"a.bmp:3", "sub.bmp/0"}, ERROR_SUCCESS},
+      {".s.bmp.part*", {".s.bmp.part12:7", ".s.bmp.part3:5"}, ERROR_SUCCESS},
+      {".s.bmp.part?", {".s.bmp.part3:5"}, ERROR_SUCCESS},
+      {"?.t*t", {"b.txt:1"}, ERROR_SUCCESS},
+      {"*", {"../0", "./0", ".s.bmp.part12:7", ".s.bmp.part3:5", "a.bmp:3", "b.txt:1",
+             "sub.bmp/0"}, ERROR_SUCCESS},
+      {"*.gif", {}, ERROR_FILE_NOT_FOUND},
+      {"missing/*", {}, ERROR_PATH_NOT_FOUND},
+  };
+  for (const SearchCase& c : cases) {
+    DWORD error = 0;
+    EXPECT_EQ(SearchNames(dir.Path(c.pattern), error), c.names) << c.pattern;
+    EXPECT_EQ(error, c.error) << c.pattern;
+  }
 }
 
 TEST(WinportFlush, AFileFlushesADeviceHasNothingToFlushAndNoHandleFails) {

@@ -73,16 +73,19 @@ HRESULT AviWriter::WriteFrame(const void* data, LONG bytes, bool keyFrame) {
 HRESULT AviWriter::Close() {
   if (!open) return AVIERR_BADHANDLE;
   if (!headersWritten) WriteHeaders();
+  riff.Flush();  // the headers of a movie without frames, which no frame took along
   bool written = !riff.Failed();
   uint64_t moviEnd = riff.Position();
   size_t lastRiffFrames = riffFrames.size();
   EndRiff();
+  riff.Flush();  // whether the indexes fit decides how the movie ends
   if (written && riff.Failed()) {
     // AVIFileRelease cannot report this, so the movie must stay whole without its indexes.
     EndWithoutIndexes(moviEnd, lastRiffFrames);
     written = false;
   }
   PatchHeaders();
+  riff.Flush();
   if (riff.Failed()) written = false;
   CloseHandle(file);
   file = INVALID_HANDLE_VALUE;

@@ -3,14 +3,22 @@
 #include "avi_records.h"
 #include "../kernel/long_io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/uio.h>
 #include <unistd.h>
 
 namespace winport {
+namespace {
+
+// Headers and indexes up to this much gather; a larger write goes out at once.
+constexpr size_t kGatherBytes = 64 * 1024;
+
+}  // namespace
 
 uint64_t RiffWriter::BeginChunk(DWORD ckid) {
-  uint64_t start = position;
+  uint64_t start = Position();
   ChunkHeader header = {ckid, 0};
   Write(&header, sizeof header);
   return start;
@@ -23,7 +31,7 @@ uint64_t RiffWriter::BeginList(DWORD listId, DWORD listType) {
 }
 
 void RiffWriter::EndChunk(uint64_t start) {
-  uint64_t size = position - start - sizeof(ChunkHeader);
+  uint64_t size = Position() - start - sizeof(ChunkHeader);
   if (size > UINT32_MAX) {
     failed = true;
     return;
@@ -34,11 +42,18 @@ void RiffWriter::EndChunk(uint64_t start) {
 }
 
 void RiffWriter::Write(const void* data, size_t size) {
-  iovec part = {const_cast<void*>(data), size};
-  WriteAll(&part, 1);
+  if (failed) return;
+  if (gathered.size() + size <= kGatherBytes) {
+    const char* bytes = static_cast<const char*>(data);
+    gathered.insert(gathered.end(), bytes, bytes + size);
+    return;
+  }
+  iovec part = {const_cast<void*>(data), size};  // a large index goes from where it lies
+  WriteAfterGathered(&part, 1);
 }
 
 void RiffWriter::WriteChunk(DWORD ckid, const void* data, size_t size) {
+  if (failed) return;
   if (size > UINT32_MAX) {
     failed = true;
     return;
@@ -48,7 +63,20 @@ void RiffWriter::WriteChunk(DWORD ckid, const void* data, size_t size) {
   iovec parts[3] = {{&header, sizeof header},
                     {const_cast<void*>(data), size},
                     {const_cast<char*>(&pad), size % 2}};
-  WriteAll(parts, 3);
+  WriteAfterGathered(parts, 3);
+}
+
+void RiffWriter::Flush() {
+  if (!failed && !gathered.empty()) WriteAfterGathered(nullptr, 0);
+}
+
+// The gathered bytes are gone either way: in the file, or lost with the write that failed, as
+// they would have been had each gone out alone.
+void RiffWriter::WriteAfterGathered(const iovec* parts, int count) {
+  iovec all[4] = {{gathered.data(), gathered.size()}};
+  for (int at = 0; at < count; ++at) all[at + 1] = parts[at];
+  WriteAll(all, count + 1);
+  gathered.clear();
 }
 
 void RiffWriter::WriteAll(iovec* parts, int count) {
@@ -63,7 +91,7 @@ void RiffWriter::WriteAll(iovec* parts, int count) {
       failed = true;
       return;
     }
-    position += static_cast<uint64_t>(put);
+    written += static_cast<uint64_t>(put);
     // A short write (a signal, a nearly full disk) goes on from where it stopped.
     size_t left = static_cast<size_t>(put);
     while (count > 0 && left >= parts->iov_len) {
@@ -79,7 +107,17 @@ void RiffWriter::WriteAll(iovec* parts, int count) {
 
 void RiffWriter::Patch(uint64_t offset, const void* data, size_t size) {
   if (failed) return;
+  if (offset + size > Position()) {  // nothing is patched that was never written
+    failed = true;
+    return;
+  }
   const char* bytes = static_cast<const char*>(data);
+  if (offset + size > written) {  // the part still gathered is patched in memory
+    uint64_t from = std::max(offset, written);
+    std::memcpy(gathered.data() + (from - written), bytes + (from - offset),
+                static_cast<size_t>(offset + size - from));
+    size = static_cast<size_t>(from - offset);
+  }
   while (size > 0) {
     ssize_t put = pwrite(fd, bytes, size, static_cast<off_t>(offset));
     if (put < 0 && errno == EINTR) continue;
@@ -92,10 +130,16 @@ void RiffWriter::Patch(uint64_t offset, const void* data, size_t size) {
 }
 
 bool RiffWriter::Truncate(uint64_t offset) {
-  if (ftruncate(fd, static_cast<off_t>(offset)) != 0 ||
-      lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+  if (offset > Position()) return false;  // a cut there would leave a hole of lost bytes
+  if (offset >= written) {
+    gathered.resize(static_cast<size_t>(offset - written));
+  } else if (ftruncate(fd, static_cast<off_t>(offset)) != 0 ||
+             lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
     return false;
-  position = offset;
+  } else {
+    gathered.clear();
+    written = offset;
+  }
   failed = false;
   return true;
 }

@@ -5,8 +5,6 @@
 #include "bmp_layout.h"
 #include "byte_source.h"
 
-#include <new>
-
 namespace winport {
 
 namespace {
@@ -41,7 +39,7 @@ bool Decode(ByteSource& source, DecodedBitmap& out) {
   if (!PlanSection(declared, source.Length(), plan)) return false;
   if (!ReadColourTable(source, declared, out.colours)) return false;
   if (!source.SkipTo(declared.offBits)) return false;
-  out.pixels.reset(new (std::nothrow) uint8_t[plan.sectionBytes]);
+  out.pixels = AllocatePixels(static_cast<size_t>(plan.sectionBytes));
   if (!out.pixels || !ReadPixels(source, plan, out.pixels.get())) return false;
   FillSectionHeader(declared, plan, out);
   return true;

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "pixel_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,7 @@ class ByteSource;
 struct DecodedBitmap {
   BITMAPINFOHEADER header{};       // as GetObjectA reports it in dsBmih
   std::vector<RGBQUAD> colours;    // 8-bit sections only: the file's table, at most 256
-  std::unique_ptr<uint8_t[]> pixels;  // header.biSizeImage bytes, rows padded to 4 bytes
+  PixelBuffer pixels;              // header.biSizeImage bytes, rows padded to 4 bytes
 };
 
 // Each returns false for any file it cannot take; out is then left empty.

@@ -62,7 +62,7 @@ HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT
   GdiBitmap* bitmap = NewBitmap();
   if (bitmap == nullptr) return nullptr;
   bitmap->image = std::move(image);
-  return bitmap;
+  return bitmap->handle;
 }
 
 int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {

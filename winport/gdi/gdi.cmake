@@ -7,4 +7,5 @@ target_sources(winport PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/byte_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dib_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gdi_objects.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/memory_dc.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/memory_dc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixel_memory.cpp)

@@ -1,6 +1,6 @@
 // The GDI objects winport hands out as handles: bitmaps and memory device contexts. A handle
-// is the object's address, accepted back only while the object lives, so a stale or foreign
-// handle fails the call instead of reaching freed memory.
+// is a number given to one object alone and accepted back only while that object lives, so a
+// stale or foreign handle fails the call instead of reaching freed or reused memory.
 #pragma once
 
 #include "bmp_decoder.h"
@@ -12,12 +12,14 @@ namespace winport {
 struct GdiDc;
 
 struct GdiBitmap {
+  HGDIOBJ handle = nullptr;
   DecodedBitmap image;
   bool isDibSection = true;   // false only for the stock bitmap of a fresh memory DC
   GdiDc* selectedInto = nullptr;
 };
 
 struct GdiDc {
+  HDC handle = nullptr;
   GdiBitmap* selected = nullptr;
 };
 

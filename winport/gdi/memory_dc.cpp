@@ -9,7 +9,10 @@
 
 using namespace winport;
 
-HDC WINAPI CreateCompatibleDC(HDC) { return reinterpret_cast<HDC>(NewDc()); }
+HDC WINAPI CreateCompatibleDC(HDC) {
+  GdiDc* dc = NewDc();
+  return dc != nullptr ? dc->handle : nullptr;
+}
 
 // A bitmap lives in one DC at a time, as on Windows; the previous selection is returned so
 // that the caller can put it back before deleting the DC.
@@ -22,7 +25,7 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
   if (previous != StockBitmap()) previous->selectedInto = nullptr;
   if (bitmap != StockBitmap()) bitmap->selectedInto = dc;
   dc->selected = bitmap;
-  return previous;
+  return previous->handle;
 }
 
 UINT WINAPI GetDIBColorTable(HDC handle, UINT start, UINT count, RGBQUAD* colours) {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <ctime>
+
 namespace winport {
 
 // -1 for a handle that holds no descriptor.
@@ -12,5 +14,8 @@ int DescriptorOf(HANDLE handle);
 
 // The error code GetLastError gives for an errno value.
 DWORD ErrorOf(int error);
+
+// A file time of the system as Windows counts it.
+FILETIME FileTimeOf(const struct timespec& time);
 
 }  // namespace winport

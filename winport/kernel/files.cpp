@@ -8,7 +8,10 @@
 #include "long_io.h"
 #include "share_modes.h"
 
+#include <winport/test_seam.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <string>
@@ -63,6 +66,49 @@ void RememberName(int fd, const char* path) {
   TracedNames()[fd] = slash != nullptr ? slash + 1 : path;
 }
 
+// Every status the file calls ask the system for, for the tests that count them.
+uint64_t statusQueries = 0;
+
+int StatusOf(int fd, struct stat& status) {
+  ++statusQueries;
+  return fstat(fd, &status);
+}
+
+// What the open's own fstat found, kept per descriptor for the calls that ask about the file
+// before the handle is first read or closed: a run checks a frame's size and time right after
+// opening it, and the answer then is the file as it was opened, which a second fstat would only
+// repeat. Only handles that cannot write keep one, so no write through the handle (or through
+// its descriptor, as the AVI writer writes) can make it stale; any read ends it, so an answer
+// after the handle's first I/O is always the system's own. A fixed table, neither locked nor
+// allocated, so that CloseHandle stays safe in a signal handler; one thread, as in our
+// programs. A descriptor past it asks the system each time.
+struct KeptStatus {
+  volatile std::sig_atomic_t kept = 0;
+  struct stat status;
+};
+
+const int keptDescriptors = 256;
+KeptStatus keptStatuses[keptDescriptors];
+
+void KeepOpenStatus(int fd, const struct stat& status) {
+  if (fd < 0 || fd >= keptDescriptors) return;
+  keptStatuses[fd].status = status;
+  keptStatuses[fd].kept = 1;
+}
+
+void ForgetOpenStatus(int fd) {
+  if (fd >= 0 && fd < keptDescriptors) keptStatuses[fd].kept = 0;
+}
+
+// The kept status while there is one, else the system's.
+int CurrentStatusOf(int fd, struct stat& status) {
+  if (fd >= 0 && fd < keptDescriptors && keptStatuses[fd].kept) {
+    status = keptStatuses[fd].status;
+    return 0;
+  }
+  return StatusOf(fd, status);
+}
+
 HANDLE Fail(int fd, int error) {
   if (fd >= 0) close(fd);
   lastError = ErrorOf(error);
@@ -87,8 +133,8 @@ int OpenFlags(DWORD access, DWORD disposition) {
 mode_t CreationMode(DWORD disposition, HANDLE templateFile) {
   bool creates = disposition == CREATE_NEW || disposition == CREATE_ALWAYS;
   struct stat status;
-  if (!creates || templateFile == nullptr || fstat(DescriptorOf(templateFile), &status) != 0 ||
-      !S_ISREG(status.st_mode)) {
+  if (!creates || templateFile == nullptr ||
+      CurrentStatusOf(DescriptorOf(templateFile), status) != 0 || !S_ISREG(status.st_mode)) {
     return 0666;
   }
   return status.st_mode & 0777;
@@ -110,6 +156,8 @@ bool SetBlocking(int fd, bool regular, DWORD access) {
   return status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
+}  // namespace
+
 // 100-nanosecond ticks since 1601, the epoch of Windows file times.
 FILETIME FileTimeOf(const struct timespec& time) {
   const int64_t secondsTo1970 = 11644473600;
@@ -118,7 +166,6 @@ FILETIME FileTimeOf(const struct timespec& time) {
   return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-}  // namespace
 }  // namespace winport
 
 using namespace winport;
@@ -129,7 +176,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
   int fd = open(name, OpenFlags(access, disposition), CreationMode(disposition, templateFile));
   if (fd < 0) return Fail(-1, errno);
   struct stat status;
-  if (fstat(fd, &status) != 0 || !IsOpenableKind(status)) return Fail(fd, EACCES);
+  if (StatusOf(fd, status) != 0 || !IsOpenableKind(status)) return Fail(fd, EACCES);
   if (access != 0) {
     // The share modes come before truncation, so a create that loses to a holder empties
     // nothing. Devices (NUL) take none: their lock would hold them against every process on
@@ -142,6 +189,10 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
     RememberName(fd, name);
     NoteFileCall("CreateFileA", fd);
   }
+  // A descriptor number is reused once closed: what a closed one kept never reaches this one.
+  bool writes = (access & GENERIC_WRITE) != 0;
+  if (writes) ForgetOpenStatus(fd);
+  else KeepOpenStatus(fd, status);
   lastError = ERROR_SUCCESS;
   return HandleOf(fd);
 }
@@ -149,6 +200,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
   int fd = DescriptorOf(file);
   NoteFileCall("ReadFile", fd, std::to_string(count));
+  ForgetOpenStatus(fd);
   DWORD total = 0;
   BOOL result = TRUE;
   while (total < count) {
@@ -170,6 +222,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOV
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
   int fd = DescriptorOf(file);
   NoteFileCall("WriteFile", fd, std::to_string(count));
+  ForgetOpenStatus(fd);
   DWORD total = 0;
   BOOL result = TRUE;
   while (total < count) {
@@ -193,6 +246,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LP
 BOOL WINAPI FlushFileBuffers(HANDLE file) {
   int fd = DescriptorOf(file);
   NoteFileCall("FlushFileBuffers", fd);
+  ForgetOpenStatus(fd);
   while (fsync(fd) != 0) {
     if (errno == EINTR) continue;
     if (errno == EINVAL) break;
@@ -211,13 +265,14 @@ BOOL WINAPI CloseHandle(HANDLE file) {
   }
   NoteFileCall("CloseHandle", fd);
   TracedNames().erase(fd);
+  ForgetOpenStatus(fd);
   close(fd);  // the descriptor is gone even when close reports EINTR
   return TRUE;
 }
 
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
   struct stat status;
-  if (fstat(DescriptorOf(file), &status) != 0) {
+  if (CurrentStatusOf(DescriptorOf(file), status) != 0) {
     lastError = ErrorOf(errno);
     return INVALID_FILE_SIZE;
   }
@@ -229,7 +284,7 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
 
 BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info) {
   struct stat status;
-  if (fstat(DescriptorOf(file), &status) != 0) {
+  if (CurrentStatusOf(DescriptorOf(file), status) != 0) {
     lastError = ErrorOf(errno);
     return FALSE;
   }
@@ -250,7 +305,7 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION
 
 DWORD WINAPI GetFileType(HANDLE file) {
   struct stat status;
-  if (fstat(DescriptorOf(file), &status) != 0) {
+  if (CurrentStatusOf(DescriptorOf(file), status) != 0) {
     lastError = ErrorOf(errno);
     return FILE_TYPE_UNKNOWN;
   }
@@ -259,6 +314,8 @@ DWORD WINAPI GetFileType(HANDLE file) {
   if (S_ISCHR(status.st_mode)) return FILE_TYPE_CHAR;
   return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) ? FILE_TYPE_PIPE : FILE_TYPE_UNKNOWN;
 }
+
+uint64_t winport::FileStatusQueries() { return statusQueries; }
 
 DWORD WINAPI GetLastError(void) { return lastError; }
 

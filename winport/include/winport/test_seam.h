@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,14 @@ void SetFileCallHook(std::function<void(const std::string& entry)> hook);
 // user's file or on a file system without leases, until called with false: the reader then
 // goes on unleased.
 void SetLeasesRefused(bool refused);
+
+// How many times the file calls (CreateFileA, GetFileSize, GetFileInformationByHandle,
+// GetFileType) have asked the system for a file's status since the process began.
+uint64_t FileStatusQueries();
+
+// How many DIB sections have taken the pixel buffer of a deleted section of their size since the
+// process began.
+uint64_t ReusedPixelBuffers();
 
 // Makes the named call (one of those traced) fail from now on; an empty name ends it.
 void SetFailingCall(const std::string& name);
