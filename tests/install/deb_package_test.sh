@@ -18,7 +18,11 @@ trap 'rm -rf "$work"' EXIT
 headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 fail() { echo "FAIL: $*"; exit 1; }
 root=$work/root
-private_dpkg() { dpkg --root="$root" --log="$work/dpkg.log" --force-not-root "$@"; }
+# dpkg looks for the system's tools (ldconfig, start-stop-daemon) in the sbin folders, which a
+# desktop user's PATH lacks.
+private_dpkg() {
+  PATH="$PATH:/usr/sbin:/sbin" dpkg --root="$root" --log="$work/dpkg.log" --force-not-root "$@"
+}
 machine_status() { dpkg-query -W -f='${Status} ${Version}' stackle-kinetro 2>/dev/null || true; }
 
 manifest=$build/install_manifest.txt
