@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Side by side, in one run, on the same frames: Stackle and Kinetro against the physical limit
+# Side by side, in one run, on the same frames: Stackle and Kinetro against the reference
 # (cat copying the same frame files into one file; on disk also cat followed by a flush of that
 # file, as the programs flush theirs) and against the tools a user would pick
 # instead: ImageMagick -append, ffmpeg's tile filter, ffmpeg writing a raw AVI, and a Pillow
