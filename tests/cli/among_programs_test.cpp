@@ -202,14 +202,16 @@ Bytes StoredFrame(const Program& program, const Bytes& output, int number, int c
   return Bytes(output.begin() + chunk + 8, output.begin() + chunk + 8 + pixelBytes);
 }
 
-// Saves one of two pictures over path in place, again and again, half of it at a time, until
-// the returned process is killed.
+// Saves one of two pictures of the same size over path in place, again and again, half of it
+// at a time and without emptying the file first, as a program that rewrites a file in place
+// does, until the returned process is killed. A reader that takes the file between the halves
+// sees half of each picture.
 pid_t KeepSaving(const std::string& path, const Bytes& first, const Bytes& second) {
   pid_t child = fork();
   if (child != 0) return child;
   for (int turn = 0;; ++turn) {
     const Bytes& picture = turn % 2 == 0 ? first : second;
-    int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    int fd = open(path.c_str(), O_WRONLY);
     if (fd < 0) _exit(1);
     size_t half = picture.size() / 2;
     bool written = write(fd, picture.data(), half) == static_cast<ssize_t>(half);
@@ -218,7 +220,9 @@ pid_t KeepSaving(const std::string& path, const Bytes& first, const Bytes& secon
                              static_cast<ssize_t>(picture.size() - half);
     close(fd);
     if (!written) _exit(1);
-    usleep(300);
+    // Closed for longer than open: a run holding the frame makes the next save wait, and on a
+    // loaded machine those waits would otherwise keep the frame open for writing all along.
+    usleep(3000);
   }
 }
 
