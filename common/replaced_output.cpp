@@ -172,8 +172,6 @@ HANDLE ReplacedOutput::CreateBeside(const char* path, HANDLE model) {
     }
     if (created != INVALID_HANDLE_VALUE) {
       temporary = true;
-      // Hidden on Windows while it is written: a created file takes its model's attributes.
-      SetFileAttributesA(written, FILE_ATTRIBUTE_HIDDEN);
       WatchForEnd(written);
       DeleteLeftoversAfter(path, number);
       return created;
@@ -205,6 +203,10 @@ void ReplacedOutput::DeleteLeftoversAfter(const char* path, int taken) const {
     if (number > taken && BuildTemporaryName(path, number, name)) DeleteFileA(name);
   } while (FindNextFileA(search, &found));
   FindClose(search);
+}
+
+void ReplacedOutput::Hide() const {
+  if (temporary) SetFileAttributesA(written, FILE_ATTRIBUTE_HIDDEN);
 }
 
 int ReplacedOutput::Flush(HANDLE file) const { return !temporary || FlushFileBuffers(file); }

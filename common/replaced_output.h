@@ -27,6 +27,11 @@ class ReplacedOutput {
   // The name of the file Create made, for a library that opens files by name.
   const char* WrittenName() const { return written; }
 
+  // Hides the temporary file where the platform hides files by an attribute (a created file
+  // takes its model's). Called once whatever writes it has opened it: Windows refuses to
+  // create anew over a hidden file, as a library that opens by name does.
+  void Hide() const;
+
   // Brings the written file's data to the disk, through a handle that writes it, or by its name
   // once whatever wrote it has closed it; 1 for a device. 0 when the data did not get there.
   int Flush(HANDLE file) const;

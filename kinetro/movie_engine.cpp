@@ -280,6 +280,7 @@ int OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandles
   if (AVIFileOpenA(&movie.file, replaced.WrittenName(), OF_WRITE | OF_CREATE, nullptr) != 0) {
     return Fail("AVIFileOpen failed.");
   }
+  replaced.Hide();
   return 1;
 }
 

@@ -360,6 +360,7 @@ int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
   HANDLE created = CreateOutput(outputName, sequence, frameCount, replaced);
   if (created == INVALID_HANDLE_VALUE) return Fail("Can't create output file", outputName);
   output.Reset(created);
+  replaced.Hide();
 
   FrameHeaders headers;
   StripReference reference;
