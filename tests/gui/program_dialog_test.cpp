@@ -204,6 +204,7 @@ TEST_P(SharedDialog, TheFrameCountStepsWithinItsRange) {
 TEST_P(SharedDialog, AChosenFileFillsItsFieldWithItsFullName) {
   Run([this](QWidget* dialog) {
     for (const ChooserCase& test : values.choosers) {
+      SCOPED_TRACE(test.title);
       SetField(test.field, dir.Root() + "/");
       WhenModal<QFileDialog>([&test](QFileDialog* chooser) {
         EXPECT_EQ(chooser->windowTitle(), test.title);
