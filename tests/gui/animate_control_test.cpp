@@ -447,6 +447,28 @@ TEST_P(PreviewRate, EveryFrameIsPresentedWhileTheMachineKeepsUp) {
   EXPECT_GE(presented, int(seconds) * c.fps - 1);
 }
 
+// The wait is the time to the next frame's due time rounded up to whole milliseconds and no
+// more: the timer wakes at or after each due time and less than a millisecond after it.
+TEST_F(Preview, TheTimerWakesWithinAMillisecondOfEachDueTime) {
+  TempDir dir;
+  EngineMovie movie;
+  movie.header = HeaderOf(8, 4, 24);
+  movie.rate = 30;  // 33 333 us a frame: no whole number of milliseconds
+  for (int i = 0; i < 10; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
+  WriteEngineMovie(dir.Path("due.avi"), movie);
+  Create(kPreviewStyle, {7, 20, 40, 30});
+  ASSERT_EQ(Open(dir.Path("due.avi")), TRUE);
+  for (int k = 0; k < 20; ++k) {
+    uint64_t due = control->Player().NextChangeAt(now);
+    int wait = control->NextWaitMs();
+    ASSERT_GE(wait, 0) << "the timer runs while the movie plays";
+    now += uint64_t(wait) * 1000;
+    EXPECT_GE(now, due) << "wake " << k;
+    EXPECT_LT(now - due, 1000u) << "wake " << k;
+    control->Tick();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, PreviewRate, ::testing::ValuesIn(kRates),
                          [](const auto& info) {
                            return std::to_string(info.param.fps) + "_fps_" +

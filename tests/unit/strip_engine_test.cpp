@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
@@ -470,6 +471,22 @@ TEST_F(StripEngine, FramesWithOtherPixelsOfTheSameSizeAreRefused) {
     EXPECT_EQ(Join(3), 0);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid image size", Frame(8))});
   }
+}
+
+// After a failed run the temporary is deleted once it is closed: Windows deletes no open file,
+// where Linux would delete it and say nothing.
+TEST_F(StripEngine, AFailedRunClosesItsTemporaryBeforeDeletingIt) {
+  WriteFrames(7, 2, BmpShape{});
+  std::vector<std::string> trace;
+  winport::SetFileTrace(&trace);
+  EXPECT_EQ(Join(3), 0);  // shot09.bmp is missing
+  winport::SetFileTrace(nullptr);
+  const std::string temporary = ".strip.bmp.part1";
+  auto deleted = std::find(trace.begin(), trace.end(), "DeleteFileA " + temporary);
+  ASSERT_NE(deleted, trace.end()) << testing::PrintToString(trace);
+  auto closed = std::find(trace.begin(), trace.end(), "CloseHandle " + temporary);
+  EXPECT_LT(closed, deleted) << testing::PrintToString(trace);
+  EXPECT_FALSE(Exists(dir.Path(temporary)));
 }
 
 TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
