@@ -2,6 +2,7 @@
 // shows at a given time is the movie's frame as ffmpeg decodes it, for our movies of every depth,
 // ffmpeg's raw movies and another writer's quirks; a closed clip lets go of its file at once; a
 // damaged movie leaves it empty or on its last good frame.
+#include "../../kinetro/kinetro_ids.h"
 #include "animate_control.h"
 #include "common_controls.h"
 #include "../../winport/user/dialog_template.h"
@@ -145,7 +146,7 @@ BmpShape Shape(LONG width, LONG height, WORD bits) {
 winport::ControlTemplate AnimateTemplate(DWORD style) {
   winport::ControlTemplate control;
   control.style = style;
-  control.id = 1006;
+  control.id = IDC_PREVIEW;  // as in Kinetro's dialog
   control.className = "SysAnimate32";
   control.text = "Animate1";
   return control;

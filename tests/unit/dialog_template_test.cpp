@@ -655,14 +655,14 @@ TEST_F(RegisteredResources, NamedResourcesAreNotFoundByNumber) {
 TEST_F(RegisteredResources, LoadDialogTemplateParsesTheRegisteredTemplate) {
   Register(ReadBytes(STACKLE_RES));
   DialogTemplate dialog;
-  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(102), dialog));
+  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(templateName), dialog));
   EXPECT_EQ(dialog.caption, "Stackle");
   EXPECT_EQ(dialog.controls.size(), stackleRows.size());
 }
 
 TEST_F(RegisteredResources, DialogBoxWithoutItsTemplateGivesMinusOne) {
   Register(ResFile({ResEntry(Ordinal(dialogType), Ordinal(101), SmallTemplate())}));
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, nullptr, 0), -1);
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(templateName), nullptr, nullptr, 0), -1);
   EXPECT_EQ(DialogBoxParamA(nullptr, "STACKLE", nullptr, nullptr, 0), -1);
 }
 
@@ -671,8 +671,8 @@ TEST_F(RegisteredResources, DialogBoxWithAnUnreadableTemplateGivesMinusOne) {
   cut.pop_back();
   Register(ResFile({ResEntry(Ordinal(dialogType), Ordinal(templateName), cut)}));
   DialogTemplate dialog;
-  EXPECT_FALSE(winport::LoadDialogTemplate(MAKEINTRESOURCE(102), dialog));
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, nullptr, 0), -1);
+  EXPECT_FALSE(winport::LoadDialogTemplate(MAKEINTRESOURCE(templateName), dialog));
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(templateName), nullptr, nullptr, 0), -1);
 }
 
 }  // namespace
