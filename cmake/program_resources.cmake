@@ -48,7 +48,8 @@ function(add_program_resources program rc_file)
   endforeach()
   set(inputs ${rc_file} ${PROJECT_SOURCE_DIR}/common/windows_resources.rc
       ${PROJECT_BINARY_DIR}/program_version.h ${CMAKE_CURRENT_BINARY_DIR}/${name}.exe.manifest
-      ${PROJECT_SOURCE_DIR}/desktop/icons/${name}.ico)
+      ${PROJECT_SOURCE_DIR}/desktop/icons/${name}.ico ${rc_dir}/${name}_ids.h
+      ${PROJECT_SOURCE_DIR}/common/program_ids.h)
   add_custom_command(OUTPUT ${res}
     COMMAND ${RESOURCE_COMPILER} ${RESOURCE_PREPROCESSING} --input-format=rc --output-format=res
             ${include_flags} -o ${res} ${rc_file}

@@ -2,15 +2,17 @@
 // choosers that fill the name fields.
 #pragma once
 
+#include "program_ids.h"
+
 #include <windows.h>
 
 // The controls both dialogs hold.
-const int firstFileField = 1000;
-const int firstFileButton = 1001;  // its "..."
-const int framesField = 1002;
-const int framesUpDown = 1003;
-const int outputField = 1004;
-const int outputButton = 1005;     // its "..."
+const int firstFileField = IDC_FIRST_FILE;
+const int firstFileButton = IDC_FIRST_FILE_BUTTON;  // its "..."
+const int framesField = IDC_FRAMES;
+const int framesUpDown = IDC_FRAMES_UPDOWN;
+const int outputField = IDC_OUTPUT;
+const int outputButton = IDC_OUTPUT_BUTTON;  // its "..."
 
 // Filter lists as the choosers take them: pairs of description and patterns, one more NUL.
 extern const char bitmapFileFilter[];

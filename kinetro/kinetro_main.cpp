@@ -1,6 +1,7 @@
 // Kinetro: writes numbered BMP frames as an uncompressed AVI movie.
 #include "../common/messages.h"
 #include "command_line.h"
+#include "kinetro_ids.h"
 #include "movie_dialog.h"
 
 #include <windows.h>
@@ -12,7 +13,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   programName = "Kinetro";
   if (__argc == 1) {  // the program's name alone: the dialog
     InitCommonControls();
-    DialogBoxParamA(instance, MAKEINTRESOURCE(102), nullptr, MainDialogProc, 0);
+    DialogBoxParamA(instance, MAKEINTRESOURCE(IDD_PROGRAM), nullptr, MainDialogProc, 0);
   } else {
     RunCommandLine();
   }

@@ -4,15 +4,16 @@
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
 #include "../common/program_dialog.h"
+#include "kinetro_ids.h"
 #include "movie_engine.h"
 
 #include <commctrl.h>
 
 namespace {
 
-const int previewControl = 1006;
-const int rateField = 1007;
-const int rateUpDown = 1008;
+const int previewControl = IDC_PREVIEW;
+const int rateField = IDC_RATE;
+const int rateUpDown = IDC_RATE_UPDOWN;
 const UINT initialFrameCount = 64;
 const UINT initialRate = 30;
 

@@ -41,6 +41,7 @@ std::string Screen(const std::string& bytes) {
 }
 
 struct ProgressRun {
+  const char* name;
   const char* program;
   std::vector<std::string> arguments;
   const char* caption;
@@ -136,11 +137,13 @@ const std::string count = std::to_string(frameCount);
 INSTANTIATE_TEST_SUITE_P(
     Runs, TerminalProgress,
     testing::Values(
-        ProgressRun{"stackle", {"99", "shot000.bmp", "strip.bmp"}, "Stackle", "Stackle: Done.\n"},
-        ProgressRun{"kinetro", {count, "10", "shot000.bmp", "movie.avi"}, "Kinetro",
+        ProgressRun{"stackle", "stackle", {"99", "shot000.bmp", "strip.bmp"}, "Stackle", "Stackle: Done.\n"},
+        ProgressRun{"kinetro", "kinetro", {count, "10", "shot000.bmp", "movie.avi"}, "Kinetro",
                     "Kinetro: Done.\n"},
         // The frame after the last is missing: the warning comes after the progress.
-        ProgressRun{"kinetro", {std::to_string(frameCount + 1), "10", "shot000.bmp", "movie.avi"},
-                    "Kinetro", "Kinetro: warning: Error reading input file:\n  shot300.bmp\n"}));
+        ProgressRun{"kinetro_frame_missing", "kinetro",
+                    {std::to_string(frameCount + 1), "10", "shot000.bmp", "movie.avi"}, "Kinetro",
+                    "Kinetro: warning: Error reading input file:\n  shot300.bmp\n"}),
+    [](const testing::TestParamInfo<ProgressRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // shows at a given time is the movie's frame as ffmpeg decodes it, for our movies of every depth,
 // ffmpeg's raw movies and another writer's quirks; a closed clip lets go of its file at once; a
 // damaged movie leaves it empty or on its last good frame.
+#include "../../kinetro/kinetro_ids.h"
 #include "animate_control.h"
 #include "common_controls.h"
 #include "../../winport/user/dialog_template.h"
@@ -145,7 +146,7 @@ BmpShape Shape(LONG width, LONG height, WORD bits) {
 winport::ControlTemplate AnimateTemplate(DWORD style) {
   winport::ControlTemplate control;
   control.style = style;
-  control.id = 1006;
+  control.id = IDC_PREVIEW;  // as in Kinetro's dialog
   control.className = "SysAnimate32";
   control.text = "Animate1";
   return control;
@@ -445,6 +446,28 @@ TEST_P(PreviewRate, EveryFrameIsPresentedWhileTheMachineKeepsUp) {
   }
   EXPECT_EQ(skipped, 0);
   EXPECT_GE(presented, int(seconds) * c.fps - 1);
+}
+
+// The wait is the time to the next frame's due time rounded up to whole milliseconds and no
+// more: the timer wakes at or after each due time and less than a millisecond after it.
+TEST_F(Preview, TheTimerWakesWithinAMillisecondOfEachDueTime) {
+  TempDir dir;
+  EngineMovie movie;
+  movie.header = HeaderOf(8, 4, 24);
+  movie.rate = 30;  // 33 333 us a frame: no whole number of milliseconds
+  for (int i = 0; i < 10; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
+  WriteEngineMovie(dir.Path("due.avi"), movie);
+  Create(kPreviewStyle, {7, 20, 40, 30});
+  ASSERT_EQ(Open(dir.Path("due.avi")), TRUE);
+  for (int k = 0; k < 20; ++k) {
+    uint64_t due = control->Player().NextChangeAt(now);
+    int wait = control->NextWaitMs();
+    ASSERT_GE(wait, 0) << "the timer runs while the movie plays";
+    now += uint64_t(wait) * 1000;
+    EXPECT_GE(now, due) << "wake " << k;
+    EXPECT_LT(now - due, 1000u) << "wake " << k;
+    control->Tick();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PreviewRate, ::testing::ValuesIn(kRates),

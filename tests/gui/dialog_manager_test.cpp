@@ -1,5 +1,6 @@
 // The dialog manager with a display: dialogs built from template records on real Qt widgets,
 // driven by keys and clicks through their windows as a user would.
+#include "../../common/program_ids.h"
 #include "../../winport/user/dialog_template.h"
 #include "support/modal_window.h"
 #include "support/test_support.h"
@@ -48,13 +49,15 @@ DialogTemplate JoinerTemplate(DWORD extraStyle = 0) {
   dialog.controls = {
       {child | SS_LEFT | WS_GROUP, 0, 7, 7, 218, 11, -1, "STATIC", "Stackle joins frames"},
       {child | SS_LEFT | WS_GROUP, 0, 7, 27, 26, 8, -1, "STATIC", "&First file:"},
-      {child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 36, 26, 177, 12, 1000, "EDIT", ""},
-      {child | BS_PUSHBUTTON | WS_TABSTOP, 0, 214, 26, 11, 12, 1001, "BUTTON", "..."},
+      {child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 36, 26, 177, 12, IDC_FIRST_FILE,
+       "EDIT", ""},
+      {child | BS_PUSHBUTTON | WS_TABSTOP, 0, 214, 26, 11, 12, IDC_FIRST_FILE_BUTTON, "BUTTON",
+       "..."},
       {child | SS_LEFT | WS_GROUP, 0, 7, 41, 24, 8, -1, "STATIC", "&Output:"},
-      {child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 36, 40, 177, 12, 1004, "EDIT", ""},
-      {child | BS_PUSHBUTTON | WS_TABSTOP, 0, 214, 40, 11, 12, 1005, "BUTTON", "..."},
+      {child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 36, 40, 177, 12, IDC_OUTPUT, "EDIT", ""},
+      {child | BS_PUSHBUTTON | WS_TABSTOP, 0, 214, 40, 11, 12, IDC_OUTPUT_BUTTON, "BUTTON", "..."},
       {child | SS_LEFT | WS_GROUP, 0, 7, 59, 26, 9, -1, "STATIC", "F&rames:"},
-      {child | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, 0, 36, 57, 30, 12, 1002,
+      {child | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, 0, 36, 57, 30, 12, IDC_FRAMES,
        "EDIT", ""},
       {child | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 122, 56, 50, 14, IDOK, "BUTTON", "&Glue"},
       {child | BS_PUSHBUTTON | WS_TABSTOP, 0, 175, 56, 50, 14, IDCANCEL, "BUTTON", "&Close"},
@@ -163,8 +166,8 @@ class DialogManager : public testing::Test {
 
 TEST_F(DialogManager, InitDialogNamesTheFirstTabStopAndItTakesTheFocus) {
   INT_PTR result = RunDialog(JoinerTemplate(), seen, [](QWidget*) {
-    EXPECT_EQ(probe->initialFocus, Item(1000));
-    EXPECT_EQ(GetFocus(), Item(1000));
+    EXPECT_EQ(probe->initialFocus, Item(IDC_FIRST_FILE));
+    EXPECT_EQ(GetFocus(), Item(IDC_FIRST_FILE));
     EXPECT_EQ(probe->parameter, 42);
   });
   EXPECT_EQ(result, endedByTest);  // DialogBoxParamA gives EndDialog's value
@@ -172,7 +175,8 @@ TEST_F(DialogManager, InitDialogNamesTheFirstTabStopAndItTakesTheFocus) {
 
 TEST_F(DialogManager, TabFollowsCreationOrderOverTabStopsOnly) {
   RunDialog(JoinerTemplate(), seen, [](QWidget* window) {
-    const int order[] = {1001, 1004, 1005, 1002, IDOK, IDCANCEL, 1000};  // then round again
+    const int order[] = {IDC_FIRST_FILE_BUTTON, IDC_OUTPUT, IDC_OUTPUT_BUTTON, IDC_FRAMES, IDOK,
+        IDCANCEL, IDC_FIRST_FILE};  // then round again
     for (int id : order) {
       Key(window, Qt::Key_Tab);
       EXPECT_EQ(GetFocus(), Item(id)) << "after Tab, expected control " << id;
@@ -185,7 +189,7 @@ TEST_F(DialogManager, TabFollowsCreationOrderOverTabStopsOnly) {
 TEST_F(DialogManager, LabelMnemonicsFocusTheNextControlAndButtonMnemonicsPressTheirs) {
   RunDialog(JoinerTemplate(), seen, [](QWidget* window) {
     struct { Qt::Key key; int focused; } labels[] = {
-        {Qt::Key_O, 1004}, {Qt::Key_R, 1002}, {Qt::Key_F, 1000}};
+        {Qt::Key_O, IDC_OUTPUT}, {Qt::Key_R, IDC_FRAMES}, {Qt::Key_F, IDC_FIRST_FILE}};
     for (auto label : labels) {
       Key(window, label.key, Qt::AltModifier);
       EXPECT_EQ(GetFocus(), Item(label.focused)) << "Alt+" << char(label.key);
@@ -203,7 +207,7 @@ TEST_F(DialogManager, ALabelWithNoPrefixShowsItsAmpersandAndHasNoMnemonic) {
   dialog.controls[4].style |= SS_NOPREFIX;  // "&Output:"
   RunDialog(dialog, seen, [](QWidget* window) {
     Key(window, Qt::Key_O, Qt::AltModifier);
-    EXPECT_EQ(GetFocus(), Item(1000));
+    EXPECT_EQ(GetFocus(), Item(IDC_FIRST_FILE));
     auto* label = window->findChildren<QLabel*>()[2];
     EXPECT_EQ(label->text(), "&Output:");
     EXPECT_EQ(label->buddy(), nullptr);
@@ -213,22 +217,25 @@ TEST_F(DialogManager, ALabelWithNoPrefixShowsItsAmpersandAndHasNoMnemonic) {
 TEST_F(DialogManager, EnterPressesTheDefaultButtonOrTheFocusedOne) {
   RunDialog(JoinerTemplate(), seen, [](QWidget* window) {
     Key(window, Qt::Key_Return);  // in the first-file field
-    SetFocus(Item(1002));
+    SetFocus(Item(IDC_FRAMES));
     Key(window, Qt::Key_Enter, Qt::KeypadModifier);
-    SetFocus(Item(1001));
+    SetFocus(Item(IDC_FIRST_FILE_BUTTON));
     Key(window, Qt::Key_Return);  // a focused push button is the default while it has the focus
-    SetFocus(Item(1004));
+    SetFocus(Item(IDC_OUTPUT));
     Key(window, Qt::Key_Return);
     EXPECT_EQ(probe->Clicks(), (std::vector<Command>{{IDOK, BN_CLICKED, Item(IDOK)},
                                                      {IDOK, BN_CLICKED, Item(IDOK)},
-                                                     {1001, BN_CLICKED, Item(1001)},
+                                                     {IDC_FIRST_FILE_BUTTON, BN_CLICKED,
+                                                      Item(IDC_FIRST_FILE_BUTTON)},
                                                      {IDOK, BN_CLICKED, Item(IDOK)}}));
   });
 }
 
 // The joiner's template with "&Glue" (index 9) a plain push button and, with
-// hasDefault, the output's "..." button (index 6, id 1005) the default one, its style changed.
-DialogTemplate WithDefaultAt1005(bool hasDefault, DWORD extraStyle = 0, DWORD removedStyle = 0) {
+// hasDefault, the output's "..." button (index 6, IDC_OUTPUT_BUTTON) the default one, its style
+// changed.
+DialogTemplate WithDefaultAtOutputButton(bool hasDefault, DWORD extraStyle = 0,
+                                         DWORD removedStyle = 0) {
   DialogTemplate dialog = JoinerTemplate();
   dialog.controls[9].style = (dialog.controls[9].style & ~0xFu) | BS_PUSHBUTTON;
   if (hasDefault) {
@@ -255,25 +262,34 @@ std::vector<EnterCase> EnterCases() {
   const Qt::KeyboardModifiers none = Qt::NoModifier, keypad = Qt::KeypadModifier;
   return {
       // Without a default button Enter asks for IDOK, wherever the focus is but on a button.
-      {"no_default_return_in_a_field", WithDefaultAt1005(false), 1000, Qt::Key_Return, none,
+      {"no_default_return_in_a_field", WithDefaultAtOutputButton(false), IDC_FIRST_FILE,
+       Qt::Key_Return, none,
        {IDOK}},
-      {"no_default_keypad_enter_in_a_field", WithDefaultAt1005(false), 1002, Qt::Key_Enter, keypad,
+      {"no_default_keypad_enter_in_a_field", WithDefaultAtOutputButton(false), IDC_FRAMES,
+       Qt::Key_Enter, keypad,
        {IDOK}},
-      {"no_default_focused_button", WithDefaultAt1005(false), 1001, Qt::Key_Return, none, {1001}},
-      {"no_default_keypad_enter_on_a_button", WithDefaultAt1005(false), 1005, Qt::Key_Enter,
-       keypad, {1005}},
-      {"default_other_than_idok", WithDefaultAt1005(true), 1000, Qt::Key_Return, none, {1005}},
-      {"default_other_than_idok_keypad", WithDefaultAt1005(true), 1004, Qt::Key_Enter, keypad,
-       {1005}},
-      {"focused_button_before_the_default", WithDefaultAt1005(true), 1001, Qt::Key_Enter, keypad,
-       {1001}},
+      {"no_default_focused_button", WithDefaultAtOutputButton(false), IDC_FIRST_FILE_BUTTON,
+       Qt::Key_Return, none, {IDC_FIRST_FILE_BUTTON}},
+      {"no_default_keypad_enter_on_a_button", WithDefaultAtOutputButton(false), IDC_OUTPUT_BUTTON,
+       Qt::Key_Enter,
+       keypad, {IDC_OUTPUT_BUTTON}},
+      {"default_other_than_idok", WithDefaultAtOutputButton(true), IDC_FIRST_FILE, Qt::Key_Return,
+       none, {IDC_OUTPUT_BUTTON}},
+      {"default_other_than_idok_keypad", WithDefaultAtOutputButton(true), IDC_OUTPUT,
+       Qt::Key_Enter, keypad,
+       {IDC_OUTPUT_BUTTON}},
+      {"focused_button_before_the_default", WithDefaultAtOutputButton(true),
+       IDC_FIRST_FILE_BUTTON, Qt::Key_Enter, keypad,
+       {IDC_FIRST_FILE_BUTTON}},
       // A default button that cannot be pressed is passed over: IDOK as without one.
-      {"hidden_default", WithDefaultAt1005(true, 0, WS_VISIBLE), 1000, Qt::Key_Return, none,
+      {"hidden_default", WithDefaultAtOutputButton(true, 0, WS_VISIBLE), IDC_FIRST_FILE,
+       Qt::Key_Return, none,
        {IDOK}},
-      {"disabled_default", WithDefaultAt1005(true, WS_DISABLED), 1000, Qt::Key_Enter, keypad,
+      {"disabled_default", WithDefaultAtOutputButton(true, WS_DISABLED), IDC_FIRST_FILE,
+       Qt::Key_Enter, keypad,
        {IDOK}},
       // ... but a disabled IDOK button is not pressed by a key either.
-      {"disabled_default_idok", glueDisabled, 1000, Qt::Key_Return, none, {}},
+      {"disabled_default_idok", glueDisabled, IDC_FIRST_FILE, Qt::Key_Return, none, {}},
   };
 }
 
@@ -304,8 +320,8 @@ TEST_F(DialogManager, InitDialogPassesOverTabStopsThatCannotTakeTheFocus) {
     dialog.controls[2].style = (dialog.controls[2].style | c.extraStyle) & ~c.removedStyle;
     DialogProbe run;
     RunDialog(dialog, run, [&c](QWidget*) {
-      EXPECT_EQ(probe->initialFocus, Item(1001)) << c.name;
-      EXPECT_EQ(GetFocus(), Item(1001)) << c.name;
+      EXPECT_EQ(probe->initialFocus, Item(IDC_FIRST_FILE_BUTTON)) << c.name;
+      EXPECT_EQ(GetFocus(), Item(IDC_FIRST_FILE_BUTTON)) << c.name;
     });
   }
 }
@@ -313,10 +329,10 @@ TEST_F(DialogManager, InitDialogPassesOverTabStopsThatCannotTakeTheFocus) {
 // FALSE from WM_INITDIALOG: the procedure has put the focus where it wants it.
 TEST_F(DialogManager, InitDialogReturningFalseKeepsTheFocusWhereTheProcedurePutIt) {
   seen.initResult = FALSE;
-  seen.onInit = [](HWND dialog) { SetFocus(GetDlgItem(dialog, 1004)); };
+  seen.onInit = [](HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_OUTPUT)); };
   RunDialog(JoinerTemplate(), seen, [](QWidget*) {
-    EXPECT_EQ(probe->initialFocus, Item(1000));
-    EXPECT_EQ(GetFocus(), Item(1004));
+    EXPECT_EQ(probe->initialFocus, Item(IDC_FIRST_FILE));
+    EXPECT_EQ(GetFocus(), Item(IDC_OUTPUT));
   });
 }
 
@@ -336,47 +352,47 @@ TEST_F(DialogManager, EscAndTheCloseBoxAskForIdCancelAndOnlyEndDialogCloses) {
 
 TEST_F(DialogManager, ANumberFieldRefusesTypedNonDigitsButTakesAnySetText) {
   RunDialog(JoinerTemplate(), seen, [](QWidget* window) {
-    SetFocus(Item(1002));
+    SetFocus(Item(IDC_FRAMES));
     Type(window, "1a2-3 ");
-    EXPECT_EQ(ItemText(1002), "123");
-    EXPECT_TRUE(SetDlgItemTextA(probe->dialog, 1002, "x9"));
-    EXPECT_EQ(ItemText(1002), "x9");
+    EXPECT_EQ(ItemText(IDC_FRAMES), "123");
+    EXPECT_TRUE(SetDlgItemTextA(probe->dialog, IDC_FRAMES, "x9"));
+    EXPECT_EQ(ItemText(IDC_FRAMES), "x9");
     QTest::keyClick(window->windowHandle(), Qt::Key_End);
     Type(window, "4z");
-    EXPECT_EQ(ItemText(1002), "x94");
-    SetFocus(Item(1000));
+    EXPECT_EQ(ItemText(IDC_FRAMES), "x94");
+    SetFocus(Item(IDC_FIRST_FILE));
     Type(window, "a1");  // a field without ES_NUMBER takes anything
-    EXPECT_EQ(ItemText(1000), "a1");
+    EXPECT_EQ(ItemText(IDC_FIRST_FILE), "a1");
   });
 }
 
 TEST_F(DialogManager, EveryChangeOfAFieldIsReportedAsEnChange) {
   RunDialog(JoinerTemplate(), seen, [](QWidget* window) {
-    SetFocus(Item(1004));
+    SetFocus(Item(IDC_OUTPUT));
     Type(window, "a");
-    SetDlgItemTextA(probe->dialog, 1004, "b");
-    SetDlgItemInt(probe->dialog, 1002, 10, FALSE);
-    EXPECT_EQ(probe->commands, (std::vector<Command>{{1004, EN_CHANGE, Item(1004)},
-                                                     {1004, EN_CHANGE, Item(1004)},
-                                                     {1002, EN_CHANGE, Item(1002)}}));
+    SetDlgItemTextA(probe->dialog, IDC_OUTPUT, "b");
+    SetDlgItemInt(probe->dialog, IDC_FRAMES, 10, FALSE);
+    EXPECT_EQ(probe->commands, (std::vector<Command>{{IDC_OUTPUT, EN_CHANGE, Item(IDC_OUTPUT)},
+                                                     {IDC_OUTPUT, EN_CHANGE, Item(IDC_OUTPUT)},
+                                                     {IDC_FRAMES, EN_CHANGE, Item(IDC_FRAMES)}}));
   });
 }
 
 TEST_F(DialogManager, GetDlgItemTextKeepsWithinTheLimit) {
   RunDialog(JoinerTemplate(), seen, [](QWidget*) {
-    SetDlgItemTextA(probe->dialog, 1000, "abcdef");
+    SetDlgItemTextA(probe->dialog, IDC_FIRST_FILE, "abcdef");
     struct { int limit; UINT length; const char* text; } cases[] = {
         {7, 6, "abcdef"}, {6, 5, "abcde"}, {4, 3, "abc"}, {1, 0, ""}};
     for (auto test : cases) {
       char buffer[16];
       memset(buffer, '#', sizeof buffer);
-      EXPECT_EQ(GetDlgItemTextA(probe->dialog, 1000, buffer, test.limit), test.length);
+      EXPECT_EQ(GetDlgItemTextA(probe->dialog, IDC_FIRST_FILE, buffer, test.limit), test.length);
       EXPECT_STREQ(buffer, test.text) << "limit " << test.limit;
       EXPECT_EQ(buffer[test.length + 1], '#') << "written past the terminator";
     }
     for (int limit : {0, -1}) {
       char buffer[4] = "###";
-      EXPECT_EQ(GetDlgItemTextA(probe->dialog, 1000, buffer, limit), 0u);
+      EXPECT_EQ(GetDlgItemTextA(probe->dialog, IDC_FIRST_FILE, buffer, limit), 0u);
       EXPECT_STREQ(buffer, "###") << "limit " << limit;
     }
     char buffer[4] = "###";
@@ -397,19 +413,19 @@ TEST_F(DialogManager, GetDlgItemIntReadsTheFieldAsWin32Does) {
         {"2147483648", TRUE, 0, FALSE}, {"2147483648", FALSE, 2147483648u, TRUE},
     };
     for (auto test : cases) {
-      SetDlgItemTextA(probe->dialog, 1002, test.text);
+      SetDlgItemTextA(probe->dialog, IDC_FRAMES, test.text);
       BOOL translated = !test.translated;
-      EXPECT_EQ(GetDlgItemInt(probe->dialog, 1002, &translated, test.isSigned), test.value)
+      EXPECT_EQ(GetDlgItemInt(probe->dialog, IDC_FRAMES, &translated, test.isSigned), test.value)
           << '"' << test.text << '"';
       EXPECT_EQ(translated, test.translated) << '"' << test.text << '"';
-      EXPECT_EQ(GetDlgItemInt(probe->dialog, 1002, nullptr, test.isSigned), test.value);
+      EXPECT_EQ(GetDlgItemInt(probe->dialog, IDC_FRAMES, nullptr, test.isSigned), test.value);
     }
-    SetDlgItemInt(probe->dialog, 1002, 10, FALSE);
-    EXPECT_EQ(ItemText(1002), "10");
-    SetDlgItemInt(probe->dialog, 1002, UINT_MAX, FALSE);
-    EXPECT_EQ(ItemText(1002), "4294967295");
-    SetDlgItemInt(probe->dialog, 1002, UINT_MAX, TRUE);
-    EXPECT_EQ(ItemText(1002), "-1");
+    SetDlgItemInt(probe->dialog, IDC_FRAMES, 10, FALSE);
+    EXPECT_EQ(ItemText(IDC_FRAMES), "10");
+    SetDlgItemInt(probe->dialog, IDC_FRAMES, UINT_MAX, FALSE);
+    EXPECT_EQ(ItemText(IDC_FRAMES), "4294967295");
+    SetDlgItemInt(probe->dialog, IDC_FRAMES, UINT_MAX, TRUE);
+    EXPECT_EQ(ItemText(IDC_FRAMES), "-1");
   });
 }
 
@@ -517,7 +533,7 @@ TEST_F(DialogManager, SetWindowPosMovesTheFrameAlsoToANegativeX) {
 
 TEST_F(DialogManager, ABoxOwnedByTheDialogBlocksItsInputAndGivesTheFocusBack) {
   RunDialog(JoinerTemplate(), seen, [](QWidget* window) {
-    SetFocus(Item(1004));
+    SetFocus(Item(IDC_OUTPUT));
     auto* glue = window->findChild<QPushButton*>("control1");
     DismissBoxWhenShown([window, glue](QMessageBox* box) {
       EXPECT_EQ(box->parentWidget(), window);
@@ -528,12 +544,12 @@ TEST_F(DialogManager, ABoxOwnedByTheDialogBlocksItsInputAndGivesTheFocusBack) {
                         glue->mapTo(window, glue->rect().center()));
     });
     MessageBoxA(probe->dialog, "Done.", "Stackle", MB_OK);
-    EXPECT_EQ(ItemText(1004), "");
+    EXPECT_EQ(ItemText(IDC_OUTPUT), "");
     EXPECT_TRUE(probe->Clicks().empty());
     EXPECT_TRUE(IsWindowEnabled(probe->dialog));
-    EXPECT_EQ(GetFocus(), Item(1004));
+    EXPECT_EQ(GetFocus(), Item(IDC_OUTPUT));
     Type(window, "y");
-    EXPECT_EQ(ItemText(1004), "y");
+    EXPECT_EQ(ItemText(IDC_OUTPUT), "y");
   });
 }
 
@@ -585,7 +601,7 @@ TEST_F(DialogManager, WindowsArePaintedDuringLongFileWrites) {
       }
     } counter(paints);
     field->installEventFilter(&counter);
-    SetDlgItemTextA(probe->dialog, 1004, "movie.avi");  // wants a repaint
+    SetDlgItemTextA(probe->dialog, IDC_OUTPUT, "movie.avi");  // wants a repaint
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -604,15 +620,15 @@ TEST_F(DialogManager, WindowsArePaintedDuringLongFileWrites) {
 TEST_F(DialogManager, AHandleOfAGoneWindowFailsEveryCall) {
   HWND control = nullptr;
   RunDialog(JoinerTemplate(), seen, [&control](QWidget*) {
-    control = Item(1000);
+    control = Item(IDC_FIRST_FILE);
     EXPECT_TRUE(IsWindow(control));
-    EXPECT_EQ(GetDlgCtrlID(control), 1000);
+    EXPECT_EQ(GetDlgCtrlID(control), IDC_FIRST_FILE);
   });
   HWND foreign = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
   for (HWND gone : {seen.dialog, control, foreign}) {
     EXPECT_FALSE(IsWindow(gone));
     SetLastError(0);
-    EXPECT_EQ(GetDlgItem(gone, 1000), nullptr);
+    EXPECT_EQ(GetDlgItem(gone, IDC_FIRST_FILE), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
     EXPECT_FALSE(SetWindowTextA(gone, "x"));
     char text[8] = "#######";

@@ -2,6 +2,7 @@
 // MainDialogProc, real widgets, boxes, choosers and the preview playing real movies on Qt's
 // offscreen platform.
 #include "../../common/messages.h"
+#include "../../kinetro/kinetro_ids.h"
 #include "../../kinetro/movie_dialog.h"
 #include "../../kinetro/movie_engine.h"
 #include "support/modal_window.h"
@@ -49,7 +50,7 @@ struct MovieFrames {
   std::vector<Bytes> frames;
 };
 
-QWidget* Preview(QWidget* dialog) { return Control(dialog, 1006); }
+QWidget* Preview(QWidget* dialog) { return Control(dialog, IDC_PREVIEW); }
 
 // The pixels where the preview shows its clip: centred inside its one-pixel border.
 Bytes ShownClip(QWidget* dialog, int width, int height) {
@@ -131,10 +132,10 @@ class KinetroDialog : public testing::Test {
   INT_PTR Run(std::function<void(QWidget*)> steps) { return RunMainDialog(MainDialogProc, steps); }
   // Fields for a run that succeeds: a00.bmp to a02.bmp at 10 frames a second into movie.avi.
   void FillForRun(const char* firstName = "a00.bmp") {
-    SetField(1000, Path(firstName));
-    SetField(1004, Path("movie.avi"));
-    SetField(1002, "3");
-    SetField(1007, "10");
+    SetField(IDC_FIRST_FILE, Path(firstName));
+    SetField(IDC_OUTPUT, Path("movie.avi"));
+    SetField(IDC_FRAMES, "3");
+    SetField(IDC_RATE, "10");
   }
   std::vector<SeenBox> Glue(QWidget* dialog, std::function<void(QMessageBox*)> look = {}) {
     std::vector<SeenBox> seen;
@@ -143,8 +144,8 @@ class KinetroDialog : public testing::Test {
     return seen;
   }
   std::vector<std::string> Fields(QWidget* dialog) {
-    return {FieldText(dialog, 1000), FieldText(dialog, 1004), FieldText(dialog, 1002),
-            FieldText(dialog, 1007)};
+    return {FieldText(dialog, IDC_FIRST_FILE), FieldText(dialog, IDC_OUTPUT),
+            FieldText(dialog, IDC_FRAMES), FieldText(dialog, IDC_RATE)};
   }
 
   TempDir dir;
@@ -167,12 +168,12 @@ TEST_F(KinetroDialog, StartsCentredWithItsCountAndRateAnEmptyPreviewAndTheFocusI
     EXPECT_LE(std::abs(frame.left + frame.right - (2 * screen.left() + screen.width())), 1);
     EXPECT_LE(std::abs(frame.top + frame.bottom - (2 * screen.top() + screen.height())), 1);
     EXPECT_EQ(dialog->windowTitle(), "Kinetro");
-    EXPECT_EQ(FieldText(dialog, 1002), "64");
-    EXPECT_EQ(FieldText(dialog, 1007), "30");
-    EXPECT_EQ(FieldText(dialog, 1000), "");
-    EXPECT_EQ(FieldText(dialog, 1004), "");
+    EXPECT_EQ(FieldText(dialog, IDC_FRAMES), "64");
+    EXPECT_EQ(FieldText(dialog, IDC_RATE), "30");
+    EXPECT_EQ(FieldText(dialog, IDC_FIRST_FILE), "");
+    EXPECT_EQ(FieldText(dialog, IDC_OUTPUT), "");
     EXPECT_TRUE(PreviewEmpty(dialog));
-    EXPECT_TRUE(HasFocus(dialog, 1000));
+    EXPECT_TRUE(HasFocus(dialog, IDC_FIRST_FILE));
   });
   EXPECT_EQ(result, endedByTest);
 }
@@ -190,11 +191,11 @@ struct CheckCase {
 
 // Each case refuses one field, or passes it and is refused by the next check.
 void ExpectOneRefusal(QWidget* dialog, const CheckCase& test, const TempDir& dir) {
-  SetField(1002, test.frames);
-  SetField(1007, test.rate);
-  SetField(1000, *test.firstName ? dir.Path(test.firstName) : "");
-  SetField(1004, *test.outputName ? dir.Path(test.outputName) : "");
-  SetFocus(Item(1000));
+  SetField(IDC_FRAMES, test.frames);
+  SetField(IDC_RATE, test.rate);
+  SetField(IDC_FIRST_FILE, *test.firstName ? dir.Path(test.firstName) : "");
+  SetField(IDC_OUTPUT, *test.outputName ? dir.Path(test.outputName) : "");
+  SetFocus(Item(IDC_FIRST_FILE));
   std::vector<SeenBox> seen;
   AnswerBox(seen);
   Key(dialog, Qt::Key_Return);  // Enter in a field presses "&Glue"
@@ -203,17 +204,20 @@ void ExpectOneRefusal(QWidget* dialog, const CheckCase& test, const TempDir& dir
                                   << '"');
   EXPECT_EQ(seen, std::vector<SeenBox>{Warning(test.text)});
   EXPECT_TRUE(HasFocus(dialog, test.focused)) << "expected on " << test.focused;
-  EXPECT_EQ(FieldText(dialog, 1002), test.frames);
-  EXPECT_EQ(FieldText(dialog, 1007), test.rate);
+  EXPECT_EQ(FieldText(dialog, IDC_FRAMES), test.frames);
+  EXPECT_EQ(FieldText(dialog, IDC_RATE), test.rate);
   EXPECT_FALSE(Exists(dir.Path("movie.avi"))) << "a refused run creates nothing";
 }
 
 TEST_F(KinetroDialog, FrameCountsOutsideTwoToNineHundredNinetyNineAreRefused) {
   const CheckCase cases[] = {
-      {"1", "30", "", "", badCount, 1002},      {"2", "30", "", "", enterFirst, 1001},
-      {"999", "30", "", "", enterFirst, 1001},  {"1000", "30", "", "", badCount, 1002},
-      {"", "30", "", "", badCount, 1002},       {"1000", "9", "", "", badCount, 1002},
-      {"4294967295", "30", "", "", badCount, 1002},  // read unsigned, compared signed: -1
+      {"1", "30", "", "", badCount, IDC_FRAMES},
+      {"2", "30", "", "", enterFirst, IDC_FIRST_FILE_BUTTON},
+      {"999", "30", "", "", enterFirst, IDC_FIRST_FILE_BUTTON},
+      {"1000", "30", "", "", badCount, IDC_FRAMES},
+      {"", "30", "", "", badCount, IDC_FRAMES},
+      {"1000", "9", "", "", badCount, IDC_FRAMES},
+      {"4294967295", "30", "", "", badCount, IDC_FRAMES},  // read unsigned, compared signed: -1
   };
   Run([&](QWidget* dialog) {
     for (const CheckCase& test : cases) ExpectOneRefusal(dialog, test, dir);
@@ -222,17 +226,18 @@ TEST_F(KinetroDialog, FrameCountsOutsideTwoToNineHundredNinetyNineAreRefused) {
 
 TEST_F(KinetroDialog, RatesBelowTenAreRefusedAsSignedNumbers) {
   const CheckCase cases[] = {
-      {"3", "9", "", "", badRate, 1007},
-      {"3", "0", "", "", badRate, 1007},
-      {"3", "", "", "", badRate, 1007},
-      {"3", "10", "", "", enterFirst, 1001},
-      {"3", "100", "", "", enterFirst, 1001},
-      {"3", "1000", "", "", enterFirst, 1001},
-      {"3", "40000", "", "", enterFirst, 1001},  // beyond the up-down control's range
-      {"3", "2147483647", "", "", enterFirst, 1001},
-      {"3", "2147483648", "", "", badRate, 1007},  // negative as a signed 32-bit number
-      {"3", "4294967295", "", "", badRate, 1007},
-      {"3", "4294967296", "", "", badRate, 1007},  // no 32-bit number: read as 0
+      {"3", "9", "", "", badRate, IDC_RATE},
+      {"3", "0", "", "", badRate, IDC_RATE},
+      {"3", "", "", "", badRate, IDC_RATE},
+      {"3", "10", "", "", enterFirst, IDC_FIRST_FILE_BUTTON},
+      {"3", "100", "", "", enterFirst, IDC_FIRST_FILE_BUTTON},
+      {"3", "1000", "", "", enterFirst, IDC_FIRST_FILE_BUTTON},
+      // beyond the up-down control's range
+      {"3", "40000", "", "", enterFirst, IDC_FIRST_FILE_BUTTON},
+      {"3", "2147483647", "", "", enterFirst, IDC_FIRST_FILE_BUTTON},
+      {"3", "2147483648", "", "", badRate, IDC_RATE},  // negative as a signed 32-bit number
+      {"3", "4294967295", "", "", badRate, IDC_RATE},
+      {"3", "4294967296", "", "", badRate, IDC_RATE},  // no 32-bit number: read as 0
   };
   Run([&](QWidget* dialog) {
     for (const CheckCase& test : cases) ExpectOneRefusal(dialog, test, dir);
@@ -241,11 +246,12 @@ TEST_F(KinetroDialog, RatesBelowTenAreRefusedAsSignedNumbers) {
 
 TEST_F(KinetroDialog, ChecksRunInOrderAndOnlyTheFirstFailureIsShown) {
   const CheckCase cases[] = {
-      {"1", "5", "", "", badCount, 1002},
-      {"3", "5", "", "", badRate, 1007},
-      {"3", "10", "", "", enterFirst, 1001},  // the "..." beside the field, not the field
-      {"3", "10", "", "movie.avi", enterFirst, 1001},
-      {"3", "10", "a00.bmp", "", enterOutput, 1005},
+      {"1", "5", "", "", badCount, IDC_FRAMES},
+      {"3", "5", "", "", badRate, IDC_RATE},
+      // the "..." beside the field, not the field
+      {"3", "10", "", "", enterFirst, IDC_FIRST_FILE_BUTTON},
+      {"3", "10", "", "movie.avi", enterFirst, IDC_FIRST_FILE_BUTTON},
+      {"3", "10", "a00.bmp", "", enterOutput, IDC_OUTPUT_BUTTON},
   };
   Run([&](QWidget* dialog) {
     for (const CheckCase& test : cases) ExpectOneRefusal(dialog, test, dir);
@@ -263,7 +269,7 @@ TEST_F(KinetroDialog, TheRateStepsFromTenUpAndUpRaisesIt) {
       {"32766", Step::upKey, 3, "32767"},
       {"32766", Step::upArrow, 3, "32767"},
   };
-  Run([&](QWidget* dialog) { ExpectSteps(dialog, 1007, 1008, cases); });
+  Run([&](QWidget* dialog) { ExpectSteps(dialog, IDC_RATE, IDC_RATE_UPDOWN, cases); });
 }
 
 // ---- runs and the preview ------------------------------------------------------------------
@@ -283,7 +289,7 @@ TEST_F(KinetroDialog, ARefusedFieldLeavesThePreviewPlaying) {
   Run([this](QWidget* dialog) {
     FillForRun();
     ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
-    SetField(1002, "1");
+    SetField(IDC_FRAMES, "1");
     EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Warning(badCount)});
     ExpectPlaying(dialog, first, "former");
   });
@@ -293,7 +299,7 @@ TEST_F(KinetroDialog, AFailedRunLeavesThePreviewEmpty) {
   Run([this](QWidget* dialog) {
     FillForRun();
     ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
-    SetField(1000, Path("missing00.bmp"));
+    SetField(IDC_FIRST_FILE, Path("missing00.bmp"));
     bool emptyWhileShown = false;
     EXPECT_EQ(Glue(dialog, [&](QMessageBox*) { emptyWhileShown = PreviewEmpty(dialog); }),
               std::vector<SeenBox>{Warning("Error reading input file:\n" + Path("missing00.bmp"))});
@@ -308,7 +314,7 @@ TEST_F(KinetroDialog, ARunOverThePlayingMovieWritesItAndPlaysTheNewOne) {
     FillForRun();
     ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
     ASSERT_GE(ShownFrame(dialog, first), 0);
-    SetField(1000, Path("b00.bmp"));  // the same output, movie.avi
+    SetField(IDC_FIRST_FILE, Path("b00.bmp"));  // the same output, movie.avi
     EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
     ExpectPlaying(dialog, second, "new");
     EXPECT_EQ(ShownFrame(dialog, first), -1);
@@ -345,7 +351,7 @@ TEST_F(KinetroDialog, TheWaitCursorShowsWhileARunsBoxIsUp) {
     }
     // A refused field shows none.
     EndWaitCursor(dialog);
-    SetField(1002, "1");
+    SetField(IDC_FRAMES, "1");
     bool waiting = true;
     EXPECT_EQ(Glue(dialog, [&waiting](QMessageBox*) {
                 waiting = QApplication::overrideCursor() != nullptr;
@@ -358,7 +364,7 @@ TEST_F(KinetroDialog, TheWaitCursorShowsWhileARunsBoxIsUp) {
 TEST_F(KinetroDialog, ARunWritesWhatTheCommandLineWrites) {
   Run([this](QWidget* dialog) {
     FillForRun();
-    SetField(1007, "24");
+    SetField(IDC_RATE, "24");
     EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
   });
   ProcessResult command =
@@ -385,9 +391,9 @@ TEST_F(KinetroDialog, NamesReachTheEngineExactlyAsTyped) {
     ASSERT_NE(expected, "Done.") << "the name must be one the engine refuses";
     Run([&](QWidget* dialog) {
       FillForRun();
-      TypeInto(dialog, 1000, name);
+      TypeInto(dialog, IDC_FIRST_FILE, name);
       EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Warning(expected)}) << '"' << name << '"';
-      EXPECT_EQ(FieldText(dialog, 1000), name);
+      EXPECT_EQ(FieldText(dialog, IDC_FIRST_FILE), name);
     });
   }
 }
@@ -415,19 +421,25 @@ TEST_F(KinetroDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
   const struct {
     int on;  // 0: the dialog's own background
     int fills;
-  } places[] = {{1000, 1000}, {1004, 1004}, {1002, 1000}, {1007, 1000},
-                {1008, 1000}, {1006, 1000}, {IDOK, 1000}, {0, 1000}};
+  } places[] = {{IDC_FIRST_FILE, IDC_FIRST_FILE},
+                {IDC_OUTPUT, IDC_OUTPUT},
+                {IDC_FRAMES, IDC_FIRST_FILE},
+                {IDC_RATE, IDC_FIRST_FILE},
+                {IDC_RATE_UPDOWN, IDC_FIRST_FILE},
+                {IDC_PREVIEW, IDC_FIRST_FILE},
+                {IDOK, IDC_FIRST_FILE},
+                {0, IDC_FIRST_FILE}};
   Run([&](QWidget* dialog) {
     for (const auto& drag : drags) {
       for (const auto& place : places) {
         SCOPED_TRACE(testing::PrintToString(drag.drag) + " on " + std::to_string(place.on));
-        SetField(1000, "START");
-        SetField(1004, "typed.avi");
+        SetField(IDC_FIRST_FILE, "START");
+        SetField(IDC_OUTPUT, "typed.avi");
         QWidget* target = place.on == 0 ? dialog : Control(dialog, place.on);
         EXPECT_EQ(DropDrag(target, drag.drag), drag.offered);
         std::vector<std::string> expected = {"START", "typed.avi", "64", "30"};
-        bool taken = place.fills == 1000 ? drag.bitmap : drag.movie;
-        if (taken) expected[place.fills == 1000 ? 0 : 1] = drag.drag.files[0];
+        bool taken = place.fills == IDC_FIRST_FILE ? drag.bitmap : drag.movie;
+        if (taken) expected[place.fills == IDC_FIRST_FILE ? 0 : 1] = drag.drag.files[0];
         EXPECT_EQ(Fields(dialog), expected);
         EXPECT_TRUE(PreviewEmpty(dialog)) << "a drop ran the join";
       }
@@ -441,25 +453,25 @@ TEST_F(KinetroDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
 // animation named for the movie it plays.
 TEST_F(KinetroDialog, EachControlIsNamedAndHasItsRoleAndThePreviewSaysWhatItPlays) {
   Run([this](QWidget* dialog) {
-    ExpectAccessible(dialog, {{1000, "First file", QAccessible::EditableText},
-                              {1001, "Choose first file", QAccessible::Button},
-                              {1004, "Output", QAccessible::EditableText},
-                              {1005, "Choose output file", QAccessible::Button},
-                              {1002, "Frames", QAccessible::EditableText},
-                              {1003, "Frames", QAccessible::SpinBox},
-                              {1007, "Speed (Fps)", QAccessible::EditableText},
-                              {1008, "Speed (Fps)", QAccessible::SpinBox},
-                              {1006, "No movie", QAccessible::Animation},
+    ExpectAccessible(dialog, {{IDC_FIRST_FILE, "First file", QAccessible::EditableText},
+                              {IDC_FIRST_FILE_BUTTON, "Choose first file", QAccessible::Button},
+                              {IDC_OUTPUT, "Output", QAccessible::EditableText},
+                              {IDC_OUTPUT_BUTTON, "Choose output file", QAccessible::Button},
+                              {IDC_FRAMES, "Frames", QAccessible::EditableText},
+                              {IDC_FRAMES_UPDOWN, "Frames", QAccessible::SpinBox},
+                              {IDC_RATE, "Speed (Fps)", QAccessible::EditableText},
+                              {IDC_RATE_UPDOWN, "Speed (Fps)", QAccessible::SpinBox},
+                              {IDC_PREVIEW, "No movie", QAccessible::Animation},
                               {IDOK, "Glue", QAccessible::Button},
                               {IDCANCEL, "Close", QAccessible::Button}});
-    EXPECT_EQ(AccessibleValue(Control(dialog, 1003)), (std::vector<int>{64, 2, 999}));
-    EXPECT_EQ(AccessibleValue(Control(dialog, 1008)), (std::vector<int>{30, 10, 32767}));
+    EXPECT_EQ(AccessibleValue(Control(dialog, IDC_FRAMES_UPDOWN)), (std::vector<int>{64, 2, 999}));
+    EXPECT_EQ(AccessibleValue(Control(dialog, IDC_RATE_UPDOWN)), (std::vector<int>{30, 10, 32767}));
     EXPECT_EQ(AccessibleDescription(Preview(dialog)), "No movie");
     FillForRun();
     ASSERT_EQ(Glue(dialog), std::vector<SeenBox>{Done()});
     EXPECT_EQ(AccessibleName(Preview(dialog)), "movie.avi");
     EXPECT_EQ(AccessibleDescription(Preview(dialog)), "Plays the movie " + Path("movie.avi"));
-    SetField(1000, Path("missing00.bmp"));
+    SetField(IDC_FIRST_FILE, Path("missing00.bmp"));
     Glue(dialog);
     EXPECT_EQ(AccessibleName(Preview(dialog)), "No movie") << "emptied for the run";
     EXPECT_EQ(AccessibleDescription(Preview(dialog)), "No movie") << "emptied for the run";

@@ -1,6 +1,7 @@
 #include "program_dialog.h"
 
 #include "../../common/messages.h"
+#include "../../common/program_ids.h"
 #include "support/modal_window.h"
 
 #include <QAbstractButton>
@@ -31,7 +32,7 @@ INT_PTR RunMainDialog(DLGPROC procedure, std::function<void(QWidget* dialog)> st
       if (dialog->isVisible()) EndDialog(mainDialog, endedByTest);
     });
   });
-  return DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, procedure, 0);
+  return DialogBoxParamA(nullptr, MAKEINTRESOURCE(IDD_PROGRAM), nullptr, procedure, 0);
 }
 
 HWND Item(int id) { return GetDlgItem(mainDialog, id); }

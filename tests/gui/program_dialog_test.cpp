@@ -4,6 +4,8 @@
 #include "program_dialog_cases.h"
 
 #include "../../common/messages.h"
+#include "../../kinetro/kinetro_ids.h"
+#include "../../stackle/stackle_ids.h"
 #include "program_dialog.h"
 #include "support/modal_window.h"
 #include "support/test_support.h"
@@ -21,9 +23,12 @@
 const DialogValues stackleValues = {
     "Stackle",
     {"shot07.bmp", "shot08.bmp", "shot09.bmp"},
-    {{1000, "shot07.bmp", true}, {1004, "strip.bmp", true}, {1002, "3", false}},
-    {1001, 1004, 1005, 1002, IDOK, IDCANCEL, 1000},
-    {{Qt::Key_O, 1004}, {Qt::Key_R, 1002}, {Qt::Key_F, 1000}},
+    {{IDC_FIRST_FILE, "shot07.bmp", true},
+     {IDC_OUTPUT, "strip.bmp", true},
+     {IDC_FRAMES, "3", false}},
+    {IDC_FIRST_FILE_BUTTON, IDC_OUTPUT, IDC_OUTPUT_BUTTON, IDC_FRAMES, IDOK, IDCANCEL,
+     IDC_FIRST_FILE},
+    {{Qt::Key_O, IDC_OUTPUT}, {Qt::Key_R, IDC_FRAMES}, {Qt::Key_F, IDC_FIRST_FILE}},
     "Please enter a filename",
     {
         {"10", Step::upKey, 1, "11"},
@@ -34,16 +39,24 @@ const DialogValues stackleValues = {
         {"3", Step::downArrow, 3, "2"},
     },
     {
-        {1001, 1000, "Select first image file",
-         {"Bitmap files (*.bmp,*.dib)", "All files (*.*)"}, "shot08", "shot08.bmp"},
-        {1005, 1004, "Output file", {"Bitmap files (*.bmp,*.dib)", "All files (*.*)"}, "strip",
+        {IDC_FIRST_FILE_BUTTON,
+         IDC_FIRST_FILE,
+         "Select first image file",
+         {"Bitmap files (*.bmp,*.dib)", "All files (*.*)"},
+         "shot08",
+         "shot08.bmp"},
+        {IDC_OUTPUT_BUTTON,
+         IDC_OUTPUT,
+         "Output file",
+         {"Bitmap files (*.bmp,*.dib)", "All files (*.*)"},
+         "strip",
          "strip.bmp"},  // the default extension, "bmp"
     },
     "sh",
     "shot09.bmp",
     "shot09.bmp",
-    {1004, std::string(800, 'a'), false},  // more than a name holds: cut at 767
-    {1004, std::string(767, 'a'), false},
+    {IDC_OUTPUT, std::string(800, 'a'), false},  // more than a name holds: cut at 767
+    {IDC_OUTPUT, std::string(767, 'a'), false},
     "out",
     "out.bmp",
     std::string(bitmapFilter, sizeof bitmapFilter),
@@ -54,15 +67,16 @@ const DialogValues stackleValues = {
 const DialogValues kinetroValues = {
     "Kinetro",
     {"a00.bmp", "a01.bmp", "a02.bmp", "b00.bmp", "b01.bmp", "b02.bmp"},
-    {{1000, "a00.bmp", true},
-     {1004, "movie.avi", true},
-     {1002, "3", false},
-     {1007, "10", false}},
-    {1001, 1004, 1005, 1002, 1007, IDOK, IDCANCEL, 1000},
-    {{Qt::Key_O, 1004},
-     {Qt::Key_R, 1002},
-     {Qt::Key_F, 1000},
-     {Qt::Key_S, 1000}},  // "Speed (Fps):" has none: the focus stays
+    {{IDC_FIRST_FILE, "a00.bmp", true},
+     {IDC_OUTPUT, "movie.avi", true},
+     {IDC_FRAMES, "3", false},
+     {IDC_RATE, "10", false}},
+    {IDC_FIRST_FILE_BUTTON, IDC_OUTPUT, IDC_OUTPUT_BUTTON, IDC_FRAMES, IDC_RATE, IDOK, IDCANCEL,
+     IDC_FIRST_FILE},
+    {{Qt::Key_O, IDC_OUTPUT},
+     {Qt::Key_R, IDC_FRAMES},
+     {Qt::Key_F, IDC_FIRST_FILE},
+     {Qt::Key_S, IDC_FIRST_FILE}},  // "Speed (Fps):" has none: the focus stays
     "Please enter first input filename",
     {
         {"64", Step::upKey, 1, "65"},
@@ -73,16 +87,24 @@ const DialogValues kinetroValues = {
         {"3", Step::downArrow, 3, "2"},
     },
     {
-        {1001, 1000, "Select first image file",
-         {"Bitmap files (*.bmp,*.dib)", "All files (*.*)"}, "a01", "a01.bmp"},
-        {1005, 1004, "Output file", {"Video files (*.avi)", "All files (*.*)"}, "movie",
+        {IDC_FIRST_FILE_BUTTON,
+         IDC_FIRST_FILE,
+         "Select first image file",
+         {"Bitmap files (*.bmp,*.dib)", "All files (*.*)"},
+         "a01",
+         "a01.bmp"},
+        {IDC_OUTPUT_BUTTON,
+         IDC_OUTPUT,
+         "Output file",
+         {"Video files (*.avi)", "All files (*.*)"},
+         "movie",
          "movie.avi"},  // the default extension, "avi"
     },
     "a0",
     "b02.bmp",
     "a02.bmp",
-    {1004, "old.avi", true},
-    {1004, "old.avi", true},
+    {IDC_OUTPUT, "old.avi", true},
+    {IDC_OUTPUT, "old.avi", true},
     "clip",
     "clip.avi",
     std::string(videoFilter, sizeof videoFilter),
@@ -136,7 +158,7 @@ TEST_P(SharedDialog, EveryMnemonicReachesItsControl) {
     AnswerBox(seen);
     Key(dialog, Qt::Key_G, Qt::AltModifier);  // a run from the fields as they start
     EXPECT_EQ(seen, std::vector<SeenBox>{Box(values.enterFirst, true)});
-    EXPECT_TRUE(HasFocus(dialog, 1001));
+    EXPECT_TRUE(HasFocus(dialog, IDC_FIRST_FILE_BUTTON));
     Key(dialog, Qt::Key_C, Qt::AltModifier);
   });
   EXPECT_EQ(result, 0) << "Alt+C closes as \"&Close\" does";
@@ -172,7 +194,9 @@ TEST_P(SharedDialog, CloseEscAndTheCloseBoxEndTheDialog) {
 // ---- the frame count's up-down control -----------------------------------------------------
 
 TEST_P(SharedDialog, TheFrameCountStepsWithinItsRange) {
-  Run([this](QWidget* dialog) { ExpectSteps(dialog, 1002, 1003, values.frameSteps); });
+  Run([this](QWidget* dialog) {
+    ExpectSteps(dialog, IDC_FRAMES, IDC_FRAMES_UPDOWN, values.frameSteps);
+  });
 }
 
 // ---- choosers ------------------------------------------------------------------------------
@@ -180,6 +204,7 @@ TEST_P(SharedDialog, TheFrameCountStepsWithinItsRange) {
 TEST_P(SharedDialog, AChosenFileFillsItsFieldWithItsFullName) {
   Run([this](QWidget* dialog) {
     for (const ChooserCase& test : values.choosers) {
+      SCOPED_TRACE(test.title);
       SetField(test.field, dir.Root() + "/");
       WhenModal<QFileDialog>([&test](QFileDialog* chooser) {
         EXPECT_EQ(chooser->windowTitle(), test.title);
@@ -218,16 +243,16 @@ TEST_P(SharedDialog, ChoosersAskForTheirRecordExactly) {
   ChooserRecorder recorder(
       {std::nullopt, Path(values.firstChosen), std::nullopt, Path(values.outputReply)});
   Run([&](QWidget* dialog) {
-    SetField(1000, "part");
-    Click(dialog, 1001);  // cancelled
-    EXPECT_EQ(FieldText(dialog, 1000), "part");
-    Click(dialog, 1001);
-    EXPECT_EQ(FieldText(dialog, 1000), Path(values.firstChosen));
-    SetField(1004, Text(values.outputBefore));
-    Click(dialog, 1005);  // cancelled
-    EXPECT_EQ(FieldText(dialog, 1004), Text(values.outputBefore));
-    Click(dialog, 1005);
-    EXPECT_EQ(FieldText(dialog, 1004), Path(values.outputChosen));
+    SetField(IDC_FIRST_FILE, "part");
+    Click(dialog, IDC_FIRST_FILE_BUTTON);  // cancelled
+    EXPECT_EQ(FieldText(dialog, IDC_FIRST_FILE), "part");
+    Click(dialog, IDC_FIRST_FILE_BUTTON);
+    EXPECT_EQ(FieldText(dialog, IDC_FIRST_FILE), Path(values.firstChosen));
+    SetField(IDC_OUTPUT, Text(values.outputBefore));
+    Click(dialog, IDC_OUTPUT_BUTTON);  // cancelled
+    EXPECT_EQ(FieldText(dialog, IDC_OUTPUT), Text(values.outputBefore));
+    Click(dialog, IDC_OUTPUT_BUTTON);
+    EXPECT_EQ(FieldText(dialog, IDC_OUTPUT), Path(values.outputChosen));
   });
   ASSERT_EQ(recorder.choosers.size(), 4u);
   const char* openTitle = "Select first image file";
@@ -253,7 +278,7 @@ TEST_P(SharedDialog, AfterARunTheFieldsStayAndGlueRepeatsIt) {
       SeenBox box = *test.refusal ? Box(test.refusal + Path(test.missing), true)
                                   : Box("Done.", false);
       FillForRun();
-      SetField(1000, Path(test.firstName));
+      SetField(IDC_FIRST_FILE, Path(test.firstName));
       std::vector<std::string> before = Fields(dialog);
       EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{box});
       EXPECT_EQ(Fields(dialog), before);

@@ -1,6 +1,7 @@
 // Both programs' own template 102, read from the resources their build compiled and laid out
 // by the dialog manager with a procedure that does nothing: every control where its dialog units
 // put it in the dialog font, each up-down control on its field's right edge, the preview empty.
+#include "../../common/program_ids.h"
 #include "../../winport/user/dialog_template.h"
 #include "../../winport/user/resources.h"
 #include "support/test_support.h"
@@ -74,7 +75,7 @@ TEST_P(ProgramTemplates, AreLaidOutFromTheirDialogUnits) {
   Bytes resources = ReadBytes(row.resources);
   ASSERT_TRUE(winport::RegisterResources(resources.data(), resources.size()));
   winport::DialogTemplate expected;
-  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(102), expected));
+  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(IDD_PROGRAM), expected));
 
   bool inspected = false;
   inspect = [&](HWND dialog) {
@@ -118,7 +119,8 @@ TEST_P(ProgramTemplates, AreLaidOutFromTheirDialogUnits) {
       EXPECT_LE(std::abs((frame.left + frame.right) - screenWidth), 2) << "centred across";
     }
   };
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, InspectingProcedure, 0), 0);
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(IDD_PROGRAM), nullptr, InspectingProcedure, 0),
+            0);
   EXPECT_TRUE(inspected);
 }
 
@@ -138,7 +140,7 @@ TEST_P(ProgramTemplates, EveryLabelFitsItsTemplatesWidthInTheDialogFont) {
   Bytes resources = ReadBytes(GetParam().resources);
   ASSERT_TRUE(winport::RegisterResources(resources.data(), resources.size()));
   winport::DialogTemplate expected;
-  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(102), expected));
+  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(IDD_PROGRAM), expected));
   int labels = 0;
   inspect = [&](HWND) {
     QWidget* window = ShownDialog();
@@ -152,7 +154,8 @@ TEST_P(ProgramTemplates, EveryLabelFitsItsTemplatesWidthInTheDialogFont) {
           << control.text << " in " << window->font().family().toStdString();
     }
   };
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, InspectingProcedure, 0), 0);
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(IDD_PROGRAM), nullptr, InspectingProcedure, 0),
+            0);
   EXPECT_GE(labels, 4);
 }
 

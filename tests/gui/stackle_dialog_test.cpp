@@ -1,6 +1,7 @@
 // Stackle's dialog as the program runs it: template 102 from its embedded resources, its own
 // MainDialogProc, real widgets, boxes and choosers on Qt's offscreen platform.
 #include "../../common/messages.h"
+#include "../../stackle/stackle_ids.h"
 #include "../../stackle/strip_dialog.h"
 #include "../../stackle/strip_engine.h"
 #include "support/modal_window.h"
@@ -49,9 +50,9 @@ class StackleDialog : public testing::Test {
   INT_PTR Run(std::function<void(QWidget*)> steps) { return RunMainDialog(MainDialogProc, steps); }
   // Fields for a run that succeeds: shot07.bmp to shot09.bmp into strip.bmp.
   void FillForRun() {
-    SetField(1000, Path("shot07.bmp"));
-    SetField(1004, Path("strip.bmp"));
-    SetField(1002, "3");
+    SetField(IDC_FIRST_FILE, Path("shot07.bmp"));
+    SetField(IDC_OUTPUT, Path("strip.bmp"));
+    SetField(IDC_FRAMES, "3");
   }
   // Presses "&Glue" and answers the boxes that come, as many as asked for.
   std::vector<SeenBox> Glue(QWidget* dialog, int boxes = 1) {
@@ -61,7 +62,8 @@ class StackleDialog : public testing::Test {
     return seen;
   }
   std::vector<std::string> Fields(QWidget* dialog) {
-    return {FieldText(dialog, 1000), FieldText(dialog, 1004), FieldText(dialog, 1002)};
+    return {FieldText(dialog, IDC_FIRST_FILE), FieldText(dialog, IDC_OUTPUT),
+            FieldText(dialog, IDC_FRAMES)};
   }
 
   TempDir dir;
@@ -87,10 +89,10 @@ TEST_F(StackleDialog, StartsCentredOnTheScreenWithTenFramesAndTheFocusInTheFirst
     EXPECT_EQ(frame.top, (screen.height() - height) >> 1);
     EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(frame.left, frame.top));
     EXPECT_EQ(dialog->windowTitle(), "Stackle");
-    EXPECT_EQ(FieldText(dialog, 1002), "10");
-    EXPECT_EQ(FieldText(dialog, 1000), "");
-    EXPECT_EQ(FieldText(dialog, 1004), "");
-    EXPECT_TRUE(HasFocus(dialog, 1000));
+    EXPECT_EQ(FieldText(dialog, IDC_FRAMES), "10");
+    EXPECT_EQ(FieldText(dialog, IDC_FIRST_FILE), "");
+    EXPECT_EQ(FieldText(dialog, IDC_OUTPUT), "");
+    EXPECT_TRUE(HasFocus(dialog, IDC_FIRST_FILE));
   });
   EXPECT_EQ(result, endedByTest);
 }
@@ -151,39 +153,43 @@ struct CheckCase {
 TEST_F(StackleDialog, FrameCountsOutsideTwoToNinetyNineAreRefusedWithTheFocusOnTheField) {
   // Accepted counts go on to the next check: the empty first-file field.
   const CheckCase cases[] = {
-      {"1", "", "", badCount, 1002},          {"2", "", "", enterFilename, 1001},
-      {"99", "", "", enterFilename, 1001},    {"100", "", "", badCount, 1002},
-      {"", "", "", badCount, 1002},           {"0", "", "", badCount, 1002},
-      {"4294967298", "", "", badCount, 1002},  // no 32-bit number: read as 0
+      {"1", "", "", badCount, IDC_FRAMES},
+      {"2", "", "", enterFilename, IDC_FIRST_FILE_BUTTON},
+      {"99", "", "", enterFilename, IDC_FIRST_FILE_BUTTON},
+      {"100", "", "", badCount, IDC_FRAMES},
+      {"", "", "", badCount, IDC_FRAMES},
+      {"0", "", "", badCount, IDC_FRAMES},
+      {"4294967298", "", "", badCount, IDC_FRAMES},  // no 32-bit number: read as 0
   };
   Run([&](QWidget* dialog) {
     for (const CheckCase& test : cases) {
-      TypeInto(dialog, 1002, test.frames);
-      SetFocus(Item(1004));
+      TypeInto(dialog, IDC_FRAMES, test.frames);
+      SetFocus(Item(IDC_OUTPUT));
       std::vector<SeenBox> seen;
       AnswerBox(seen);
       Key(dialog, Qt::Key_Return);  // Enter in a field presses "&Glue"
       EXPECT_EQ(seen, std::vector<SeenBox>{Warning(test.text)}) << "frames " << test.frames;
       EXPECT_TRUE(HasFocus(dialog, test.focused)) << "frames " << test.frames;
-      EXPECT_EQ(FieldText(dialog, 1002), test.frames);
+      EXPECT_EQ(FieldText(dialog, IDC_FRAMES), test.frames);
     }
   });
 }
 
 TEST_F(StackleDialog, ChecksRunInOrderAndOnlyTheFirstFailureIsShown) {
   const CheckCase cases[] = {
-      {"100", "", "", badCount, 1002},
-      {"1", "shot07.bmp", "strip.bmp", badCount, 1002},
-      {"3", "", "", enterFilename, 1001},  // the "..." beside the field, not the field
-      {"3", "", "strip.bmp", enterFilename, 1001},
-      {"3", "shot07.bmp", "", enterFilename, 1005},
+      {"100", "", "", badCount, IDC_FRAMES},
+      {"1", "shot07.bmp", "strip.bmp", badCount, IDC_FRAMES},
+      // the "..." beside the field, not the field
+      {"3", "", "", enterFilename, IDC_FIRST_FILE_BUTTON},
+      {"3", "", "strip.bmp", enterFilename, IDC_FIRST_FILE_BUTTON},
+      {"3", "shot07.bmp", "", enterFilename, IDC_OUTPUT_BUTTON},
   };
   Run([&](QWidget* dialog) {
     for (const CheckCase& test : cases) {
-      SetField(1002, test.frames);
-      SetField(1000, *test.firstName ? Path(test.firstName) : "");
-      SetField(1004, *test.outputName ? Path(test.outputName) : "");
-      SetFocus(Item(1000));
+      SetField(IDC_FRAMES, test.frames);
+      SetField(IDC_FIRST_FILE, *test.firstName ? Path(test.firstName) : "");
+      SetField(IDC_OUTPUT, *test.outputName ? Path(test.outputName) : "");
+      SetFocus(Item(IDC_FIRST_FILE));
       std::vector<SeenBox> seen = Glue(dialog);
       EXPECT_EQ(seen, std::vector<SeenBox>{Warning(test.text)}) << test.frames << " "
                                                                << test.firstName << " "
@@ -209,11 +215,11 @@ TEST_F(StackleDialog, NamesReachTheEngineExactlyAsTyped) {
     std::string expected = EngineReport(name, Path("strip.bmp"));
     ASSERT_NE(expected, "Done.") << "the name must be one the engine refuses";
     Run([&](QWidget* dialog) {
-      SetField(1002, "3");
-      TypeInto(dialog, 1000, name);
-      SetField(1004, Path("strip.bmp"));
+      SetField(IDC_FRAMES, "3");
+      TypeInto(dialog, IDC_FIRST_FILE, name);
+      SetField(IDC_OUTPUT, Path("strip.bmp"));
       EXPECT_EQ(Glue(dialog), std::vector<SeenBox>{Warning(expected)}) << '"' << name << '"';
-      EXPECT_EQ(FieldText(dialog, 1000), name);
+      EXPECT_EQ(FieldText(dialog, IDC_FIRST_FILE), name);
     });
   }
 }
@@ -270,18 +276,23 @@ TEST_F(StackleDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
   const struct {
     int on;  // a control; 0: the dialog's background; -1: the description label
     int fills;
-  } places[] = {{1000, 1000}, {1004, 1004}, {1002, 1000}, {1001, 1000}, {IDOK, 1000},
-                {0, 1000},    {-1, 1000}};
+  } places[] = {{IDC_FIRST_FILE, IDC_FIRST_FILE},
+                {IDC_OUTPUT, IDC_OUTPUT},
+                {IDC_FRAMES, IDC_FIRST_FILE},
+                {IDC_FIRST_FILE_BUTTON, IDC_FIRST_FILE},
+                {IDOK, IDC_FIRST_FILE},
+                {0, IDC_FIRST_FILE},
+                {-1, IDC_FIRST_FILE}};
   Run([&](QWidget* dialog) {
     for (const auto& drag : drags) {
       for (const auto& place : places) {
         SCOPED_TRACE(testing::PrintToString(drag.drag) + " on " + std::to_string(place.on));
-        SetField(1000, "START");
-        SetField(1004, "typed out.bmp");
-        SetField(1002, "3");
+        SetField(IDC_FIRST_FILE, "START");
+        SetField(IDC_OUTPUT, "typed out.bmp");
+        SetField(IDC_FRAMES, "3");
         EXPECT_EQ(DropDrag(DropTarget(dialog, place.on), drag.drag), drag.offered);
         std::vector<std::string> expected = {"START", "typed out.bmp", "3"};
-        if (drag.bitmap) expected[place.fills == 1000 ? 0 : 1] = drag.drag.files[0];
+        if (drag.bitmap) expected[place.fills == IDC_FIRST_FILE ? 0 : 1] = drag.drag.files[0];
         EXPECT_EQ(Fields(dialog), expected);
       }
     }
@@ -293,22 +304,22 @@ TEST_F(StackleDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
 // button by the file it chooses; the up-down control is a spin button named after its field.
 TEST_F(StackleDialog, EachControlIsNamedAndHasItsRoleForAssistiveTechnology) {
   Run([](QWidget* dialog) {
-    ExpectAccessible(dialog, {{1000, "First file", QAccessible::EditableText},
-                              {1001, "Choose first file", QAccessible::Button},
-                              {1004, "Output", QAccessible::EditableText},
-                              {1005, "Choose output file", QAccessible::Button},
-                              {1002, "Frames", QAccessible::EditableText},
-                              {1003, "Frames", QAccessible::SpinBox},
+    ExpectAccessible(dialog, {{IDC_FIRST_FILE, "First file", QAccessible::EditableText},
+                              {IDC_FIRST_FILE_BUTTON, "Choose first file", QAccessible::Button},
+                              {IDC_OUTPUT, "Output", QAccessible::EditableText},
+                              {IDC_OUTPUT_BUTTON, "Choose output file", QAccessible::Button},
+                              {IDC_FRAMES, "Frames", QAccessible::EditableText},
+                              {IDC_FRAMES_UPDOWN, "Frames", QAccessible::SpinBox},
                               {IDOK, "Glue", QAccessible::Button},
                               {IDCANCEL, "Close", QAccessible::Button}});
     char text[8] = "";
-    GetWindowTextA(Item(1001), text, sizeof text);
+    GetWindowTextA(Item(IDC_FIRST_FILE_BUTTON), text, sizeof text);
     EXPECT_STREQ(text, "...") << "the button's text stays";
-    EXPECT_EQ(AccessibleValue(Control(dialog, 1003)), (std::vector<int>{10, 2, 99}));
-    ClickArrow(dialog, 1003, true);
-    EXPECT_EQ(AccessibleValue(Control(dialog, 1003)), (std::vector<int>{11, 2, 99}));
-    TypeInto(dialog, 1002, "42");
-    EXPECT_EQ(AccessibleValue(Control(dialog, 1003)), (std::vector<int>{42, 2, 99}));
+    EXPECT_EQ(AccessibleValue(Control(dialog, IDC_FRAMES_UPDOWN)), (std::vector<int>{10, 2, 99}));
+    ClickArrow(dialog, IDC_FRAMES_UPDOWN, true);
+    EXPECT_EQ(AccessibleValue(Control(dialog, IDC_FRAMES_UPDOWN)), (std::vector<int>{11, 2, 99}));
+    TypeInto(dialog, IDC_FRAMES, "42");
+    EXPECT_EQ(AccessibleValue(Control(dialog, IDC_FRAMES_UPDOWN)), (std::vector<int>{42, 2, 99}));
   });
 }
 

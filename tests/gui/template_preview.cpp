@@ -1,5 +1,6 @@
 // Shows a program's template 102 from its compiled resources (a .res file), laid out by the
 // dialog manager with a procedure that only closes it: for looking at the layout itself.
+#include "../../common/program_ids.h"
 #include "../../winport/user/dialog_template.h"
 #include "../../winport/user/resources.h"
 
@@ -34,5 +35,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "template_preview: %s holds no resources\n", argv[1]);
     return 1;
   }
-  return DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, ClosingProcedure, 0) < 0;
+  return DialogBoxParamA(nullptr, MAKEINTRESOURCE(IDD_PROGRAM), nullptr, ClosingProcedure, 0) < 0;
 }

@@ -1,6 +1,7 @@
 // The up-down control with a real QLineEdit buddy, as the dialog manager creates both from a
 // template: stepping by arrow keys and arrow buttons within the set or the default range, the
 // buddy's typed value, the text it writes, and where it puts itself and its buddy.
+#include "../../common/program_ids.h"
 #include "common_controls.h"
 #include "qt_backend.h"
 #include "../../winport/user/dialog_template.h"
@@ -25,7 +26,7 @@ constexpr DWORD kDialogStyle = WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALI
 winport::ControlTemplate UpDownTemplate(DWORD style) {
   winport::ControlTemplate control;
   control.style = style;
-  control.id = 1003;
+  control.id = IDC_FRAMES_UPDOWN;  // as in both programs' dialogs
   control.className = "msctls_updown32";
   control.text = "Spin1";
   return control;

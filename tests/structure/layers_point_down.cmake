@@ -1,4 +1,4 @@
-# Fails when a source of winport's lower layers (kernel, avifile) includes a header of the
+# Fails when a source of winport's lower layers (kernel, gdi, avifile) includes a header of the
 # window layers above them (user, qt): a lower layer lets a higher one act only through a hook
 # the higher one installs. A header is found by its path (../user/backend.h) or, for a bare
 # name that an include path could resolve, by a name that user/ or qt/ holds and its own
@@ -11,7 +11,7 @@ foreach(header ${upper_headers})
   list(APPEND upper_names ${name})
 endforeach()
 
-file(GLOB lower_sources ${WINPORT}/kernel/* ${WINPORT}/avifile/*)
+file(GLOB lower_sources ${WINPORT}/kernel/* ${WINPORT}/gdi/* ${WINPORT}/avifile/*)
 set(reaching_up "")
 foreach(source ${lower_sources})
   file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
@@ -31,7 +31,7 @@ endforeach()
 
 if(reaching_up)
   list(JOIN reaching_up "\n  " listed)
-  message(FATAL_ERROR "winport's kernel and avifile include the window layers' headers:\n  ${listed}")
+  message(FATAL_ERROR "winport's kernel, gdi and avifile include the window layers' headers:\n  ${listed}")
 endif()
 list(LENGTH lower_sources count)
-message(STATUS "${count} sources of kernel and avifile include nothing of user or qt")
+message(STATUS "${count} sources of kernel, gdi and avifile include nothing of user or qt")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -132,4 +133,13 @@ std::vector<RecordedBox> RunWithArguments(const char* program,
   __argv = nullptr;  // the vector ends here
   __argc = 0;
   return recorder.boxes;
+}
+
+std::string TestNameOf(const std::string& text) {
+  if (text.empty()) return "empty";
+  std::string name = text;
+  for (char& c : name) {
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';  // test names allow nothing else
+  }
+  return name;
 }

@@ -104,6 +104,9 @@ std::string LayOutputsToReplace(const TempDir& dir, const std::string& output,
 // write past it fails as on a full disk, with SIGXFSZ ignored so that the write reports it.
 int WithFileSizeLimit(uint64_t room, const std::function<int()>& run);
 
+// A row's text as a test name: letters and digits kept, everything else '_' ("empty" for "").
+std::string TestNameOf(const std::string& text);
+
 // Runs run with __argc and __argv set to the program's name and the arguments, as the start-up
 // sets them, and gives the boxes it showed.
 std::vector<RecordedBox> RunWithArguments(const char* program,

@@ -218,6 +218,13 @@ TEST(AviReaderFrames, ChunkShorterThanTheFormatGivesNoFrame) {
   EXPECT_TRUE(reader.ReadFrame(2, pixels));
   EXPECT_FALSE(reader.ReadFrame(3, pixels));
   EXPECT_FALSE(reader.ReadFrame(-1, pixels));
+  // The preview reads rows, not whole frames: a short chunk gives none of them either, not even
+  // a row within it, rather than the bytes after it shown as a garbled frame.
+  BYTE out[1] = {};
+  const winport::FrameRows firstByte = {0, 1, 0, 1};
+  EXPECT_TRUE(reader.ReadFrameRows(0, firstByte, out));
+  EXPECT_FALSE(reader.ReadFrameRows(1, firstByte, out));
+  EXPECT_TRUE(reader.ReadFrameRows(2, firstByte, out));
 }
 
 // A 5-6-5 movie: its masks behind the header, as the movie engine sends them.

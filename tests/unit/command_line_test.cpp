@@ -58,9 +58,10 @@ TEST_F(StripCommandLine, CountsAreReadLikeTheRuntimesAtoi) {
     size_t frames;
   } cases[] = {{"2", 2}, {"99", 99}, {"10abc", 10}, {"+7", 7}, {"99.9", 99}, {" 12", 12}};
   for (const Case& row : cases) {
+    SCOPED_TRACE(std::string("count \"") + row.count + '"');
     std::string output = dir.Path("strip.bmp");
     EXPECT_EQ(Run({row.count, dir.Path("shot00.bmp"), output}), std::vector<RecordedBox>{done});
-    EXPECT_EQ(ReadBytes(output).size(), 54 + 24 * row.frames) << row.count;
+    EXPECT_EQ(ReadBytes(output).size(), 54 + 24 * row.frames);
   }
 }
 

@@ -3,6 +3,8 @@
 // against malformed bytes; DialogBoxParamA's lookup of the template.
 #include "support/test_support.h"
 
+#include "../../kinetro/kinetro_ids.h"
+
 #include "dialog_template.h"
 #include "resources.h"
 
@@ -21,7 +23,7 @@ using winport::ResourceEntry;
 namespace {
 
 const WORD dialogType = 5;  // RT_DIALOG
-const WORD templateName = 102;
+const WORD templateName = IDD_PROGRAM;
 const WORD englishUs = 0x0409;  // windres's language when the script names none
 
 // The up-down and animation control styles, as commctrl.h numbers them.
@@ -48,14 +50,14 @@ struct Row {
 const std::vector<Row> stackleRows = {
     {"STATIC", "Stackle: stacks numbered BMP frames into one tall BMP", -1, 7, 7, 218, 11, label},
     {"STATIC", "&First file:", -1, 7, 27, 32, 8, label},
-    {"EDIT", "", 1000, 42, 26, 171, 12, nameField},
-    {"BUTTON", "...", 1001, 214, 26, 11, 12, button},
+    {"EDIT", "", IDC_FIRST_FILE, 42, 26, 171, 12, nameField},
+    {"BUTTON", "...", IDC_FIRST_FILE_BUTTON, 214, 26, 11, 12, button},
     {"STATIC", "&Output:", -1, 7, 41, 32, 8, label},
-    {"EDIT", "", 1004, 42, 40, 171, 12, nameField},
-    {"BUTTON", "...", 1005, 214, 40, 11, 12, button},
+    {"EDIT", "", IDC_OUTPUT, 42, 40, 171, 12, nameField},
+    {"BUTTON", "...", IDC_OUTPUT_BUTTON, 214, 40, 11, 12, button},
     {"STATIC", "F&rames:", -1, 7, 59, 32, 9, label},
-    {"EDIT", "", 1002, 42, 57, 30, 12, numberField},
-    {"msctls_updown32", "Spin1", 1003, 73, 58, 11, 11, upDownStyles},
+    {"EDIT", "", IDC_FRAMES, 42, 57, 30, 12, numberField},
+    {"msctls_updown32", "Spin1", IDC_FRAMES_UPDOWN, 73, 58, 11, 11, upDownStyles},
     {"BUTTON", "&Glue", IDOK, 122, 56, 50, 14, defaultButton},
     {"BUTTON", "&Close", IDCANCEL, 175, 56, 50, 14, button},
 };
@@ -64,18 +66,18 @@ const std::vector<Row> kinetroRows = {
     {"STATIC", "Kinetro: writes numbered BMP frames as an AVI movie and plays it", -1, 7, 7, 278,
      11, label},
     {"STATIC", "&First file:", -1, 7, 27, 32, 8, label},
-    {"EDIT", "", 1000, 42, 26, 224, 12, nameField},
-    {"BUTTON", "...", 1001, 274, 26, 11, 12, button},
+    {"EDIT", "", IDC_FIRST_FILE, 42, 26, 224, 12, nameField},
+    {"BUTTON", "...", IDC_FIRST_FILE_BUTTON, 274, 26, 11, 12, button},
     {"STATIC", "&Output:", -1, 7, 41, 32, 8, label},
-    {"EDIT", "", 1004, 42, 40, 224, 12, nameField},
-    {"BUTTON", "...", 1005, 274, 40, 11, 12, button},
+    {"EDIT", "", IDC_OUTPUT, 42, 40, 224, 12, nameField},
+    {"BUTTON", "...", IDC_OUTPUT_BUTTON, 274, 40, 11, 12, button},
     {"STATIC", "F&rames:", -1, 7, 59, 32, 9, label},
-    {"EDIT", "", 1002, 42, 57, 30, 12, numberField},
-    {"msctls_updown32", "Spin1", 1003, 73, 58, 11, 11, upDownStyles},
+    {"EDIT", "", IDC_FRAMES, 42, 57, 30, 12, numberField},
+    {"msctls_updown32", "Spin1", IDC_FRAMES_UPDOWN, 73, 58, 11, 11, upDownStyles},
     {"STATIC", "Speed (Fps):", -1, 90, 60, 50, 9, label},
-    {"EDIT", "", 1007, 144, 58, 30, 12, numberField},
-    {"msctls_updown32", "Spin1", 1008, 175, 59, 11, 11, upDownStyles},
-    {"SysAnimate32", "Animate1", 1006, 7, 79, 278, 102, WS_BORDER | animateStyles},
+    {"EDIT", "", IDC_RATE, 144, 58, 30, 12, numberField},
+    {"msctls_updown32", "Spin1", IDC_RATE_UPDOWN, 175, 59, 11, 11, upDownStyles},
+    {"SysAnimate32", "Animate1", IDC_PREVIEW, 7, 79, 278, 102, WS_BORDER | animateStyles},
     {"BUTTON", "&Glue", IDOK, 180, 191, 50, 14, defaultButton},
     {"BUTTON", "&Close", IDCANCEL, 235, 191, 50, 14, button},
 };
@@ -653,14 +655,14 @@ TEST_F(RegisteredResources, NamedResourcesAreNotFoundByNumber) {
 TEST_F(RegisteredResources, LoadDialogTemplateParsesTheRegisteredTemplate) {
   Register(ReadBytes(STACKLE_RES));
   DialogTemplate dialog;
-  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(102), dialog));
+  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(templateName), dialog));
   EXPECT_EQ(dialog.caption, "Stackle");
   EXPECT_EQ(dialog.controls.size(), stackleRows.size());
 }
 
 TEST_F(RegisteredResources, DialogBoxWithoutItsTemplateGivesMinusOne) {
   Register(ResFile({ResEntry(Ordinal(dialogType), Ordinal(101), SmallTemplate())}));
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, nullptr, 0), -1);
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(templateName), nullptr, nullptr, 0), -1);
   EXPECT_EQ(DialogBoxParamA(nullptr, "STACKLE", nullptr, nullptr, 0), -1);
 }
 
@@ -669,8 +671,8 @@ TEST_F(RegisteredResources, DialogBoxWithAnUnreadableTemplateGivesMinusOne) {
   cut.pop_back();
   Register(ResFile({ResEntry(Ordinal(dialogType), Ordinal(templateName), cut)}));
   DialogTemplate dialog;
-  EXPECT_FALSE(winport::LoadDialogTemplate(MAKEINTRESOURCE(102), dialog));
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(102), nullptr, nullptr, 0), -1);
+  EXPECT_FALSE(winport::LoadDialogTemplate(MAKEINTRESOURCE(templateName), dialog));
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(templateName), nullptr, nullptr, 0), -1);
 }
 
 }  // namespace

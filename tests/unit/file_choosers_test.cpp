@@ -247,6 +247,7 @@ TEST(FileChooserRequest, TheInitialNameIsTheBuffersTextReadNoFurtherThanTheBuffe
       {Bytes("\0"), "/frames", "/frames/"},
   };
   for (const InitialNameCase& test : cases) {
+    SCOPED_TRACE("expected \"" + test.expected + '"');
     std::vector<char> buffer(test.buffer.begin(), test.buffer.end());
     buffer.push_back('z');  // past the end: never read
     ChooserCall call;

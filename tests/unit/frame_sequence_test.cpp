@@ -1,4 +1,5 @@
 #include "../../common/frame_sequence.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"f9999999.bmp", {"f9999999.bmp", "10000000.bmp", "10000001.bmp"}},
         NamingCase{"s99999999999999999999.bmp",
                    {"s99999999999999999999.bmp", "100000000000000000000.bmp"}},
-        NamingCase{"s2147483647.bmp", {"s2147483647.bmp", "s2147483648.bmp"}}));
+        NamingCase{"s2147483647.bmp", {"s2147483647.bmp", "s2147483648.bmp"}}),
+    [](const testing::TestParamInfo<NamingCase>& info) { return TestNameOf(info.param.first); });
 
 struct ParseCase {
   const char* first;
@@ -89,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"frame007", 8, 3, 7}, ParseCase{"shot.bmp", 4, 0, 0},
                     ParseCase{"", 0, 0, 0}, ParseCase{".bmp", 0, 0, 0},
                     ParseCase{"a.b.07.bmp", 6, 2, 7},
-                    ParseCase{"s99999999999.bmp", 12, 11, 2147483647}));
+                    ParseCase{"s99999999999.bmp", 12, 11, 2147483647}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return TestNameOf(info.param.first); });
 
 TEST(FrameNamingLimits, EveryNameKeepsTheFirstNamesLength) {
   const char* first = "clip/frame0995.bmp";
@@ -115,6 +118,8 @@ TEST(FrameNamingLimits, NamesOfTheWholeBufferNeverWritePastIt) {
       {growing, 0, growing.substr(0, maxFrameName - 1) + "0"},
   };
   for (const Case& row : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << row.offset << " of a " << row.first.size()
+                                    << "-character name");
     FrameSequence sequence = ParseFrameSequence(row.first.c_str());
     std::vector<char> buffer(frameNameBuffer + 16, '#');
     BuildFrameName(sequence, row.offset, buffer.data());

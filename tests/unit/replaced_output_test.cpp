@@ -118,6 +118,33 @@ TEST_F(Replacement, AFailedMoveDeletesTheTemporaryAndADoneOneDeletesNothingMore)
   EXPECT_EQ(ReadBytes(Temporary(1)), Bytes(5, 'n'));
 }
 
+// Where in the trace the first entry that starts with call stands (the trace's size: none).
+size_t FirstAt(const std::vector<std::string>& trace, const std::string& call) {
+  auto found = std::find_if(trace.begin(), trace.end(),
+                            [&](const std::string& entry) { return entry.rfind(call, 0) == 0; });
+  return static_cast<size_t>(found - trace.begin());
+}
+
+// The held output is closed before the move: Windows moves nothing over a file open without
+// sharing, where Linux would move over it and say nothing.
+TEST_F(Replacement, TheHeldOutputIsClosedBeforeTheTemporaryTakesItsName) {
+  WriteBytes(Output(), Bytes(10, 'o'));
+  std::vector<std::string> trace;
+  winport::SetFileTrace(&trace);
+  {
+    ReplacedOutput replaced;
+    HANDLE written = replaced.Create(Output().c_str());
+    ASSERT_NE(written, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(replaced.Flush(written));
+    CloseHandle(written);
+    EXPECT_EQ(replaced.Replace(), 1);
+  }
+  winport::SetFileTrace(nullptr);
+  size_t moved = std::min(FirstAt(trace, "ReplaceFileA"), FirstAt(trace, "MoveFileExA"));
+  ASSERT_LT(moved, trace.size()) << testing::PrintToString(trace);
+  EXPECT_LT(FirstAt(trace, "CloseHandle strip.bmp"), moved) << testing::PrintToString(trace);
+}
+
 // A device is written in place, through one handle closed once, and stays a device. The node
 // is the test's own: a fault cannot replace the machine's /dev/null.
 TEST_F(Replacement, ADeviceIsWrittenInPlaceThroughHandlesEachClosedOnce) {

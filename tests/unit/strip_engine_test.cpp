@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
@@ -348,6 +349,7 @@ TEST_F(StripEngine, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
   std::vector<std::string> calls;
   winport::SetFileTrace(&calls);
   for (const char* output : {"folder.bmp", "held.bmp"}) {
+    SCOPED_TRACE(output);
     recorder.boxes.clear();
     EXPECT_EQ(JoinStrip(Frame(7).c_str(), dir.Path(output).c_str(), 2), 0);
     EXPECT_EQ(recorder.boxes,
@@ -403,7 +405,14 @@ TEST_F(StripEngine, LongerHeadersAndColourTablesTravelWithTheStrip) {
   BmpShape gapped{4, 2, 24};
   gapped.gap = 6;
   BmpShape masksAfter{2, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}};
-  for (const BmpShape& shape : {palettized, v5, gapped, masksAfter}) {
+  const struct {
+    const char* name;
+    BmpShape shape;
+  } cases[] = {{"palettized", palettized}, {"v5", v5}, {"gapped", gapped},
+               {"masks_after", masksAfter}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const BmpShape& shape = row.shape;
     recorder.boxes.clear();
     WriteFrames(7, 3, shape);
     ASSERT_EQ(Join(3), 1);
@@ -445,21 +454,39 @@ TEST_F(StripEngine, FramesWithOtherPixelsOfTheSameSizeAreRefused) {
   BmpShape alpha = noAlpha;
   alpha.masks[3] = 0xFF000000;
   struct Case {
+    const char* name;
     BmpShape first, later;
   } cases[] = {
-      {BmpShape{}, BmpShape{4, 2, 32}},   // same size, other depth
-      {gray, otherColours},             // same depth, other colour table
-      {masks565, masks555},             // same depth, other masks
-      {BmpShape{4, 2, 16}, masks555},    // BI_RGB against bit fields
-      {noAlpha, alpha},                 // same colour masks, other alpha mask
+      {"other_depth", BmpShape{}, BmpShape{4, 2, 32}},  // same size
+      {"other_colour_table", gray, otherColours},       // same depth
+      {"other_masks", masks565, masks555},              // same depth
+      {"bi_rgb_against_bit_fields", BmpShape{4, 2, 16}, masks555},
+      {"other_alpha_mask", noAlpha, alpha},  // same colour masks
   };
   for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
     recorder.boxes.clear();
     WriteFrames(7, 3, row.first);
     WriteFrames(8, 1, row.later);
     EXPECT_EQ(Join(3), 0);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid image size", Frame(8))});
   }
+}
+
+// After a failed run the temporary is deleted once it is closed: Windows deletes no open file,
+// where Linux would delete it and say nothing.
+TEST_F(StripEngine, AFailedRunClosesItsTemporaryBeforeDeletingIt) {
+  WriteFrames(7, 2, BmpShape{});
+  std::vector<std::string> trace;
+  winport::SetFileTrace(&trace);
+  EXPECT_EQ(Join(3), 0);  // shot09.bmp is missing
+  winport::SetFileTrace(nullptr);
+  const std::string temporary = ".strip.bmp.part1";
+  auto deleted = std::find(trace.begin(), trace.end(), "DeleteFileA " + temporary);
+  ASSERT_NE(deleted, trace.end()) << testing::PrintToString(trace);
+  auto closed = std::find(trace.begin(), trace.end(), "CloseHandle " + temporary);
+  EXPECT_LT(closed, deleted) << testing::PrintToString(trace);
+  EXPECT_FALSE(Exists(dir.Path(temporary)));
 }
 
 TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
@@ -470,12 +497,18 @@ TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
   BmpShape offBitsPastSize{};
   offBitsPastSize.bfSizeDelta = -30;  // bfOffBits 54 beyond bfSize 48: P would wrap
   BmpShape depth7{4, 2, 7};
-  for (const BmpShape& shape : {rle8, core, offBitsPastSize, depth7}) {
+  const struct {
+    const char* name;
+    BmpShape shape;
+  } cases[] = {{"rle8", rle8}, {"core", core}, {"off_bits_past_size", offBitsPastSize},
+               {"depth7", depth7}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
     recorder.boxes.clear();
-    WriteFrames(7, 2, shape);
+    WriteFrames(7, 2, row.shape);
     EXPECT_EQ(Join(2), 0);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid file header", Frame(7))});
-    EXPECT_EQ(ReadBytes(Output()).size(), 0u);
+    EXPECT_FALSE(Exists(Output()));  // refused before the output is made: not even an empty file
   }
 }
 
@@ -545,6 +578,8 @@ TEST_F(StripEngine, SizesBeyondTheHeaderFieldsStopBeforeAnyPixel) {
       {BmpShape{-4, 2}, 54 + 24, 2, "Invalid image size"},
   };
   for (const Case& row : cases) {
+    SCOPED_TRACE(testing::Message() << row.shape.width << " x " << row.shape.height << " at "
+                                    << row.shape.bitCount << " bits, bfSize " << row.claimedSize);
     recorder.boxes.clear();
     Bytes frame = Cut(MakeBmp(BmpShape{}), infoHeaderEnd);
     Set32(frame, bfSizeAt, row.claimedSize);

@@ -4,6 +4,7 @@
 //   first <text of field 1000>
 //   output <text of field 1004>
 // Its exit status is 0 once the drop was posted and the fields were read.
+#include "../../common/program_ids.h"
 #include "drop_request.h"
 
 #include <cstdio>
@@ -59,8 +60,8 @@ int main(int argc, char** argv) {
   if (!Post(window, *request)) return 3;
   Sleep(300);  // the dialog takes the posted drop from its queue
   char first[800], output[800];
-  GetDlgItemTextA(window, 1000, first, sizeof first);
-  GetDlgItemTextA(window, 1004, output, sizeof output);
+  GetDlgItemTextA(window, IDC_FIRST_FILE, first, sizeof first);
+  GetDlgItemTextA(window, IDC_OUTPUT, output, sizeof output);
   FILE* out = std::fopen(argv[3], "wb");
   if (out == nullptr) return 2;
   std::fprintf(out, "first %s\noutput %s\n", first, output);

@@ -3,6 +3,8 @@
 // is shot into the screenshots folder.
 #include "wine_session.h"
 
+#include "../../kinetro/kinetro_ids.h"
+
 #include "support/avi_movies.h"
 #include "support/file_bytes.h"
 #include "support/process.h"
@@ -104,7 +106,8 @@ winport::DialogTemplate TemplateOf(const DialogProgram& row) {
   winport::DialogTemplate dialog;
   EXPECT_TRUE(winport::ReadResourceFile(res.data(), res.size(), entries));
   auto found = std::find_if(entries.begin(), entries.end(), [](const winport::ResourceEntry& e) {
-    return e.type.isOrdinal && e.type.ordinal == 5 && e.name.isOrdinal && e.name.ordinal == 102;
+    return e.type.isOrdinal && e.type.ordinal == 5 && e.name.isOrdinal &&
+           e.name.ordinal == IDD_PROGRAM;
   });
   EXPECT_NE(found, entries.end()) << "no dialog 102";
   if (found != entries.end()) {
@@ -165,7 +168,7 @@ class WineDialog : public testing::TestWithParam<DialogProgram> {
     winport::DialogTemplate layout = TemplateOf(GetParam());
     auto preview = std::find_if(layout.controls.begin(), layout.controls.end(),
                                 [](const winport::ControlTemplate& control) {
-                                  return control.id == 1006;  // the animation control
+                                  return control.id == IDC_PREVIEW;  // the animation control
                                 });
     WindowMetrics metrics = MeasureWindow(GetParam().title);
     if (preview == layout.controls.end() || !metrics.found) return QRect();
@@ -403,11 +406,16 @@ TEST_P(WineDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
     int on;  // a control id; 0 the dialog's background
     bool takenByFirst, takenByOutput;
   } drops[] = {
-      {{"pic.png"}, 1000, false, false},      {{"shot00.bmp"}, 1000, true, false},
-      {{"clip.avi"}, 1004, false, movie},     {{"out.bmp"}, 1004, false, !movie},
-      {{"Frame.DIB"}, 0, true, false},        {{"a.bmp", "b.bmp"}, 1000, false, false},
-      {{"a.bmp", "b.bmp"}, 1004, false, false}, {{"shot01.bmp"}, 1002, true, false},
-      {{"clip.avi"}, 0, false, false},        {{"notes.txt"}, 1004, false, false},
+      {{"pic.png"}, IDC_FIRST_FILE, false, false},
+      {{"shot00.bmp"}, IDC_FIRST_FILE, true, false},
+      {{"clip.avi"}, IDC_OUTPUT, false, movie},
+      {{"out.bmp"}, IDC_OUTPUT, false, !movie},
+      {{"Frame.DIB"}, 0, true, false},
+      {{"a.bmp", "b.bmp"}, IDC_FIRST_FILE, false, false},
+      {{"a.bmp", "b.bmp"}, IDC_OUTPUT, false, false},
+      {{"shot01.bmp"}, IDC_FRAMES, true, false},
+      {{"clip.avi"}, 0, false, false},
+      {{"notes.txt"}, IDC_OUTPUT, false, false},
       {{"shot02.bmp"}, IDOK, true, false},
   };
   Open();

@@ -1,4 +1,4 @@
-# The common controls: InitCommonControlsEx in winport; their rules and the animation's player,
+# The common controls: InitCommonControls in winport; their rules and the animation's player,
 # plain code, and their widgets in the window module, the only side that runs them.
 target_sources(winport PRIVATE ${CMAKE_CURRENT_LIST_DIR}/init_common_controls.cpp)
 target_sources(winport_window_plain PRIVATE
