@@ -217,17 +217,10 @@ int WaitForChild(pid_t child) {
   return status;
 }
 
-struct FrameRewriter::Pending {
-  std::future<ProcessResult> writer;
-};
-
 FrameRewriter::FrameRewriter(const std::string& folder, const std::string& frame)
     : folder(folder), frame(frame) {}
 
-FrameRewriter::~FrameRewriter() {
-  Finish();
-  delete pending;
-}
+FrameRewriter::~FrameRewriter() { Finish(); }
 
 namespace {
 
@@ -260,15 +253,13 @@ void FrameRewriter::Start(bool leased) {
     runs = result.exitStatus == 0 ? 1 : 2;
     return;
   }
-  pending = new Pending{std::async(std::launch::async, run)};
+  writer = std::async(std::launch::async, run);
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
   while (!LeaseIsBreaking(folder + "/" + frame) && Clock::now() < deadline) usleep(1000);
 }
 
 bool FrameRewriter::Finish() {
-  if (pending != nullptr && pending->writer.valid()) {
-    runs = pending->writer.get().exitStatus == 0 ? 1 : 2;
-  }
+  if (writer.valid()) runs = writer.get().exitStatus == 0 ? 1 : 2;
   if (runs != 1) return false;
   std::ifstream file(folder + "/" + frame, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

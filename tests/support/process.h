@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -69,6 +70,5 @@ class FrameRewriter {
   std::string folder;
   std::string frame;
   int runs = 0;
-  struct Pending;
-  Pending* pending = nullptr;
+  std::future<ProcessResult> writer;  // the background writer of a leased reader
 };

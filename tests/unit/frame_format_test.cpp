@@ -48,6 +48,20 @@ BmpShape Core() {
 const Bytes rgb24 = MakeBmp(BmpShape{});  // 4 x 2: 54 bytes of headers, 2 rows of 12
 const Bytes bitfields16 = MakeBmp(BmpShape{3, 2, 16, BI_BITFIELDS, 40, {0x7C00, 0x3E0, 0x1F}});
 
+// Writes bytes as the frame file path and reads what it declares through a handle, as the
+// engine does; -1 when the file cannot be opened.
+int ReadDeclaredFrom(const std::string& path, const Bytes& bytes) {
+  WriteBytes(path, bytes);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  FileState opened;
+  DeclaredFormat format;
+  int read = ReadFileState(file, opened) ? ReadDeclaredFormat(file, opened, format) : -1;
+  CloseHandle(file);
+  return read;
+}
+
 class DeclaredFormats : public testing::TestWithParam<DeclaredCase> {
  protected:
   TempDir dir;
@@ -55,16 +69,7 @@ class DeclaredFormats : public testing::TestWithParam<DeclaredCase> {
 
 TEST_P(DeclaredFormats, AreReadOnlyFromFilesHoldingTheRowsTheyDeclare) {
   const DeclaredCase& row = GetParam();
-  std::string name = dir.Path("frame.bmp");
-  WriteBytes(name, row.bytes);
-  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  FileState opened;
-  ASSERT_TRUE(ReadFileState(file, opened));
-  DeclaredFormat format;
-  EXPECT_EQ(ReadDeclaredFormat(file, opened, format), row.read);
-  CloseHandle(file);
+  EXPECT_EQ(ReadDeclaredFrom(dir.Path("frame.bmp"), row.bytes), row.read);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,16 +101,8 @@ class DeclaredHeaderKinds : public testing::TestWithParam<HeaderKindCase> {
 };
 
 TEST_P(DeclaredHeaderKinds, AreReadForEveryKindOfTheOneTable) {
-  std::string name = dir.Path("frame.bmp");
-  WriteBytes(name, HeaderKindFrame(GetParam()));
-  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  FileState opened;
-  ASSERT_TRUE(ReadFileState(file, opened));
-  DeclaredFormat format;
-  EXPECT_EQ(ReadDeclaredFormat(file, opened, format), GetParam().known ? 1 : 0);
-  CloseHandle(file);
+  EXPECT_EQ(ReadDeclaredFrom(dir.Path("frame.bmp"), HeaderKindFrame(GetParam())),
+            GetParam().known ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DeclaredHeaderKinds, testing::ValuesIn(HeaderKindCases()),
