@@ -209,27 +209,27 @@ void ReplacedOutput::Hide() const {
   if (temporary) SetFileAttributesA(written, FILE_ATTRIBUTE_HIDDEN);
 }
 
-int ReplacedOutput::Flush(HANDLE file) const { return !temporary || FlushFileBuffers(file); }
+bool ReplacedOutput::Flush(HANDLE file) const { return !temporary || FlushFileBuffers(file); }
 
-int ReplacedOutput::FlushByName() const {
-  if (!temporary) return 1;
+bool ReplacedOutput::FlushByName() const {
+  if (!temporary) return true;
   HANDLE file = CreateFileA(written, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (file == INVALID_HANDLE_VALUE) return false;
   BOOL flushed = FlushFileBuffers(file);
   CloseHandle(file);
-  return flushed ? 1 : 0;
+  return flushed != 0;
 }
 
-int ReplacedOutput::Replace() {
+bool ReplacedOutput::Replace() {
   bool replaces = held != INVALID_HANDLE_VALUE;
   // Windows moves nothing over a file that is open without sharing, the held output included.
   if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
   held = INVALID_HANDLE_VALUE;
-  if (!temporary) return 1;  // a device, written in place
+  if (!temporary) return true;  // a device, written in place
   temporary = false;
   StopWatching();  // once the name moves, another run may take the temporary name
-  if (MoveOver(written, target, replaces)) return 1;
+  if (MoveOver(written, target, replaces)) return true;
   DeleteFileA(written);
-  return 0;
+  return false;
 }

@@ -33,13 +33,13 @@ class ReplacedOutput {
   void Hide() const;
 
   // Brings the written file's data to the disk, through a handle that writes it, or by its name
-  // once whatever wrote it has closed it; 1 for a device. 0 when the data did not get there.
-  int Flush(HANDLE file) const;
-  int FlushByName() const;
+  // once whatever wrote it has closed it; true for a device. False when the data did not get there.
+  bool Flush(HANDLE file) const;
+  bool FlushByName() const;
 
-  // Moves the written file, closed by now, over the output; 0 when it cannot, and the
+  // Moves the written file, closed by now, over the output; false when it cannot, and the
   // temporary file is deleted then.
-  int Replace();
+  bool Replace();
 
  private:
   HANDLE CreateBeside(const char* path, HANDLE model);

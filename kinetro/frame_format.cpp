@@ -71,18 +71,18 @@ bool HoldsDeclaredPixels(const DeclaredFormat& format, DWORD offBits, uint64_t f
   return offBits < fileSize && stride * uint64_t(format.rows) <= fileSize - offBits;
 }
 
-int ReadFromFile(HANDLE handle, uint64_t fileSize, DeclaredFormat& format) {
+bool ReadFromFile(HANDLE handle, uint64_t fileSize, DeclaredFormat& format) {
   HeaderBytes file;
-  if (!ReadFile(handle, file.bytes, sizeof file.bytes, &file.count, nullptr)) return 0;
+  if (!ReadFile(handle, file.bytes, sizeof file.bytes, &file.count, nullptr)) return false;
   const BYTE* fileHeader = file.bytes;
   const BYTE* header = file.bytes + 14;
-  if (file.count < 18 || ReadLe16(fileHeader) != bitmapSignature) return 0;
+  if (file.count < 18 || ReadLe16(fileHeader) != bitmapSignature) return false;
   const FrameHeaderKind* kind = FindFrameHeaderKind(ReadLe32(header));
-  if (kind == nullptr || file.count - 14 < kind->size) return 0;
+  if (kind == nullptr || file.count - 14 < kind->size) return false;
   DWORD colourUsed = 0;
   ReadSizeAndDepth(header, *kind, format, colourUsed);
   DWORD position = 14 + kind->size;
-  if (!ReadMasks(file, header, *kind, format, position)) return 0;
+  if (!ReadMasks(file, header, *kind, format, position)) return false;
   DWORD offBits = ReadLe32(fileHeader + 10);
   return ReadColours(file, *kind, colourUsed, offBits, format, position) &&
          HoldsDeclaredPixels(format, offBits, fileSize);
@@ -96,7 +96,7 @@ bool operator==(const DeclaredFormat& a, const DeclaredFormat& b) {
          a.colours == b.colours;
 }
 
-int ReadDeclaredFormat(HANDLE file, const FileState& opened, DeclaredFormat& format) {
+bool ReadDeclaredFormat(HANDLE file, const FileState& opened, DeclaredFormat& format) {
   format = DeclaredFormat{};
   return ReadFromFile(file, (uint64_t{opened.sizeHigh} << 32) | opened.sizeLow, format);
 }

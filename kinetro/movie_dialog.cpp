@@ -36,17 +36,17 @@ int ReadNumber(int field) {
   return static_cast<int>(GetDlgItemInt(mainDialog, field, nullptr, FALSE));
 }
 
-// 1 when every field passes; else the first that fails has been refused.
-int ReadFields(MovieFields& fields) {
+// True when every field passes; else the first that fails has been refused.
+bool ReadFields(MovieFields& fields) {
   fields.frameCount = ReadNumber(framesField);
   if (fields.frameCount < minMovieFrames || fields.frameCount > maxMovieFrames) {
     WarnAndFocus(framesField, invalidMovieFrameCount);
-    return 0;
+    return false;
   }
   fields.rate = ReadNumber(rateField);
   if (fields.rate < minMovieRate) {
     WarnAndFocus(rateField, invalidMovieRate);
-    return 0;
+    return false;
   }
   return ReadNameField(firstFileField, firstFileButton, "Please enter first input filename",
                        fields.firstName) &&

@@ -72,9 +72,9 @@ const char cantLoad[] = "Error reading input file:";
 // The largest stream format: the header and a full colour table.
 const size_t maxFormatBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
 
-int Fail(const char* text) {
+bool Fail(const char* text) {
   ShowMessage(text, MB_ICONWARNING);
-  return 0;
+  return false;
 }
 
 // The platform gives a section's colour table through a device context holding the bitmap.
@@ -100,7 +100,7 @@ DWORD FrameBytes(const BITMAPINFOHEADER& header) {
 // The stream format describes the first frame alone: a later frame of another size, depth or
 // colour table would be written as data that nothing describes. Both what the file declares
 // and what the loader made of it must agree.
-int FitsMovie(const CurrentFrame& frame, const CurrentFrame& first, const char* name) {
+bool FitsMovie(const CurrentFrame& frame, const CurrentFrame& first, const char* name) {
   const BITMAPINFOHEADER& header = frame.format.header;
   const FrameFormat& reference = first.format;
   bool fits = frame.declared == first.declared && header.biWidth == reference.header.biWidth &&
@@ -137,9 +137,9 @@ bool IndicesWithinTable(const CurrentFrame& frame) {
 
 // Opens the movie for the first frame, unless the output is one of the frames: creating it
 // would empty that frame before it is read.
-int StartMovie(const FrameSequence& sequence, int frameCount, const char* outputName, int rate,
-               const FrameFormat& first, AviLibrary& library, ReplacedOutput& replaced,
-               MovieHandles& movie) {
+bool StartMovie(const FrameSequence& sequence, int frameCount, const char* outputName, int rate,
+                const FrameFormat& first, AviLibrary& library, ReplacedOutput& replaced,
+                MovieHandles& movie) {
   if (!FitsFrameName(outputName) || OutputIsAFrame(sequence, frameCount, outputName)) {
     library.Use();  // as an open of the output would have
     return Fail("AVIFileOpen failed.");
@@ -147,11 +147,12 @@ int StartMovie(const FrameSequence& sequence, int frameCount, const char* output
   return OpenMovie(outputName, rate, first, library, replaced, movie);
 }
 
-int WriteFrame(const MovieHandles& movie, int index, const CurrentFrame& frame) {
+bool WriteFrame(const MovieHandles& movie, int index, const CurrentFrame& frame) {
   HRESULT result = AVIStreamWrite(movie.compressed, index, 1, frame.pixels,
                                   static_cast<LONG>(FrameBytes(frame.format.header)),
                                   AVIIF_KEYFRAME, nullptr, nullptr);
-  return result == 0 ? 1 : Fail("AVIStreamWrite failed.");
+  if (result != 0) return Fail("AVIStreamWrite failed.");
+  return true;
 }
 
 void DeleteFrame(CurrentFrame& frame) {
@@ -190,7 +191,7 @@ LoopEnd WriteFrames(const FrameSequence& sequence, const char* outputName, int f
       DeleteFrame(frame);
       return LoopEnd::StoppedAtFrame;
     }
-    int done = WriteFrame(movie, index, frame);
+    bool done = WriteFrame(movie, index, frame);
     DeleteFrame(frame);
     if (!done) return LoopEnd::WriteFailed;
     written = index + 1;
@@ -230,10 +231,10 @@ void ReleaseMovie(MovieHandles& movie) {
 // readers alone: no writer can change it meanwhile where the platform keeps writers out, and
 // where it cannot (another user's file on Linux), its size and last write must be the same
 // before and after.
-int LoadUnchanged(const char* name, CurrentFrame& frame) {
+bool LoadUnchanged(const char* name, CurrentFrame& frame) {
   HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (file == INVALID_HANDLE_VALUE) return false;
   FileState before;
   FileState after;
   bool loaded = ReadFileState(file, before) && ReadDeclaredFormat(file, before, frame.declared);
@@ -273,7 +274,7 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
 }
 
 // The library opens the movie by name: the file made for it, empty and held by nobody.
-int OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandles& movie) {
+bool OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandles& movie) {
   HANDLE created = replaced.Create(outputName);
   if (created == INVALID_HANDLE_VALUE) return Fail("AVIFileOpen failed.");
   CloseHandle(created);
@@ -281,7 +282,7 @@ int OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandles
     return Fail("AVIFileOpen failed.");
   }
   replaced.Hide();
-  return 1;
+  return true;
 }
 
 int OpenMovie(const char* outputName, int rate, const FrameFormat& first, AviLibrary& library,
@@ -341,8 +342,7 @@ int JoinMovie(const char* firstName, const char* outputName, int frameCount, int
       end = LoopEnd::WriteFailed;
     }
   }
-  int finished = end == LoopEnd::Finished;
-  if (!finished) return 0;
+  if (end != LoopEnd::Finished) return 0;
   ShowMessage("Done.", MB_OK);
   return 1;
 }
