@@ -7,9 +7,7 @@
 
 namespace {
 
-const WORD bitmapSignature = 0x4D42;  // "BM"
-const DWORD largestHeaderSize = 124;  // BITMAPV5HEADER
-const DWORD largestTable = 256;       // entries an 8-bit frame can index
+const DWORD maxInfoHeaderSize = 124;  // BITMAPV5HEADER
 
 // The fields of the info header (or of the core header, widened); header holds kind's bytes.
 void ReadSizeAndDepth(const BYTE* header, const FrameHeaderKind& kind, DeclaredFormat& format,
@@ -32,7 +30,7 @@ void ReadSizeAndDepth(const BYTE* header, const FrameHeaderKind& kind, DeclaredF
 // the file's start, and one read costs less than one for each part. Every part is checked
 // against the bytes the file really has.
 struct HeaderBytes {
-  BYTE bytes[14 + largestHeaderSize + 16 + largestTable * 4];
+  BYTE bytes[14 + maxInfoHeaderSize + 16 + maxColourEntries * 4];
   DWORD count = 0;
 };
 
@@ -56,7 +54,7 @@ bool ReadColours(const HeaderBytes& file, const FrameHeaderKind& kind, DWORD col
   DWORD entries = static_cast<DWORD>(DeclaredColourEntries(format.bitCount, colourUsed));
   DWORD room = offBits > position ? (offBits - position) / entrySize : 0;
   if (room < entries) entries = room;
-  if (entries > largestTable) entries = largestTable;
+  if (entries > maxColourEntries) entries = maxColourEntries;
   if (file.count - position < entries * entrySize) return false;
   format.colours.assign(file.bytes + position, file.bytes + position + entries * entrySize);
   return true;

@@ -3,6 +3,7 @@
 #include "declared_format.h"
 
 #include "../common/frame_files.h"
+#include "../common/frame_headers.h"
 #include "../common/frame_progress.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
@@ -20,7 +21,7 @@ namespace {
 struct LoadedFormat {
   BITMAPINFOHEADER header;
   DWORD masks[3];
-  RGBQUAD colours[256];
+  RGBQUAD colours[maxColourEntries];
   UINT colourCount = 0;
 };
 
@@ -70,7 +71,7 @@ int OpenMovie(const char* outputName, int rate, const LoadedFormat& first, AviLi
 const char cantLoad[] = "Error reading input file:";
 
 // The largest stream format: the header and a full colour table.
-const size_t maxFormatBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+const size_t maxFormatBytes = sizeof(BITMAPINFOHEADER) + maxColourEntries * sizeof(RGBQUAD);
 
 bool Fail(const char* text) {
   ShowMessage(text, MB_ICONWARNING);

@@ -39,7 +39,6 @@ struct StripReference {
   PixelLayout layout;
 };
 
-const WORD bitmapSignature = 0x4D42;  // "BM"
 const DWORD headersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 // Everything between the 40-byte header and the pixels: a V5 header's extra 84 bytes, masks and
 // a 256-entry colour table take about 1.1 KiB; nothing a real writer makes comes near this.
