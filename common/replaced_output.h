@@ -5,6 +5,8 @@
 // never readable wider than the output.
 #pragma once
 
+#include "file_handle.h"
+
 #include <windows.h>
 
 // Room for a name as the platform resolves it, links followed, with the temporary suffix.
@@ -45,7 +47,7 @@ class ReplacedOutput {
   HANDLE CreateBeside(const char* path, HANDLE model);
   void DeleteLeftoversAfter(const char* path, int taken) const;
 
-  HANDLE held = INVALID_HANDLE_VALUE;  // an existing output, held alone until it is replaced
+  FileHandle held;                     // an existing output, held alone until it is replaced
   bool temporary = false;              // written holds a temporary file not yet moved
   char target[outputPathBuffer] = "";  // the name replaced: the output, or what its link names
   char written[outputPathBuffer] = "";

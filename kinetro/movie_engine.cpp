@@ -2,6 +2,7 @@
 
 #include "declared_format.h"
 
+#include "../common/file_handle.h"
 #include "../common/frame_files.h"
 #include "../common/frame_headers.h"
 #include "../common/frame_progress.h"
@@ -233,19 +234,20 @@ void ReleaseMovie(MovieHandles& movie) {
 // where it cannot (another user's file on Linux), its size and last write must be the same
 // before and after.
 bool LoadUnchanged(const char* name, CurrentFrame& frame) {
-  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  FileHandle file(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsOpen()) return false;
   FileState before;
   FileState after;
-  bool read = ReadFileState(file, before) && ReadDeclaredFormat(file, before, frame.declared);
+  bool read = ReadFileState(file.Get(), before) &&
+              ReadDeclaredFormat(file.Get(), before, frame.declared);
   if (read) {
     frame.bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0,
                                                    LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   }
-  read = read && frame.bitmap != nullptr && ReadFileState(file, after) &&
+  read = read && frame.bitmap != nullptr && ReadFileState(file.Get(), after) &&
          IsUnchanged(before, after);
-  CloseHandle(file);
+  file.Close();
   if (!read) DeleteFrame(frame);
   return read;
 }
@@ -276,9 +278,9 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
 
 // The library opens the movie by name: the file made for it, empty and held by nobody.
 bool OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandles& movie) {
-  HANDLE created = replaced.Create(outputName);
-  if (created == INVALID_HANDLE_VALUE) return Fail("AVIFileOpen failed.");
-  CloseHandle(created);
+  FileHandle created(replaced.Create(outputName));
+  if (!created.IsOpen()) return Fail("AVIFileOpen failed.");
+  created.Close();
   if (AVIFileOpenA(&movie.file, replaced.WrittenName(), OF_WRITE | OF_CREATE, nullptr) != 0) {
     return Fail("AVIFileOpen failed.");
   }

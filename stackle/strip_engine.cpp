@@ -1,6 +1,6 @@
 #include "strip_engine.h"
 
-#include "file_handle.h"
+#include "../common/file_handle.h"
 #include "../common/frame_files.h"
 #include "../common/frame_headers.h"
 #include "../common/frame_progress.h"
