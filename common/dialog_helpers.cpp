@@ -56,11 +56,11 @@ void WarnAndFocus(int controlId, const char* text) {
   SetFocus(GetDlgItem(mainDialog, controlId));
 }
 
-int ReadNameField(int field, int button, const char* refusal, char* name) {
+bool ReadNameField(int field, int button, const char* refusal, char* name) {
   GetDlgItemTextA(mainDialog, field, name, frameNameBuffer);
-  if (name[0] != '\0') return 1;
+  if (name[0] != '\0') return true;
   WarnAndFocus(button, refusal);
-  return 0;
+  return false;
 }
 
 // Without OFN_NOCHANGEDIR a chooser leaves the process in the chosen file's folder, and a

@@ -28,8 +28,8 @@ struct OutputChoice {
 void WarnAndFocus(int controlId, const char* text);
 
 // Reads the name field into name (frameNameBuffer bytes: at most 767 characters, as typed).
-// 1 when it holds a name; an empty field is refused with the focus on its "..." button.
-int ReadNameField(int field, int button, const char* refusal, char* name);
+// True when it holds a name; an empty field is refused with the focus on its "..." button.
+bool ReadNameField(int field, int button, const char* refusal, char* name);
 
 // Each opens its chooser on the name in its field; a chosen file's full name replaces the
 // field's text, and giving up changes nothing. The output chooser offers what choice says.

@@ -33,11 +33,11 @@ int FieldUnderDrop(HDROP drop) {
                                                                           : firstFileField;
 }
 
-// 1 with the drop's one file in name (frameNameBuffer bytes).
-int OneDroppedName(HDROP drop, char* name) {
-  if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) != 1) return 0;
+// True with the drop's one file in name (frameNameBuffer bytes).
+bool OneDroppedName(HDROP drop, char* name) {
+  if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) != 1) return false;
   UINT length = DragQueryFileA(drop, 0, nullptr, 0);
-  if (length == 0 || length > static_cast<UINT>(maxFrameName)) return 0;
+  if (length == 0 || length > static_cast<UINT>(maxFrameName)) return false;
   return DragQueryFileA(drop, 0, name, frameNameBuffer) == length;
 }
 

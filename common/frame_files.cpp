@@ -1,5 +1,7 @@
 #include "frame_files.h"
 
+#include "file_handle.h"
+
 namespace {
 
 bool IsThatFile(const char* name, const FileState& output) {
@@ -18,12 +20,9 @@ bool ReadFileState(HANDLE file, FileState& state) {
 }
 
 bool ReadFileStateByName(const char* name, FileState& state) {
-  HANDLE file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool known = ReadFileState(file, state);
-  CloseHandle(file);
-  return known;
+  FileHandle file(CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.IsOpen() && ReadFileState(file.Get(), state);
 }
 
 bool IsSameFile(const FileState& a, const FileState& b) {

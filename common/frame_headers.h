@@ -25,7 +25,9 @@ extern const size_t frameHeaderKindCount;
 // The kind of a header of size bytes; null for a size no writer uses.
 const FrameHeaderKind* FindFrameHeaderKind(DWORD size);
 
-const DWORD biAlphaBitfields = 6;  // BI_ALPHABITFIELDS, written by some Windows CE tools
+const WORD bitmapSignature = 0x4D42;  // "BM", a BMP file's first two bytes
+const DWORD biAlphaBitfields = 6;     // BI_ALPHABITFIELDS, written by some Windows CE tools
+const DWORD maxColourEntries = 256;   // the colour table entries 8-bit indices reach
 
 inline WORD ReadLe16(const BYTE* at) { return static_cast<WORD>(at[0] | at[1] << 8); }
 

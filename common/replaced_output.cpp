@@ -124,7 +124,7 @@ bool MoveOver(const char* written, const char* target, bool replaces) {
 }  // namespace
 
 ReplacedOutput::~ReplacedOutput() {
-  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  held.Close();
   if (!temporary) return;
   StopWatching();
   DeleteFileA(written);
@@ -137,26 +137,22 @@ HANDLE ReplacedOutput::Create(const char* outputName) {
   // Opened as the output would be created, without emptying it: a folder, a read-only or a
   // held file of that name refuses the run here.
   bool isModel = false;
-  held = HoldOutput(outputName, isModel);
-  if (held == INVALID_HANDLE_VALUE) {
+  held.Reset(HoldOutput(outputName, isModel));
+  if (!held.IsOpen()) {
     DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
       return INVALID_HANDLE_VALUE;
     }
     return CreateBeside(outputName, nullptr);  // a missing folder fails there
   }
-  if (GetFileType(held) != FILE_TYPE_DISK) {
-    CloseHandle(held);  // NUL or a terminal: nothing to replace, and no folder to write beside
-    held = INVALID_HANDLE_VALUE;
+  if (GetFileType(held.Get()) != FILE_TYPE_DISK) {
+    held.Close();  // NUL or a terminal: nothing to replace, and no folder to write beside
     return CreateFileA(outputName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
   }
-  ResolveName(held, outputName, target);
-  HANDLE created = CreateBeside(target, isModel ? held : nullptr);
-  if (created == INVALID_HANDLE_VALUE) {
-    CloseHandle(held);
-    held = INVALID_HANDLE_VALUE;
-  }
+  ResolveName(held.Get(), outputName, target);
+  HANDLE created = CreateBeside(target, isModel ? held.Get() : nullptr);
+  if (created == INVALID_HANDLE_VALUE) held.Close();
   return created;
 }
 
@@ -209,27 +205,23 @@ void ReplacedOutput::Hide() const {
   if (temporary) SetFileAttributesA(written, FILE_ATTRIBUTE_HIDDEN);
 }
 
-int ReplacedOutput::Flush(HANDLE file) const { return !temporary || FlushFileBuffers(file); }
+bool ReplacedOutput::Flush(HANDLE file) const { return !temporary || FlushFileBuffers(file); }
 
-int ReplacedOutput::FlushByName() const {
-  if (!temporary) return 1;
-  HANDLE file = CreateFileA(written, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  BOOL flushed = FlushFileBuffers(file);
-  CloseHandle(file);
-  return flushed ? 1 : 0;
+bool ReplacedOutput::FlushByName() const {
+  if (!temporary) return true;
+  FileHandle file(CreateFileA(written, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.IsOpen() && FlushFileBuffers(file.Get());
 }
 
-int ReplacedOutput::Replace() {
-  bool replaces = held != INVALID_HANDLE_VALUE;
+bool ReplacedOutput::Replace() {
+  bool replaces = held.IsOpen();
   // Windows moves nothing over a file that is open without sharing, the held output included.
-  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-  held = INVALID_HANDLE_VALUE;
-  if (!temporary) return 1;  // a device, written in place
+  held.Close();
+  if (!temporary) return true;  // a device, written in place
   temporary = false;
   StopWatching();  // once the name moves, another run may take the temporary name
-  if (MoveOver(written, target, replaces)) return 1;
+  if (MoveOver(written, target, replaces)) return true;
   DeleteFileA(written);
-  return 0;
+  return false;
 }

@@ -5,6 +5,8 @@
 // never readable wider than the output.
 #pragma once
 
+#include "file_handle.h"
+
 #include <windows.h>
 
 // Room for a name as the platform resolves it, links followed, with the temporary suffix.
@@ -33,19 +35,19 @@ class ReplacedOutput {
   void Hide() const;
 
   // Brings the written file's data to the disk, through a handle that writes it, or by its name
-  // once whatever wrote it has closed it; 1 for a device. 0 when the data did not get there.
-  int Flush(HANDLE file) const;
-  int FlushByName() const;
+  // once whatever wrote it has closed it; true for a device. False when the data did not get there.
+  bool Flush(HANDLE file) const;
+  bool FlushByName() const;
 
-  // Moves the written file, closed by now, over the output; 0 when it cannot, and the
+  // Moves the written file, closed by now, over the output; false when it cannot, and the
   // temporary file is deleted then.
-  int Replace();
+  bool Replace();
 
  private:
   HANDLE CreateBeside(const char* path, HANDLE model);
   void DeleteLeftoversAfter(const char* path, int taken) const;
 
-  HANDLE held = INVALID_HANDLE_VALUE;  // an existing output, held alone until it is replaced
+  FileHandle held;                     // an existing output, held alone until it is replaced
   bool temporary = false;              // written holds a temporary file not yet moved
   char target[outputPathBuffer] = "";  // the name replaced: the output, or what its link names
   char written[outputPathBuffer] = "";

@@ -12,12 +12,12 @@ void RunCommandLine() {
     return;
   }
   int frameCount = ParseArgumentNumber(__argv[1]);
-  if (frameCount < minMovieFrames || frameCount > maxMovieFrames) {
+  if (frameCount < MOVIE_MIN_FRAMES || frameCount > MOVIE_MAX_FRAMES) {
     ShowMessage(invalidMovieFrameCount, MB_ICONWARNING);
     return;
   }
   int rate = ParseArgumentNumber(__argv[2]);
-  if (rate < minMovieRate) {
+  if (rate < MOVIE_MIN_RATE) {
     ShowMessage(invalidMovieRate, MB_ICONWARNING);
     return;
   }

@@ -27,7 +27,7 @@ struct MovieFields {
 
 void InitRate(HWND dialog) {
   // The default range (100 down to 0) would make Up lower the rate, into rates refused here.
-  SendDlgItemMessageA(dialog, rateUpDown, UDM_SETRANGE, 0, MAKELONG(UD_MAXVAL, minMovieRate));
+  SendDlgItemMessageA(dialog, rateUpDown, UDM_SETRANGE, 0, MAKELONG(UD_MAXVAL, MOVIE_MIN_RATE));
   SetDlgItemInt(dialog, rateField, initialRate, FALSE);
 }
 
@@ -36,17 +36,17 @@ int ReadNumber(int field) {
   return static_cast<int>(GetDlgItemInt(mainDialog, field, nullptr, FALSE));
 }
 
-// 1 when every field passes; else the first that fails has been refused.
-int ReadFields(MovieFields& fields) {
+// True when every field passes; else the first that fails has been refused.
+bool ReadFields(MovieFields& fields) {
   fields.frameCount = ReadNumber(framesField);
-  if (fields.frameCount < minMovieFrames || fields.frameCount > maxMovieFrames) {
+  if (fields.frameCount < MOVIE_MIN_FRAMES || fields.frameCount > MOVIE_MAX_FRAMES) {
     WarnAndFocus(framesField, invalidMovieFrameCount);
-    return 0;
+    return false;
   }
   fields.rate = ReadNumber(rateField);
-  if (fields.rate < minMovieRate) {
+  if (fields.rate < MOVIE_MIN_RATE) {
     WarnAndFocus(rateField, invalidMovieRate);
-    return 0;
+    return false;
   }
   return ReadNameField(firstFileField, firstFileButton, "Please enter first input filename",
                        fields.firstName) &&
@@ -54,7 +54,7 @@ int ReadFields(MovieFields& fields) {
                        fields.outputName);
 }
 
-const ProgramDialog movieDialog = {minMovieFrames, maxMovieFrames, initialFrameCount,
+const ProgramDialog movieDialog = {MOVIE_MIN_FRAMES, MOVIE_MAX_FRAMES, initialFrameCount,
                                    {videoFileFilter, "avi"}, InitRate, JoinFromDialog};
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "movie_engine.h"
 
-#include "frame_format.h"
+#include "declared_format.h"
 
+#include "../common/file_handle.h"
 #include "../common/frame_files.h"
+#include "../common/frame_headers.h"
 #include "../common/frame_progress.h"
 #include "../common/frame_sequence.h"
 #include "../common/messages.h"
@@ -14,13 +16,13 @@
 
 namespace {
 
-// A frame's header as the loader describes the bitmap, and what a stream format carries
-// behind it: the colour masks of a bit-field bitmap, or the colour table of one of 8 bits and
-// fewer.
-struct FrameFormat {
+// What the loader made of a frame: the bitmap's header, and what a stream format carries behind
+// it, the colour masks of a bit-field bitmap or the colour table of one of 8 bits and fewer.
+// What the file itself declares is its DeclaredFormat.
+struct LoadedFormat {
   BITMAPINFOHEADER header;
   DWORD masks[3];
-  RGBQUAD colours[256];
+  RGBQUAD colours[maxColourEntries];
   UINT colourCount = 0;
 };
 
@@ -28,7 +30,7 @@ struct FrameFormat {
 struct CurrentFrame {
   HBITMAP bitmap = nullptr;  // null while no frame is held
   void* pixels = nullptr;    // the bitmap's own pixel data, valid until it is deleted
-  FrameFormat format;
+  LoadedFormat loaded;
   DeclaredFormat declared;   // what the file itself says
 };
 
@@ -63,18 +65,18 @@ int LoadFrame(const char* name, CurrentFrame& frame);
 
 // Creates the movie and its video stream, described by the first frame; what it made stays in
 // movie for the caller to release, also after a failure, which it has reported.
-int OpenMovie(const char* outputName, int rate, const FrameFormat& first, AviLibrary& library,
+int OpenMovie(const char* outputName, int rate, const LoadedFormat& first, AviLibrary& library,
               ReplacedOutput& replaced, MovieHandles& movie);
 
 
 const char cantLoad[] = "Error reading input file:";
 
 // The largest stream format: the header and a full colour table.
-const size_t maxFormatBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+const size_t maxFormatBytes = sizeof(BITMAPINFOHEADER) + maxColourEntries * sizeof(RGBQUAD);
 
-int Fail(const char* text) {
+bool Fail(const char* text) {
   ShowMessage(text, MB_ICONWARNING);
-  return 0;
+  return false;
 }
 
 // The platform gives a section's colour table through a device context holding the bitmap.
@@ -100,16 +102,16 @@ DWORD FrameBytes(const BITMAPINFOHEADER& header) {
 // The stream format describes the first frame alone: a later frame of another size, depth or
 // colour table would be written as data that nothing describes. Both what the file declares
 // and what the loader made of it must agree.
-int FitsMovie(const CurrentFrame& frame, const CurrentFrame& first, const char* name) {
-  const BITMAPINFOHEADER& header = frame.format.header;
-  const FrameFormat& reference = first.format;
+bool FitsMovie(const CurrentFrame& frame, const CurrentFrame& first, const char* name) {
+  const BITMAPINFOHEADER& header = frame.loaded.header;
+  const LoadedFormat& reference = first.loaded;
   bool fits = frame.declared == first.declared && header.biWidth == reference.header.biWidth &&
               header.biHeight == reference.header.biHeight &&
               header.biBitCount == reference.header.biBitCount &&
               header.biCompression == reference.header.biCompression &&
-              std::memcmp(frame.format.masks, reference.masks, sizeof reference.masks) == 0 &&
-              frame.format.colourCount == reference.colourCount &&
-              std::memcmp(frame.format.colours, reference.colours,
+              std::memcmp(frame.loaded.masks, reference.masks, sizeof reference.masks) == 0 &&
+              frame.loaded.colourCount == reference.colourCount &&
+              std::memcmp(frame.loaded.colours, reference.colours,
                           reference.colourCount * sizeof(RGBQUAD)) == 0;
   if (!fits) ReportFileProblem(cantLoad, name);
   return fits;
@@ -118,9 +120,9 @@ int FitsMovie(const CurrentFrame& frame, const CurrentFrame& first, const char* 
 // A palettized frame whose pixels name colours its table lacks would be shown in whatever
 // colours each player picks for them.
 bool IndicesWithinTable(const CurrentFrame& frame) {
-  const BITMAPINFOHEADER& header = frame.format.header;
+  const BITMAPINFOHEADER& header = frame.loaded.header;
   WORD bits = header.biBitCount;
-  if (bits > 8 || frame.format.colourCount >= (1u << bits)) return true;
+  if (bits > 8 || frame.loaded.colourCount >= (1u << bits)) return true;
   DWORD stride = (static_cast<DWORD>(header.biWidth) * bits + 31) / 32 * 4;
   DWORD rows = static_cast<DWORD>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
   const BYTE* pixels = static_cast<const BYTE*>(frame.pixels);
@@ -129,7 +131,7 @@ bool IndicesWithinTable(const CurrentFrame& frame) {
     for (LONG x = 0; x < header.biWidth; ++x) {
       DWORD bit = static_cast<DWORD>(x) * bits;
       UINT index = line[bit / 8] >> (8 - bits - bit % 8) & ((1u << bits) - 1);
-      if (index >= frame.format.colourCount) return false;
+      if (index >= frame.loaded.colourCount) return false;
     }
   }
   return true;
@@ -137,9 +139,9 @@ bool IndicesWithinTable(const CurrentFrame& frame) {
 
 // Opens the movie for the first frame, unless the output is one of the frames: creating it
 // would empty that frame before it is read.
-int StartMovie(const FrameSequence& sequence, int frameCount, const char* outputName, int rate,
-               const FrameFormat& first, AviLibrary& library, ReplacedOutput& replaced,
-               MovieHandles& movie) {
+bool OpenMovieUnlessAFrame(const FrameSequence& sequence, int frameCount, const char* outputName,
+                           int rate, const LoadedFormat& first, AviLibrary& library,
+                           ReplacedOutput& replaced, MovieHandles& movie) {
   if (!FitsFrameName(outputName) || OutputIsAFrame(sequence, frameCount, outputName)) {
     library.Use();  // as an open of the output would have
     return Fail("AVIFileOpen failed.");
@@ -147,11 +149,12 @@ int StartMovie(const FrameSequence& sequence, int frameCount, const char* output
   return OpenMovie(outputName, rate, first, library, replaced, movie);
 }
 
-int WriteFrame(const MovieHandles& movie, int index, const CurrentFrame& frame) {
+bool WriteFrame(const MovieHandles& movie, int index, const CurrentFrame& frame) {
   HRESULT result = AVIStreamWrite(movie.compressed, index, 1, frame.pixels,
-                                  static_cast<LONG>(FrameBytes(frame.format.header)),
+                                  static_cast<LONG>(FrameBytes(frame.loaded.header)),
                                   AVIIF_KEYFRAME, nullptr, nullptr);
-  return result == 0 ? 1 : Fail("AVIStreamWrite failed.");
+  if (result != 0) return Fail("AVIStreamWrite failed.");
+  return true;
 }
 
 void DeleteFrame(CurrentFrame& frame) {
@@ -171,18 +174,18 @@ LoopEnd WriteFrames(const FrameSequence& sequence, const char* outputName, int f
                     int rate, AviLibrary& library, ReplacedOutput& replaced, MovieHandles& movie,
                     int& written) {
   CurrentFrame frame;
-  CurrentFrame first;  // its format and declaration only; its bitmap is frame's
+  CurrentFrame first;  // its loaded and declared formats only; its bitmap is frame's
   char name[frameNameBuffer];
   for (int index = 0; index < frameCount; ++index) {
     BuildFrameName(sequence, index, name);
     ShowFrameProgress(index, frameCount, name);
     if (!LoadFrame(name, frame)) return LoopEnd::StoppedAtFrame;
     if (index == 0) {
-      first.format = frame.format;
+      first.loaded = frame.loaded;
       first.declared = frame.declared;
     }
-    if (index == 0 && !StartMovie(sequence, frameCount, outputName, rate, first.format, library,
-                                  replaced, movie)) {
+    if (index == 0 && !OpenMovieUnlessAFrame(sequence, frameCount, outputName, rate,
+                                             first.loaded, library, replaced, movie)) {
       DeleteFrame(frame);
       return LoopEnd::WriteFailed;
     }
@@ -190,7 +193,7 @@ LoopEnd WriteFrames(const FrameSequence& sequence, const char* outputName, int f
       DeleteFrame(frame);
       return LoopEnd::StoppedAtFrame;
     }
-    int done = WriteFrame(movie, index, frame);
+    bool done = WriteFrame(movie, index, frame);
     DeleteFrame(frame);
     if (!done) return LoopEnd::WriteFailed;
     written = index + 1;
@@ -202,7 +205,7 @@ LoopEnd WriteFrames(const FrameSequence& sequence, const char* outputName, int f
 // a palettized movie plays in whatever colours the player has at hand, and bit fields mean
 // nothing without their masks. The table is always as long as the depth allows, the frames'
 // colours first: GStreamer's AVI reader shows frames of a shorter one black.
-LONG BuildStreamFormat(const FrameFormat& first, BYTE* format) {
+LONG BuildStreamFormat(const LoadedFormat& first, BYTE* format) {
   BITMAPINFOHEADER header = first.header;
   UINT entries = header.biBitCount <= 8 ? 1u << header.biBitCount : first.colourCount;
   header.biClrUsed = entries;
@@ -230,22 +233,23 @@ void ReleaseMovie(MovieHandles& movie) {
 // readers alone: no writer can change it meanwhile where the platform keeps writers out, and
 // where it cannot (another user's file on Linux), its size and last write must be the same
 // before and after.
-int LoadUnchanged(const char* name, CurrentFrame& frame) {
-  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+bool LoadUnchanged(const char* name, CurrentFrame& frame) {
+  FileHandle file(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsOpen()) return false;
   FileState before;
   FileState after;
-  bool loaded = ReadFileState(file, before) && ReadDeclaredFormat(file, before, frame.declared);
-  if (loaded) {
+  bool read = ReadFileState(file.Get(), before) &&
+              ReadDeclaredFormat(file.Get(), before, frame.declared);
+  if (read) {
     frame.bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0,
                                                    LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   }
-  loaded = loaded && frame.bitmap != nullptr && ReadFileState(file, after) &&
-           IsUnchanged(before, after);
-  CloseHandle(file);
-  if (!loaded) DeleteFrame(frame);
-  return loaded;
+  read = read && frame.bitmap != nullptr && ReadFileState(file.Get(), after) &&
+         IsUnchanged(before, after);
+  file.Close();
+  if (!read) DeleteFrame(frame);
+  return read;
 }
 
 int LoadFrame(const char* name, CurrentFrame& frame) {
@@ -256,14 +260,14 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
   DIBSECTION section;
   std::memset(&section, 0, sizeof section);
   GetObjectA(frame.bitmap, sizeof section, &section);
-  frame.format.header = section.dsBmih;
-  std::memcpy(frame.format.masks, section.dsBitfields, sizeof frame.format.masks);
+  frame.loaded.header = section.dsBmih;
+  std::memcpy(frame.loaded.masks, section.dsBitfields, sizeof frame.loaded.masks);
   if (section.dsBmih.biCompression != BI_BITFIELDS) {
-    std::memset(frame.format.masks, 0, sizeof frame.format.masks);  // they mean nothing then
+    std::memset(frame.loaded.masks, 0, sizeof frame.loaded.masks);  // they mean nothing then
   }
   frame.pixels = section.dsBm.bmBits;
-  frame.format.colourCount =
-      ReadColourTable(frame.bitmap, section.dsBmih.biBitCount, frame.format.colours);
+  frame.loaded.colourCount =
+      ReadColourTable(frame.bitmap, section.dsBmih.biBitCount, frame.loaded.colours);
   if (!IndicesWithinTable(frame)) {
     DeleteFrame(frame);
     ReportFileProblem(cantLoad, name);
@@ -273,18 +277,18 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
 }
 
 // The library opens the movie by name: the file made for it, empty and held by nobody.
-int OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandles& movie) {
-  HANDLE created = replaced.Create(outputName);
-  if (created == INVALID_HANDLE_VALUE) return Fail("AVIFileOpen failed.");
-  CloseHandle(created);
+bool OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandles& movie) {
+  FileHandle created(replaced.Create(outputName));
+  if (!created.IsOpen()) return Fail("AVIFileOpen failed.");
+  created.Close();
   if (AVIFileOpenA(&movie.file, replaced.WrittenName(), OF_WRITE | OF_CREATE, nullptr) != 0) {
     return Fail("AVIFileOpen failed.");
   }
   replaced.Hide();
-  return 1;
+  return true;
 }
 
-int OpenMovie(const char* outputName, int rate, const FrameFormat& first, AviLibrary& library,
+int OpenMovie(const char* outputName, int rate, const LoadedFormat& first, AviLibrary& library,
               ReplacedOutput& replaced, MovieHandles& movie) {
   library.Use();
   if (!OpenMovieFile(outputName, replaced, movie)) return 0;
@@ -341,8 +345,7 @@ int JoinMovie(const char* firstName, const char* outputName, int frameCount, int
       end = LoopEnd::WriteFailed;
     }
   }
-  int finished = end == LoopEnd::Finished;
-  if (!finished) return 0;
+  if (end != LoopEnd::Finished) return 0;
   ShowMessage("Done.", MB_OK);
   return 1;
 }

@@ -6,13 +6,11 @@
 
 #include <windows.h>
 
-// The frame counts and rates a movie takes; the refusals name the same figures.
+// The frame counts and rates a movie takes, as macros: the refusals are made of the same
+// figures.
 #define MOVIE_MIN_FRAMES 2
 #define MOVIE_MAX_FRAMES 999
 #define MOVIE_MIN_RATE 10
-const int minMovieFrames = MOVIE_MIN_FRAMES;
-const int maxMovieFrames = MOVIE_MAX_FRAMES;
-const int minMovieRate = MOVIE_MIN_RATE;
 const char invalidMovieFrameCount[] = "Invalid frame count (valid range: " TEXT_OF(
     MOVIE_MIN_FRAMES) ".." TEXT_OF(MOVIE_MAX_FRAMES) ")";
 const char invalidMovieRate[] = "Invalid frame per second (must be >= " TEXT_OF(MOVIE_MIN_RATE) ")";

@@ -12,7 +12,7 @@ void RunCommandLine() {
     return;
   }
   int frameCount = ParseArgumentNumber(__argv[1]);
-  if (frameCount < minStripFrames || frameCount > maxStripFrames) {
+  if (frameCount < STRIP_MIN_FRAMES || frameCount > STRIP_MAX_FRAMES) {
     ShowMessage(invalidStripFrameCount, MB_ICONWARNING);
     return;
   }

@@ -22,7 +22,7 @@ void CentreOnScreen(HWND dialog) {
   SetWindowPos(dialog, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-const ProgramDialog stripDialog = {minStripFrames, maxStripFrames, initialFrameCount,
+const ProgramDialog stripDialog = {STRIP_MIN_FRAMES, STRIP_MAX_FRAMES, initialFrameCount,
                                    {bitmapFileFilter, "bmp"}, CentreOnScreen, JoinFromDialog};
 
 }  // namespace
@@ -38,7 +38,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 void JoinFromDialog() {
   int frameCount = static_cast<int>(GetDlgItemInt(mainDialog, framesField, nullptr, FALSE));
-  if (frameCount < minStripFrames || frameCount > maxStripFrames) {
+  if (frameCount < STRIP_MIN_FRAMES || frameCount > STRIP_MAX_FRAMES) {
     WarnAndFocus(framesField, invalidStripFrameCount);
     return;
   }

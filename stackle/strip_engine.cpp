@@ -1,6 +1,6 @@
 #include "strip_engine.h"
 
-#include "file_handle.h"
+#include "../common/file_handle.h"
 #include "../common/frame_files.h"
 #include "../common/frame_headers.h"
 #include "../common/frame_progress.h"
@@ -39,7 +39,6 @@ struct StripReference {
   PixelLayout layout;
 };
 
-const WORD bitmapSignature = 0x4D42;  // "BM"
 const DWORD headersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 // Everything between the 40-byte header and the pixels: a V5 header's extra 84 bytes, masks and
 // a 256-entry colour table take about 1.1 KiB; nothing a real writer makes comes near this.
@@ -143,9 +142,9 @@ bool FitsReference(const BITMAPINFOHEADER& info, StripReference& reference) {
   return info.biWidth == reference.width && info.biHeight == reference.height;
 }
 
-int Fail(const char* text, const char* name) {
+bool Fail(const char* text, const char* name) {
   ReportFileProblem(text, name);
-  return 0;
+  return false;
 }
 
 // A colour profile that the first frame keeps after its pixels, as ImageMagick writes it: the
@@ -192,7 +191,7 @@ ProfileAfterPixels LocateProfile(const FrameHeaders& headers, DWORD pixelBytes) 
   return profile;
 }
 
-int PlanStrip(const FrameHeaders& headers, const char* name, int frameCount, StripPlan& plan) {
+bool PlanStrip(const FrameHeaders& headers, const char* name, int frameCount, StripPlan& plan) {
   const BITMAPINFOHEADER& info = headers.infoHeader;
   const BITMAPFILEHEADER& fileHeader = headers.fileHeader;
   if (fileHeader.bfOffBits > fileHeader.bfSize) return Fail("Invalid file header", name);
@@ -212,13 +211,13 @@ int PlanStrip(const FrameHeaders& headers, const char* name, int frameCount, Str
   plan.stripHeight = static_cast<LONG>(stripHeight) * (info.biHeight < 0 ? -1 : 1);
   plan.stripSize = static_cast<DWORD>(stripSize);
   plan.topDown = info.biHeight < 0;
-  return 1;
+  return true;
 }
 
 // The profile after the first frame's pixels must be in the file, and the strip must count it.
-int PlanProfile(const FrameHeaders& headers, const char* name, StripPlan& plan) {
+bool PlanProfile(const FrameHeaders& headers, const char* name, StripPlan& plan) {
   plan.profile = LocateProfile(headers, plan.pixelBytes);
-  if (plan.profile.size == 0) return 1;
+  if (plan.profile.size == 0) return true;
   uint64_t fileSize = (uint64_t{headers.opened.sizeHigh} << 32) | headers.opened.sizeLow;
   uint64_t end = uint64_t{headers.fileHeader.bfOffBits} + plan.pixelBytes + plan.profile.gap +
                  plan.profile.size;
@@ -227,7 +226,7 @@ int PlanProfile(const FrameHeaders& headers, const char* name, StripPlan& plan) 
     return Fail("Invalid image size", name);
   }
   plan.stripSize += plan.profile.size;
-  return 1;
+  return true;
 }
 
 // The first frame's headers, colour table and all, describing frameCount frames.
@@ -311,21 +310,21 @@ bool ReadProfile(HANDLE file, const FrameHeaders& headers, DWORD pixelBytes,
 
 // The frame's pixels into pixels, and the first frame's profile into profile (null for the
 // others), read from a file that did not change while it was read.
-int ReadFramePixels(HANDLE file, const FrameHeaders& headers, const char* name, BYTE* pixels,
-                    DWORD count, ProfileCopy* profile) {
+bool ReadFramePixels(HANDLE file, const FrameHeaders& headers, const char* name, BYTE* pixels,
+                     DWORD count, ProfileCopy* profile) {
   FileState after;
   if (!ReadFull(file, pixels, count) ||
       (profile != nullptr && !ReadProfile(file, headers, count, *profile)) ||
       !ReadFileState(file, after) || !IsUnchanged(headers.opened, after)) {
     return Fail("Error reading file", name);
   }
-  return 1;
+  return true;
 }
 
 // Every frame's rows in the strip's order, then the first frame's profile if it moves behind them.
-int StackFrames(const FrameSequence& sequence, int frameCount, const StripPlan& plan,
-                HANDLE output, const char* outputName, FileHandle& frame, FrameHeaders& headers,
-                StripReference& reference, BYTE* pixels) {
+bool StackFrames(const FrameSequence& sequence, int frameCount, const StripPlan& plan,
+                 HANDLE output, const char* outputName, FileHandle& frame, FrameHeaders& headers,
+                 StripReference& reference, BYTE* pixels) {
   char name[frameNameBuffer];
   ProfileCopy profile;
   profile.place = plan.profile;
@@ -334,10 +333,10 @@ int StackFrames(const FrameSequence& sequence, int frameCount, const StripPlan& 
     int offset = plan.topDown ? pass : frameCount - 1 - pass;
     BuildFrameName(sequence, offset, name);
     ShowFrameProgress(pass, frameCount, name);
-    if (!ReadFrameHeaders(frame, name, headers, reference)) return 0;
+    if (!ReadFrameHeaders(frame, name, headers, reference)) return false;
     ProfileCopy* frameProfile = offset == 0 && profile.place.size != 0 ? &profile : nullptr;
     if (!ReadFramePixels(frame.Get(), headers, name, pixels, plan.pixelBytes, frameProfile)) {
-      return 0;
+      return false;
     }
     if (!WriteFull(output, pixels, plan.pixelBytes)) {
       return Fail("Error writing file", outputName);
@@ -347,7 +346,7 @@ int StackFrames(const FrameSequence& sequence, int frameCount, const StripPlan& 
   if (profile.bytes && !WriteFull(output, profile.bytes.get(), profile.place.size)) {
     return Fail("Error writing file", outputName);
   }
-  return 1;
+  return true;
 }
 
 }  // namespace

@@ -6,11 +6,10 @@
 
 #include <windows.h>
 
-// The frame counts a strip takes; the refusal of any other names the same figures.
+// The frame counts a strip takes, as macros: the refusal of any other is made of the same
+// figures.
 #define STRIP_MIN_FRAMES 2
 #define STRIP_MAX_FRAMES 99
-const int minStripFrames = STRIP_MIN_FRAMES;
-const int maxStripFrames = STRIP_MAX_FRAMES;
 const char invalidStripFrameCount[] = "Invalid frame count (valid range: " TEXT_OF(
     STRIP_MIN_FRAMES) ".." TEXT_OF(STRIP_MAX_FRAMES) ")";
 

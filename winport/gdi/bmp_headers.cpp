@@ -111,8 +111,8 @@ bool PixelDataFits(const DeclaredBitmap& declared, const SectionPlan& plan,
   if (!IsCompressed(plan)) return plan.fileStride * uint64_t(plan.rows) <= available;
   // Before allocating, the whole rest of the file is the most the codes can consume; the
   // decoder checks again against what they did consume.
-  return plan.sectionBytes <= kMaxRleSectionBytes &&
-         plan.sectionBytes <= std::max(kRleFreeBytes, available * kRleMaxExpansion);
+  return plan.sectionBytes <= maxRleSectionBytes &&
+         plan.sectionBytes <= std::max(rleFreeBytes, available * maxRleExpansion);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ bool ReadFileHeader(ByteSource& source, DeclaredBitmap& declared) {
 }
 
 bool ReadInfoHeader(ByteSource& source, DeclaredBitmap& declared) {
-  uint8_t header[kMaxInfoHeaderBytes];
+  uint8_t header[maxInfoHeaderBytes];
   if (!source.Read(header, 4)) return false;
   declared.headerBytes = Get32(header);
   if (!IsKnownHeaderSize(declared.headerBytes)) return false;
@@ -150,9 +150,9 @@ bool ReadInfoHeader(ByteSource& source, DeclaredBitmap& declared) {
 }
 
 bool PlanSection(const DeclaredBitmap& declared, uint64_t fileLength, SectionPlan& plan) {
-  if (declared.planes != 1 || declared.width <= 0 || declared.width > kMaxFrameWidth) return false;
+  if (declared.planes != 1 || declared.width <= 0 || declared.width > maxFrameWidth) return false;
   int64_t rows = std::abs(int64_t{declared.height});  // INT32_MIN has no positive LONG
-  if (rows == 0 || rows > kMaxFrameRows) return false;
+  if (rows == 0 || rows > maxFrameRows) return false;
   if (!PlanConversion(declared, plan)) return false;
   plan.width = declared.width;
   plan.topDown = declared.height < 0;
@@ -164,7 +164,7 @@ bool PlanSection(const DeclaredBitmap& declared, uint64_t fileLength, SectionPla
   plan.fileStride = StrideOf(uint64_t(plan.width), plan.fileBitCount);
   plan.sectionStride = StrideOf(uint64_t(plan.width), plan.sectionBitCount);
   plan.sectionBytes = plan.sectionStride * uint64_t(plan.rows);
-  if (plan.sectionBytes > kMaxSectionBytes) return false;
+  if (plan.sectionBytes > maxSectionBytes) return false;
   return PixelDataFits(declared, plan, fileLength);
 }
 
@@ -179,9 +179,9 @@ bool ReadColourTable(ByteSource& source, const DeclaredBitmap& declared,
                                                   : full;
   // OS/2 writers size a short table by bfOffBits alone; the pixels start where they say.
   count = std::min(count, (declared.offBits - declared.tableOffset) / entryBytes);
-  count = std::min<uint64_t>(count, kMaxColourTableEntries);
+  count = std::min<uint64_t>(count, maxColourTableEntries);
   if (count == 0) return false;
-  uint8_t table[kMaxColourTableEntries * sizeof(RGBQUAD)];  // the whole table in one read
+  uint8_t table[maxColourTableEntries * sizeof(RGBQUAD)];  // the whole table in one read
   if (!source.Read(table, count * entryBytes)) return false;
   colours.resize(count);
   for (uint64_t at = 0; at < count; ++at) {

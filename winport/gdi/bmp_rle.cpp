@@ -107,7 +107,7 @@ bool Delta(RleInput& input, RleCursor& cursor) {
 
 // Past the free allowance a section must be paid for by the bytes that decoded it.
 bool IsPaidFor(const SectionPlan& plan, uint64_t consumed) {
-  return plan.sectionBytes <= std::max(kRleFreeBytes, consumed * kRleMaxExpansion);
+  return plan.sectionBytes <= std::max(rleFreeBytes, consumed * maxRleExpansion);
 }
 
 bool Finish(RleCursor& cursor, uint64_t consumed) {

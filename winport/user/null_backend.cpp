@@ -65,32 +65,38 @@ Result NoWindow() {
   return Result{};
 }
 
-const Backend nullBackend = {
-    MessageBoxToStandardError,
-    DialogCannotOpen,
-    [](HWND, INT_PTR) { return NoWindow<BOOL>(); },
-    [](HWND, int) { return NoWindow<HWND>(); },
-    [](HWND) { return NoWindow<int>(); },
-    [](HWND, LPSTR buffer, int size) {
-      if (buffer != nullptr && size > 0) buffer[0] = '\0';
-      return NoWindow<int>();
-    },
-    [](HWND, LPCSTR) { return NoWindow<BOOL>(); },
-    [](HWND, UINT, WPARAM, LPARAM) { return NoWindow<LRESULT>(); },
-    [](HWND) { return NoWindow<HWND>(); },
-    []() -> HWND { return nullptr; },  // no window has the focus: no error
-    [](HWND) { return NoWindow<BOOL>(); },
-    [](HWND) { return NoWindow<BOOL>(); },
-    [](int) { return 0; },             // no screen
-    [](HWND, RECT*) { return NoWindow<BOOL>(); },
-    [](HWND, RECT*) { return NoWindow<BOOL>(); },
-    [](HWND, HWND, int, int, int, int, UINT) { return NoWindow<BOOL>(); },
-    [](HWND, POINT) { return NoWindow<HWND>(); },
-    [](HWND, FilesDropped) { NoWindow<BOOL>(); },
-    []() {},
-    [](const ChooserRequest&, std::string&) { return false; },
-    []() {},
-};
+// Filled by name, as the Qt module fills its table; at compile time, so the table is whole before
+// any code runs.
+constexpr Backend ConnectNull() {
+  Backend backend{};
+  backend.messageBox = MessageBoxToStandardError;
+  backend.dialogBox = DialogCannotOpen;
+  backend.endDialog = [](HWND, INT_PTR) { return NoWindow<BOOL>(); };
+  backend.getDlgItem = [](HWND, int) { return NoWindow<HWND>(); };
+  backend.getDlgCtrlID = [](HWND) { return NoWindow<int>(); };
+  backend.getWindowText = [](HWND, LPSTR buffer, int size) {
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    return NoWindow<int>();
+  };
+  backend.setWindowText = [](HWND, LPCSTR) { return NoWindow<BOOL>(); };
+  backend.sendMessage = [](HWND, UINT, WPARAM, LPARAM) { return NoWindow<LRESULT>(); };
+  backend.setFocus = [](HWND) { return NoWindow<HWND>(); };
+  backend.getFocus = []() -> HWND { return nullptr; };  // no window has the focus: no error
+  backend.isWindow = [](HWND) { return NoWindow<BOOL>(); };
+  backend.isWindowEnabled = [](HWND) { return NoWindow<BOOL>(); };
+  backend.getSystemMetrics = [](int) { return 0; };  // no screen
+  backend.getWindowRect = [](HWND, RECT*) { return NoWindow<BOOL>(); };
+  backend.getClientRect = [](HWND, RECT*) { return NoWindow<BOOL>(); };
+  backend.setWindowPos = [](HWND, HWND, int, int, int, int, UINT) { return NoWindow<BOOL>(); };
+  backend.childWindowFromPoint = [](HWND, POINT) { return NoWindow<HWND>(); };
+  backend.acceptFiles = [](HWND, FilesDropped) { NoWindow<BOOL>(); };
+  backend.showWaitCursor = []() {};
+  backend.chooseFile = [](const ChooserRequest&, std::string&) { return false; };
+  backend.processPaintEvents = []() {};
+  return backend;
+}
+
+constexpr Backend nullBackend = ConnectNull();
 
 }  // namespace
 

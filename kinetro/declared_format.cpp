@@ -1,4 +1,4 @@
-#include "frame_format.h"
+#include "declared_format.h"
 
 #include "../common/frame_headers.h"
 
@@ -7,9 +7,7 @@
 
 namespace {
 
-const WORD bitmapSignature = 0x4D42;  // "BM"
-const DWORD largestHeaderSize = 124;  // BITMAPV5HEADER
-const DWORD largestTable = 256;       // entries an 8-bit frame can index
+const DWORD maxInfoHeaderSize = 124;  // BITMAPV5HEADER
 
 // The fields of the info header (or of the core header, widened); header holds kind's bytes.
 void ReadSizeAndDepth(const BYTE* header, const FrameHeaderKind& kind, DeclaredFormat& format,
@@ -32,7 +30,7 @@ void ReadSizeAndDepth(const BYTE* header, const FrameHeaderKind& kind, DeclaredF
 // the file's start, and one read costs less than one for each part. Every part is checked
 // against the bytes the file really has.
 struct HeaderBytes {
-  BYTE bytes[14 + largestHeaderSize + 16 + largestTable * 4];
+  BYTE bytes[14 + maxInfoHeaderSize + 16 + maxColourEntries * 4];
   DWORD count = 0;
 };
 
@@ -56,7 +54,7 @@ bool ReadColours(const HeaderBytes& file, const FrameHeaderKind& kind, DWORD col
   DWORD entries = static_cast<DWORD>(DeclaredColourEntries(format.bitCount, colourUsed));
   DWORD room = offBits > position ? (offBits - position) / entrySize : 0;
   if (room < entries) entries = room;
-  if (entries > largestTable) entries = largestTable;
+  if (entries > maxColourEntries) entries = maxColourEntries;
   if (file.count - position < entries * entrySize) return false;
   format.colours.assign(file.bytes + position, file.bytes + position + entries * entrySize);
   return true;
@@ -71,18 +69,18 @@ bool HoldsDeclaredPixels(const DeclaredFormat& format, DWORD offBits, uint64_t f
   return offBits < fileSize && stride * uint64_t(format.rows) <= fileSize - offBits;
 }
 
-int ReadFromFile(HANDLE handle, uint64_t fileSize, DeclaredFormat& format) {
+bool ReadFromFile(HANDLE handle, uint64_t fileSize, DeclaredFormat& format) {
   HeaderBytes file;
-  if (!ReadFile(handle, file.bytes, sizeof file.bytes, &file.count, nullptr)) return 0;
+  if (!ReadFile(handle, file.bytes, sizeof file.bytes, &file.count, nullptr)) return false;
   const BYTE* fileHeader = file.bytes;
   const BYTE* header = file.bytes + 14;
-  if (file.count < 18 || ReadLe16(fileHeader) != bitmapSignature) return 0;
+  if (file.count < 18 || ReadLe16(fileHeader) != bitmapSignature) return false;
   const FrameHeaderKind* kind = FindFrameHeaderKind(ReadLe32(header));
-  if (kind == nullptr || file.count - 14 < kind->size) return 0;
+  if (kind == nullptr || file.count - 14 < kind->size) return false;
   DWORD colourUsed = 0;
   ReadSizeAndDepth(header, *kind, format, colourUsed);
   DWORD position = 14 + kind->size;
-  if (!ReadMasks(file, header, *kind, format, position)) return 0;
+  if (!ReadMasks(file, header, *kind, format, position)) return false;
   DWORD offBits = ReadLe32(fileHeader + 10);
   return ReadColours(file, *kind, colourUsed, offBits, format, position) &&
          HoldsDeclaredPixels(format, offBits, fileSize);
@@ -96,7 +94,7 @@ bool operator==(const DeclaredFormat& a, const DeclaredFormat& b) {
          a.colours == b.colours;
 }
 
-int ReadDeclaredFormat(HANDLE file, const FileState& opened, DeclaredFormat& format) {
+bool ReadDeclaredFormat(HANDLE file, const FileState& opened, DeclaredFormat& format) {
   format = DeclaredFormat{};
   return ReadFromFile(file, (uint64_t{opened.sizeHigh} << 32) | opened.sizeLow, format);
 }

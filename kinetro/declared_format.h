@@ -21,6 +21,6 @@ struct DeclaredFormat {
 bool operator==(const DeclaredFormat& a, const DeclaredFormat& b);
 
 // Reads the headers of a frame file from the start of file, whose state opened gives its size;
-// 0 when they cannot be read, or the file is shorter than the pixels they declare, without a
-// report (the loader reports such a file).
-int ReadDeclaredFormat(HANDLE file, const FileState& opened, DeclaredFormat& format);
+// false when they cannot be read, or the file is shorter than the pixels they declare, without
+// a report (the loader reports such a file).
+bool ReadDeclaredFormat(HANDLE file, const FileState& opened, DeclaredFormat& format);
