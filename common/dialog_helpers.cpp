@@ -2,6 +2,7 @@
 
 #include "frame_sequence.h"
 #include "messages.h"
+#include "process_globals.h"
 
 #include <commdlg.h>
 

@@ -2,7 +2,7 @@
 
 #include "dialog_helpers.h"
 #include "frame_sequence.h"
-#include "messages.h"
+#include "process_globals.h"
 
 #include <cstring>
 

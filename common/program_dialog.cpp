@@ -1,7 +1,7 @@
 #include "program_dialog.h"
 
 #include "file_drops.h"
-#include "messages.h"
+#include "process_globals.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

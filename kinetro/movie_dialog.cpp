@@ -2,7 +2,7 @@
 
 #include "../common/dialog_helpers.h"
 #include "../common/frame_sequence.h"
-#include "../common/messages.h"
+#include "../common/process_globals.h"
 #include "../common/program_dialog.h"
 #include "kinetro_ids.h"
 #include "movie_engine.h"

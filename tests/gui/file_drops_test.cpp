@@ -4,7 +4,7 @@
 #include "../../common/dialog_helpers.h"
 #include "../../common/file_drops.h"
 #include "../../common/frame_sequence.h"
-#include "../../common/messages.h"
+#include "../../common/process_globals.h"
 #include "../../winport/shell/drop_table.h"
 #include "../../winport/user/dialog_template.h"
 #include "support/test_support.h"
