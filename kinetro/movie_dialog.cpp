@@ -1,6 +1,7 @@
 #include "movie_dialog.h"
 
-#include "../common/dialog_helpers.h"
+#include "../common/choosers.h"
+#include "../common/dialog_fields.h"
 #include "../common/frame_sequence.h"
 #include "../common/process_globals.h"
 #include "../common/program_dialog.h"
@@ -38,9 +39,9 @@ int ReadNumber(int field) {
 
 // 1 when every field passes; else the first that fails has been refused.
 int ReadFields(MovieFields& fields) {
-  fields.frameCount = ReadNumber(framesField);
+  fields.frameCount = ReadNumber(IDC_FRAMES);
   if (fields.frameCount < minMovieFrames || fields.frameCount > maxMovieFrames) {
-    WarnAndFocus(framesField, invalidMovieFrameCount);
+    WarnAndFocus(IDC_FRAMES, invalidMovieFrameCount);
     return 0;
   }
   fields.rate = ReadNumber(rateField);
@@ -48,9 +49,9 @@ int ReadFields(MovieFields& fields) {
     WarnAndFocus(rateField, invalidMovieRate);
     return 0;
   }
-  return ReadNameField(firstFileField, firstFileButton, "Please enter first input filename",
-                       fields.firstName) &&
-         ReadNameField(outputField, outputButton, "Please enter output filename",
+  return ReadNameField(IDC_FIRST_FILE, IDC_FIRST_FILE_BUTTON,
+                       "Please enter first input filename", fields.firstName) &&
+         ReadNameField(IDC_OUTPUT, IDC_OUTPUT_BUTTON, "Please enter output filename",
                        fields.outputName);
 }
 
