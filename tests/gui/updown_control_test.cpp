@@ -3,8 +3,8 @@
 // buddy's typed value, the text it writes, and where it puts itself and its buddy.
 #include "../../common/program_ids.h"
 #include "common_controls.h"
-#include "qt_backend.h"
 #include "../../winport/user/dialog_template.h"
+#include "window_handles.h"
 
 #include <commctrl.h>
 

@@ -1,11 +1,11 @@
 #include "dialog_window.h"
 
 #include "../user/dialog_template.h"
+#include "application.h"
 #include "dialog_controls.h"
 #include "dialog_font.h"
 #include "frame_extents.h"
 #include "modality.h"
-#include "qt_backend.h"
 #include "window_handles.h"
 
 #include <QApplication>

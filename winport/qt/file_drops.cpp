@@ -1,6 +1,5 @@
 #include "file_drops.h"
 
-#include "qt_backend.h"
 #include "window_handles.h"
 
 #include <QDropEvent>

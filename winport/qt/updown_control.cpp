@@ -1,6 +1,6 @@
 #include "updown_control.h"
 
-#include "qt_backend.h"
+#include "window_handles.h"
 
 #include <commctrl.h>
 

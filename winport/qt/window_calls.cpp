@@ -1,9 +1,9 @@
 #include "window_calls.h"
 
+#include "application.h"
 #include "dialog_window.h"
 #include "frame_extents.h"
 #include "modality.h"
-#include "qt_backend.h"
 #include "window_handles.h"
 #include "window_text.h"
 #include "common_controls.h"

@@ -1,7 +1,5 @@
 #include "window_handles.h"
 
-#include "qt_backend.h"
-
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
