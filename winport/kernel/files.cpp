@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "call_trace.h"
+#include "call_trace_seam.h"
 #include "long_io.h"
 #include "share_modes.h"
 
@@ -315,6 +315,7 @@ DWORD WINAPI GetFileType(HANDLE file) {
   return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) ? FILE_TYPE_PIPE : FILE_TYPE_UNKNOWN;
 }
 
+// A test seam (winport/test_seam.h): the programs never call it.
 uint64_t winport::FileStatusQueries() { return statusQueries; }
 
 DWORD WINAPI GetLastError(void) { return lastError; }
