@@ -46,7 +46,9 @@ namespace {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
 
-HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1); }
+HANDLE HandleOfDescriptor(int fd) {
+  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1);
+}
 
 std::map<int, std::string>& TracedNames() {
   static std::map<int, std::string> names;
@@ -194,7 +196,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
   if (writes) ForgetOpenStatus(fd);
   else KeepOpenStatus(fd, status);
   lastError = ERROR_SUCCESS;
-  return HandleOf(fd);
+  return HandleOfDescriptor(fd);
 }
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {

@@ -60,7 +60,7 @@ QWidget* WidgetOf(HWND window) {
   return entry != nullptr ? entry->widget.data() : nullptr;
 }
 
-HWND HandleOf(QWidget* widget) {
+HWND WindowHandleOf(QWidget* widget) {
   if (widget == nullptr) return nullptr;
   auto known = Indices().constFind(widget);
   return known != Indices().constEnd() ? HandleAt(*known) : Register(widget, 0);

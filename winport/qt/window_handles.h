@@ -13,7 +13,7 @@ namespace winport {
 QWidget* WidgetOf(HWND window);
 
 // The window handle of a widget, which gets one on first use; null for null.
-HWND HandleOf(QWidget* widget);
+HWND WindowHandleOf(QWidget* widget);
 
 // A dialog's control: its handle, with the id of its template (-1: none of its own).
 HWND RegisterControl(QWidget* control, int controlId);
