@@ -1,8 +1,9 @@
 #include "file_drops.h"
 
-#include "dialog_helpers.h"
+#include "choosers.h"
 #include "frame_sequence.h"
-#include "messages.h"
+#include "process_globals.h"
+#include "program_ids.h"
 
 #include <cstring>
 
@@ -29,8 +30,8 @@ int FieldUnderDrop(HDROP drop) {
   POINT place;
   DragQueryPoint(drop, &place);
   HWND under = ChildWindowFromPoint(mainDialog, place);
-  return under != nullptr && under == GetDlgItem(mainDialog, outputField) ? outputField
-                                                                          : firstFileField;
+  return under != nullptr && under == GetDlgItem(mainDialog, IDC_OUTPUT) ? IDC_OUTPUT
+                                                                         : IDC_FIRST_FILE;
 }
 
 // True with the drop's one file in name (frameNameBuffer bytes).
@@ -58,7 +59,7 @@ const char* FirstFilterPatterns(const char* filter) { return filter + std::strle
 void TakeDroppedFile(HDROP drop, const OutputChoice& output) {
   char name[frameNameBuffer];
   int field = FieldUnderDrop(drop);
-  const char* filter = field == outputField ? output.filter : bitmapFileFilter;
+  const char* filter = field == IDC_OUTPUT ? output.filter : bitmapFileFilter;
   if (OneDroppedName(drop, name) && MatchesFilterPatterns(name, FirstFilterPatterns(filter))) {
     SetDlgItemTextA(mainDialog, field, name);
   }

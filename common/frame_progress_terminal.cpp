@@ -3,7 +3,7 @@
 // waiting; it is read once, and each frame costs one clock reading.
 #include "frame_progress.h"
 
-#include "messages.h"
+#include "process_globals.h"
 
 #include <cstdio>
 #include <ctime>

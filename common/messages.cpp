@@ -1,9 +1,7 @@
 #include "messages.h"
 
 #include "frame_progress.h"
-
-HWND mainDialog = nullptr;
-const char* programName = "";
+#include "process_globals.h"
 
 int ShowMessage(const char* text, UINT style) {
   EndFrameProgress();  // the box's text, on standard error without a display, stands alone

@@ -1,7 +1,8 @@
 #include "program_dialog.h"
 
 #include "file_drops.h"
-#include "messages.h"
+#include "process_globals.h"
+#include "program_ids.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -28,9 +29,9 @@ INT_PTR OnInitDialog(const ProgramDialog& program, HWND dialog) {
   mainDialog = dialog;
   ShowProgramIcon(dialog);
   DragAcceptFiles(dialog, TRUE);
-  SendDlgItemMessageA(dialog, framesUpDown, UDM_SETRANGE, 0,
+  SendDlgItemMessageA(dialog, IDC_FRAMES_UPDOWN, UDM_SETRANGE, 0,
                       MAKELONG(program.maxFrames, program.minFrames));
-  SetDlgItemInt(dialog, framesField, program.initialFrameCount, FALSE);
+  SetDlgItemInt(dialog, IDC_FRAMES, program.initialFrameCount, FALSE);
   program.initDialog(dialog);
   return TRUE;  // the focus goes to the first tab stop, the first-file field
 }
@@ -39,8 +40,8 @@ INT_PTR OnCommand(const ProgramDialog& program, HWND dialog, int id) {
   switch (id) {
     case IDOK: program.glue(); return TRUE;
     case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-    case firstFileButton: ChooseFirstFrame(); return TRUE;
-    case outputButton: ChooseOutputFile(program.outputChoice); return TRUE;
+    case IDC_FIRST_FILE_BUTTON: ChooseFirstFrame(); return TRUE;
+    case IDC_OUTPUT_BUTTON: ChooseOutputFile(program.outputChoice); return TRUE;
     default: return FALSE;
   }
 }

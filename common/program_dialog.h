@@ -2,7 +2,7 @@
 // range and first value, Glue, Close and the two "..." choosers. A program gives what is its own.
 #pragma once
 
-#include "dialog_helpers.h"
+#include "choosers.h"
 
 #include <windows.h>
 

@@ -1,8 +1,9 @@
 #include "movie_dialog.h"
 
-#include "../common/dialog_helpers.h"
+#include "../common/choosers.h"
+#include "../common/dialog_fields.h"
 #include "../common/frame_sequence.h"
-#include "../common/messages.h"
+#include "../common/process_globals.h"
 #include "../common/program_dialog.h"
 #include "kinetro_ids.h"
 #include "movie_engine.h"
@@ -38,9 +39,9 @@ int ReadNumber(int field) {
 
 // True when every field passes; else the first that fails has been refused.
 bool ReadFields(MovieFields& fields) {
-  fields.frameCount = ReadNumber(framesField);
+  fields.frameCount = ReadNumber(IDC_FRAMES);
   if (fields.frameCount < MOVIE_MIN_FRAMES || fields.frameCount > MOVIE_MAX_FRAMES) {
-    WarnAndFocus(framesField, invalidMovieFrameCount);
+    WarnAndFocus(IDC_FRAMES, invalidMovieFrameCount);
     return false;
   }
   fields.rate = ReadNumber(rateField);
@@ -48,9 +49,9 @@ bool ReadFields(MovieFields& fields) {
     WarnAndFocus(rateField, invalidMovieRate);
     return false;
   }
-  return ReadNameField(firstFileField, firstFileButton, "Please enter first input filename",
-                       fields.firstName) &&
-         ReadNameField(outputField, outputButton, "Please enter output filename",
+  return ReadNameField(IDC_FIRST_FILE, IDC_FIRST_FILE_BUTTON,
+                       "Please enter first input filename", fields.firstName) &&
+         ReadNameField(IDC_OUTPUT, IDC_OUTPUT_BUTTON, "Please enter output filename",
                        fields.outputName);
 }
 

@@ -1,9 +1,11 @@
 #include "strip_dialog.h"
 
-#include "../common/dialog_helpers.h"
+#include "../common/choosers.h"
+#include "../common/dialog_fields.h"
 #include "../common/frame_sequence.h"
-#include "../common/messages.h"
+#include "../common/process_globals.h"
 #include "../common/program_dialog.h"
+#include "stackle_ids.h"
 #include "strip_engine.h"
 
 namespace {
@@ -37,15 +39,15 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 void JoinFromDialog() {
-  int frameCount = static_cast<int>(GetDlgItemInt(mainDialog, framesField, nullptr, FALSE));
+  int frameCount = static_cast<int>(GetDlgItemInt(mainDialog, IDC_FRAMES, nullptr, FALSE));
   if (frameCount < STRIP_MIN_FRAMES || frameCount > STRIP_MAX_FRAMES) {
-    WarnAndFocus(framesField, invalidStripFrameCount);
+    WarnAndFocus(IDC_FRAMES, invalidStripFrameCount);
     return;
   }
   char firstName[frameNameBuffer];
   char outputName[frameNameBuffer];
-  if (!ReadNameField(firstFileField, firstFileButton, enterFilename, firstName) ||
-      !ReadNameField(outputField, outputButton, enterFilename, outputName)) {
+  if (!ReadNameField(IDC_FIRST_FILE, IDC_FIRST_FILE_BUTTON, enterFilename, firstName) ||
+      !ReadNameField(IDC_OUTPUT, IDC_OUTPUT_BUTTON, enterFilename, outputName)) {
     return;
   }
   JoinStrip(firstName, outputName, frameCount);  // reports its outcome itself

@@ -1,10 +1,11 @@
 // What a drop on a program's dialog gives its fields (common/file_drops.cpp), on a small dialog
 // of the two name fields: the one name of a drop of one file, every length a field holds, and
 // nothing for several files or a longer name. Each drop is released, taken or not.
-#include "../../common/dialog_helpers.h"
+#include "../../common/choosers.h"
 #include "../../common/file_drops.h"
 #include "../../common/frame_sequence.h"
-#include "../../common/messages.h"
+#include "../../common/process_globals.h"
+#include "../../common/program_ids.h"
 #include "../../winport/shell/drop_table.h"
 #include "../../winport/user/dialog_template.h"
 #include "support/test_support.h"
@@ -46,8 +47,8 @@ winport::DialogTemplate NameFieldsTemplate() {
   dialog.cy = 60;
   dialog.caption = "Drops";
   const DWORD field = WS_CHILD | WS_VISIBLE | WS_BORDER;
-  dialog.controls.push_back({field, 0, 50, 10, 140, 12, firstFileField, "EDIT", ""});
-  dialog.controls.push_back({field, 0, 50, 30, 140, 12, outputField, "EDIT", ""});
+  dialog.controls.push_back({field, 0, 50, 10, 140, 12, IDC_FIRST_FILE, "EDIT", ""});
+  dialog.controls.push_back({field, 0, 50, 30, 140, 12, IDC_OUTPUT, "EDIT", ""});
   return dialog;
 }
 
@@ -59,12 +60,12 @@ UINT countAfter = 0;
 INT_PTR CALLBACK DroppingProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   mainDialog = dialog;
-  SetDlgItemTextA(dialog, firstFileField, "START");
+  SetDlgItemTextA(dialog, IDC_FIRST_FILE, "START");
   HDROP drop = winport::NewDrop(current->files, POINT{1, 1});
   TakeDroppedFile(drop, OutputChoice{bitmapFileFilter, "bmp"});
   countAfter = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);  // 0 once released
   char text[frameNameBuffer + 16] = {};
-  GetDlgItemTextA(dialog, firstFileField, text, sizeof text);
+  GetDlgItemTextA(dialog, IDC_FIRST_FILE, text, sizeof text);
   fieldAfter = text;
   EndDialog(dialog, 1);
   return TRUE;

@@ -1,7 +1,7 @@
 // Kinetro's dialog as the program runs it: template 102 from its embedded resources, its own
 // MainDialogProc, real widgets, boxes, choosers and the preview playing real movies on Qt's
 // offscreen platform.
-#include "../../common/messages.h"
+#include "../../common/process_globals.h"
 #include "../../kinetro/kinetro_ids.h"
 #include "../../kinetro/movie_dialog.h"
 #include "../../kinetro/movie_engine.h"

@@ -1,6 +1,6 @@
 #include "program_dialog.h"
 
-#include "../../common/messages.h"
+#include "../../common/process_globals.h"
 #include "../../common/program_ids.h"
 #include "support/modal_window.h"
 

@@ -3,7 +3,7 @@
 // instantiates these with its row of the table below.
 #include "program_dialog_cases.h"
 
-#include "../../common/messages.h"
+#include "../../common/process_globals.h"
 #include "../../kinetro/kinetro_ids.h"
 #include "../../stackle/stackle_ids.h"
 #include "program_dialog.h"

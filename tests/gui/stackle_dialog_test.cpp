@@ -1,6 +1,6 @@
 // Stackle's dialog as the program runs it: template 102 from its embedded resources, its own
 // MainDialogProc, real widgets, boxes and choosers on Qt's offscreen platform.
-#include "../../common/messages.h"
+#include "../../common/process_globals.h"
 #include "../../stackle/stackle_ids.h"
 #include "../../stackle/strip_dialog.h"
 #include "../../stackle/strip_engine.h"

@@ -3,8 +3,8 @@
 // buddy's typed value, the text it writes, and where it puts itself and its buddy.
 #include "../../common/program_ids.h"
 #include "common_controls.h"
-#include "qt_backend.h"
 #include "../../winport/user/dialog_template.h"
+#include "window_handles.h"
 
 #include <commctrl.h>
 
@@ -197,7 +197,9 @@ TEST_F(UpDownDialog, RangeAndPositionAnswerAsDocumented) {
   EXPECT_EQ(Send(UDM_SETPOS, 0, MAKELONG(40, 0)), 0) << "the former position";
   EXPECT_EQ(Send(UDM_SETPOS, 0, MAKELONG(41, 0)), 40);
   // Buddies are named by window handles, as the dialog manager gives them.
-  auto handleOf = [](QWidget* widget) { return reinterpret_cast<LRESULT>(winport::HandleOf(widget)); };
+  auto handleOf = [](QWidget* widget) {
+    return reinterpret_cast<LRESULT>(winport::WindowHandleOf(widget));
+  };
   EXPECT_EQ(Send(UDM_GETBUDDY), handleOf(field));
 
   QLineEdit other(dialog.get());

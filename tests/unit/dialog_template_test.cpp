@@ -5,6 +5,7 @@
 
 #include "../../kinetro/kinetro_ids.h"
 
+#include "dialog_box.h"
 #include "dialog_template.h"
 #include "resources.h"
 

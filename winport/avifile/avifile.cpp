@@ -3,7 +3,7 @@
 // movie is finished and closed when the last reference goes, in whatever order that happens.
 #include "avi_writer.h"
 #include "avifile_seam.h"
-#include "../kernel/call_trace.h"
+#include "../kernel/call_trace_seam.h"
 
 #include <vfw.h>
 
@@ -38,6 +38,7 @@ AviWriter* WriterOf(IAVIStream* stream) {
 
 }  // namespace
 
+// A test seam (avifile_seam.h): the programs never call it.
 void SetAviSplitSize(uint64_t bytes) {
   splitSizeForNewFiles = bytes != 0 ? bytes : kDefaultSplitSize;
 }

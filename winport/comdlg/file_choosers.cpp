@@ -41,6 +41,7 @@ BOOL RunChooser(LPOPENFILENAMEA record, bool save) {
 
 }  // namespace
 
+// A test seam (winport/test_seam.h): the programs never call it.
 void SetChooserHandler(ChooserHandler handler) { Handler() = std::move(handler); }
 
 }  // namespace winport

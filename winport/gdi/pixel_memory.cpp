@@ -53,6 +53,7 @@ PixelBuffer AllocatePixels(size_t bytes) {
   return PixelBuffer(new (std::nothrow) uint8_t[bytes], PixelRelease{bytes});
 }
 
+// A test seam (winport/test_seam.h): the programs never call it.
 uint64_t ReusedPixelBuffers() {
   KeptPixels& kept = Kept();
   std::lock_guard<std::mutex> hold(kept.lock);

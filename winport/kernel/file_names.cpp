@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "call_trace.h"
+#include "call_trace_seam.h"
 #include "console_control.h"
 #include "file_attributes.h"
 

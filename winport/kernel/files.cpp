@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "call_trace.h"
+#include "call_trace_seam.h"
 #include "long_io.h"
 #include "share_modes.h"
 
@@ -46,7 +46,9 @@ namespace {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
 
-HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1); }
+HANDLE HandleOfDescriptor(int fd) {
+  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1);
+}
 
 std::map<int, std::string>& TracedNames() {
   static std::map<int, std::string> names;
@@ -194,7 +196,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
   if (writes) ForgetOpenStatus(fd);
   else KeepOpenStatus(fd, status);
   lastError = ERROR_SUCCESS;
-  return HandleOf(fd);
+  return HandleOfDescriptor(fd);
 }
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
@@ -315,6 +317,7 @@ DWORD WINAPI GetFileType(HANDLE file) {
   return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) ? FILE_TYPE_PIPE : FILE_TYPE_UNKNOWN;
 }
 
+// A test seam (winport/test_seam.h): the programs never call it.
 uint64_t winport::FileStatusQueries() { return statusQueries; }
 
 DWORD WINAPI GetLastError(void) { return lastError; }

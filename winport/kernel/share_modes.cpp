@@ -69,6 +69,7 @@ int HoldShareModes(int fd, DWORD access, DWORD shareMode) {
   return refusesWriters ? TakeReadLease(fd) : 0;
 }
 
+// A test seam (winport/test_seam.h): the programs never call it.
 void SetLeasesRefused(bool refused) { leasesRefused.store(refused, std::memory_order_relaxed); }
 
 }  // namespace winport

@@ -1,4 +1,4 @@
-#include "qt_backend.h"
+#include "application.h"
 
 #include "../user/program_identity.h"
 

@@ -1,7 +1,7 @@
 #include "busy_feedback.h"
 
+#include "application.h"
 #include "dialog_window.h"
-#include "qt_backend.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,12 +1,13 @@
 // The Qt module's one entry: it fills the backend table with the Qt side of every call.
 #include "../user/backend.h"
+#include "application.h"
 #include "busy_feedback.h"
 #include "control_accessibility.h"
 #include "dialog_window.h"
 #include "file_chooser.h"
 #include "file_drops.h"
 #include "message_box.h"
-#include "qt_backend.h"
+#include "start_probe.h"
 #include "window_calls.h"
 
 #include <QApplication>

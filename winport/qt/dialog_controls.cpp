@@ -1,9 +1,9 @@
 #include "dialog_controls.h"
 
 #include "../user/dialog_template.h"
+#include "application.h"
 #include "common_controls.h"
 #include "dialog_window.h"
-#include "qt_backend.h"
 #include "window_handles.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "dialog_font.h"
 
 #include "../user/dialog_template.h"
-#include "qt_backend.h"
+#include "application.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,11 +1,11 @@
 #include "dialog_window.h"
 
 #include "../user/dialog_template.h"
+#include "application.h"
 #include "dialog_controls.h"
 #include "dialog_font.h"
 #include "frame_extents.h"
 #include "modality.h"
-#include "qt_backend.h"
 #include "window_handles.h"
 
 #include <QApplication>
@@ -81,11 +81,12 @@ DialogWindow::DialogWindow(QWidget* owner, DLGPROC procedure)
 
 INT_PTR DialogWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   if (procedure == nullptr) return FALSE;
-  return procedure(HandleOf(this), message, wParam, lParam);
+  return procedure(WindowHandleOf(this), message, wParam, lParam);
 }
 
 void DialogWindow::Command(QWidget* control, int id, WORD notification) {
-  Dispatch(WM_COMMAND, MAKEWPARAM(id, notification), reinterpret_cast<LPARAM>(HandleOf(control)));
+  Dispatch(WM_COMMAND, MAKEWPARAM(id, notification),
+           reinterpret_cast<LPARAM>(WindowHandleOf(control)));
 }
 
 void DialogWindow::AddControl(QWidget* control) { controls.push_back(control); }
@@ -105,7 +106,7 @@ QWidget* DialogWindow::FirstTabStop() const {
 INT_PTR DialogWindow::Run(LPARAM parameter) {
   QWidget* first = FirstTabStop();
   INT_PTR wantsFocus =
-      Dispatch(WM_INITDIALOG, reinterpret_cast<WPARAM>(HandleOf(first)), parameter);
+      Dispatch(WM_INITDIALOG, reinterpret_cast<WPARAM>(WindowHandleOf(first)), parameter);
   if (wantsFocus != FALSE && first != nullptr) first->setFocus(Qt::OtherFocusReason);
   if (!ended) {
     shownDialogs.push_back(this);
@@ -187,7 +188,7 @@ INT_PTR RunDialogFromTemplate(const DialogTemplate& dialog, HWND owner, DLGPROC 
   QWidget* ownerWindow = OwnerWindowOf(owner);
   if (owner != nullptr && ownerWindow == nullptr) return 0;
   auto window = std::make_unique<DialogWindow>(ownerWindow, procedure);
-  HandleOf(window.get());  // the dialog's handle before its controls', as they are created
+  WindowHandleOf(window.get());  // the dialog's handle before its controls', as they are created
   if (!BuildDialog(dialog, ownerWindow, *window)) return -1;
   FocusReturn focusReturn(ownerWindow);
   return window->Run(parameter);

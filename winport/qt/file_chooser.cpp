@@ -5,7 +5,7 @@
 #include "modality.h"
 
 #include "../user/backend.h"
-#include "qt_backend.h"
+#include "application.h"
 
 #include <commdlg.h>
 

@@ -1,6 +1,5 @@
 #include "file_drops.h"
 
-#include "qt_backend.h"
 #include "window_handles.h"
 
 #include <QDropEvent>
@@ -68,7 +67,7 @@ class DropForwarder : public QObject {
     QPointer<QWidget> target = window;
     FilesDropped deliver = receiver;
     QTimer::singleShot(0, window, [target, deliver, files, at] {
-      if (!target.isNull()) deliver(HandleOf(target), files, POINT{at.x(), at.y()});
+      if (!target.isNull()) deliver(WindowHandleOf(target), files, POINT{at.x(), at.y()});
     });
   }
 
@@ -101,7 +100,7 @@ HWND QtChildWindowFromPoint(HWND parent, POINT place) {
   if (!widget->rect().contains(at)) return nullptr;
   QWidget* child = widget->childAt(at);
   while (child != nullptr && child->parentWidget() != widget) child = child->parentWidget();
-  return child != nullptr ? HandleOf(child) : parent;
+  return child != nullptr ? WindowHandleOf(child) : parent;
 }
 
 }  // namespace winport

@@ -2,8 +2,8 @@
 // style asks for.
 #include "message_box.h"
 
+#include "application.h"
 #include "modality.h"
-#include "qt_backend.h"
 
 #include <QApplication>
 #include <QMessageBox>

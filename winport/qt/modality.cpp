@@ -1,6 +1,6 @@
 #include "modality.h"
 
-#include "qt_backend.h"
+#include "window_handles.h"
 
 #include <QApplication>
 

@@ -2,7 +2,9 @@
 // socket without Qt's Wayland platform, an X server that drops us. Whether it can is found out by
 // starting it in a child process, which tells its parent what Qt said and then ends; only a start
 // seen to work is made again in the program itself. A run with no display never gets here.
-#include "qt_backend.h"
+#include "start_probe.h"
+
+#include "application.h"
 
 #include <QByteArray>
 #include <QString>

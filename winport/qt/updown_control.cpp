@@ -1,6 +1,6 @@
 #include "updown_control.h"
 
-#include "qt_backend.h"
+#include "window_handles.h"
 
 #include <commctrl.h>
 
@@ -46,8 +46,9 @@ LRESULT UpDownControl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case UDM_GETPOS: return GetPosition();
     case UDM_SETBUDDY:
-      return reinterpret_cast<LRESULT>(HandleOf(SetBuddy(WidgetOf(reinterpret_cast<HWND>(wParam)))));
-    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(HandleOf(buddy));
+      return reinterpret_cast<LRESULT>(
+          WindowHandleOf(SetBuddy(WidgetOf(reinterpret_cast<HWND>(wParam)))));
+    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(WindowHandleOf(buddy));
     default: return 0;
   }
 }

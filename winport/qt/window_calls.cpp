@@ -1,9 +1,9 @@
 #include "window_calls.h"
 
+#include "application.h"
 #include "dialog_window.h"
 #include "frame_extents.h"
 #include "modality.h"
-#include "qt_backend.h"
 #include "window_handles.h"
 #include "window_text.h"
 #include "common_controls.h"
@@ -59,7 +59,7 @@ BOOL QtEndDialog(HWND dialog, INT_PTR result) {
 
 HWND QtGetDlgItem(HWND dialog, int id) {
   QWidget* parent = WidgetOf(dialog);
-  return parent != nullptr ? HandleOf(FindControl(parent, id)) : nullptr;
+  return parent != nullptr ? WindowHandleOf(FindControl(parent, id)) : nullptr;
 }
 
 int QtGetDlgCtrlID(HWND window) {
@@ -114,7 +114,7 @@ HWND QtGetFocus() {
   if (focused == nullptr && modal != nullptr) focused = modal->focusWidget();
   if (focused == nullptr) return nullptr;
   HWND known = NearestHandleOf(focused);
-  return known != nullptr ? known : HandleOf(focused);
+  return known != nullptr ? known : WindowHandleOf(focused);
 }
 
 BOOL QtIsWindow(HWND window) { return WidgetOf(window) != nullptr; }

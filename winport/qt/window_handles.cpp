@@ -1,7 +1,5 @@
 #include "window_handles.h"
 
-#include "qt_backend.h"
-
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -62,7 +60,7 @@ QWidget* WidgetOf(HWND window) {
   return entry != nullptr ? entry->widget.data() : nullptr;
 }
 
-HWND HandleOf(QWidget* widget) {
+HWND WindowHandleOf(QWidget* widget) {
   if (widget == nullptr) return nullptr;
   auto known = Indices().constFind(widget);
   return known != Indices().constEnd() ? HandleAt(*known) : Register(widget, 0);

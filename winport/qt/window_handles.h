@@ -1,6 +1,5 @@
 // Window handles are indices into a table of the live windows, never widget addresses: a handle
-// whose window is gone fails the call instead of reaching freed memory. WidgetOf and HandleOf
-// (qt_backend.h) read and fill the same table.
+// whose window is gone fails the call instead of reaching freed memory.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +7,13 @@
 class QWidget;
 
 namespace winport {
+
+// The Qt widget behind a window handle; null for no window, and for a handle whose window is
+// gone or was never ours.
+QWidget* WidgetOf(HWND window);
+
+// The window handle of a widget, which gets one on first use; null for null.
+HWND WindowHandleOf(QWidget* widget);
 
 // A dialog's control: its handle, with the id of its template (-1: none of its own).
 HWND RegisterControl(QWidget* control, int controlId);

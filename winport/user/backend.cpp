@@ -2,6 +2,7 @@
 #include "backend.h"
 
 #include "../kernel/long_io.h"
+#include "display.h"
 #include "qt_module.h"
 
 #include <atomic>

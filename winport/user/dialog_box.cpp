@@ -1,4 +1,6 @@
 // DialogBoxParamA: the template from the program's resources, run modally by the backend.
+#include "dialog_box.h"
+
 #include "backend.h"
 #include "dialog_template.h"
 #include "resources.h"

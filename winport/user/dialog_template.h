@@ -39,8 +39,4 @@ struct DialogTemplate {
 // Reads a binary dialog template; false for bytes that are no whole template.
 bool ParseDialogTemplate(const BYTE* bytes, size_t size, DialogTemplate& dialog);
 
-// The registered RT_DIALOG resource (resources.h) of an integer name (MAKEINTRESOURCE), parsed; false when
-// there is none or it is no whole template.
-bool LoadDialogTemplate(LPCSTR name, DialogTemplate& dialog);
-
 }  // namespace winport

@@ -1,7 +1,7 @@
 // Whether a display answers, before Qt is loaded. A display that is named but cannot be reached
 // counts as none, and a run costs no Qt start-up; whether Qt can open one that answers, the Qt
 // module finds out.
-#include "qt_module.h"
+#include "display.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -15,6 +15,7 @@ MessageBoxHandler& Handler() {
 
 }  // namespace
 
+// A test seam (winport/test_seam.h): the programs never call it.
 void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
 
 }  // namespace winport

@@ -8,11 +8,6 @@ namespace winport {
 
 struct Backend;
 
-// True when a window may be shown: an X11 or Wayland display that answers, or a Qt platform
-// chosen explicitly (the offscreen platform of the GUI tests). False with refusal empty when
-// none is there, with the reason in refusal when an X server answered but refused us.
-bool HasDisplay(std::string& refusal);
-
 // Loads the module (from the installed program's private library folder, else beside the
 // executable) and lets it fill backend; false, with backend as it was, when the module cannot be
 // loaded or Qt cannot open the display. Either leaves its reason, one line without a caption,

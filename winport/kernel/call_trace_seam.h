@@ -1,4 +1,5 @@
-// The record of platform calls that tests read (see winport/test_seam.h).
+// The calls' side of the tests' call trace seam (winport/test_seam.h): the record of platform
+// calls that tests read, and the calls a test makes fail. The programs never set either.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "call_trace.h"
+#include "call_trace_seam.h"
 
 #include <winport/test_seam.h>
 

@@ -1,8 +1,10 @@
-#include "dialog_helpers.h"
+#include "choosers.h"
 
 #include "frame_sequence.h"
-#include "messages.h"
+#include "process_globals.h"
+#include "program_ids.h"
 
+#include <windows.h>
 #include <commdlg.h>
 
 #include <cstddef>
@@ -51,26 +53,14 @@ void ChooseInto(const ChooserForm& form) {
 
 }  // namespace
 
-void WarnAndFocus(int controlId, const char* text) {
-  ShowMessage(text, MB_ICONWARNING);
-  SetFocus(GetDlgItem(mainDialog, controlId));
-}
-
-bool ReadNameField(int field, int button, const char* refusal, char* name) {
-  GetDlgItemTextA(mainDialog, field, name, frameNameBuffer);
-  if (name[0] != '\0') return true;
-  WarnAndFocus(button, refusal);
-  return false;
-}
-
 // Without OFN_NOCHANGEDIR a chooser leaves the process in the chosen file's folder, and a
 // relative name typed afterwards would land there instead of where the program started.
 void ChooseFirstFrame() {
-  ChooseInto({firstFileField, GetOpenFileNameA, bitmapFileFilter, "Select first image file",
+  ChooseInto({IDC_FIRST_FILE, GetOpenFileNameA, bitmapFileFilter, "Select first image file",
               OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, "bmp"});
 }
 
 void ChooseOutputFile(const OutputChoice& choice) {
-  ChooseInto({outputField, GetSaveFileNameA, choice.filter, "Output file",
+  ChooseInto({IDC_OUTPUT, GetSaveFileNameA, choice.filter, "Output file",
               OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, choice.defaultExtension});
 }

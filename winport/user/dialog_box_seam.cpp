@@ -1,3 +1,5 @@
+// DialogBoxParamA for a template record a test builds, in winport_test_seams: the programs run
+// only the templates of their resources.
 #include <windows.h>
 #include <winport/test_seam.h>
 

@@ -1,0 +1,4 @@
+#include "process_globals.h"
+
+HWND mainDialog = nullptr;
+const char* programName = "";
