@@ -60,7 +60,7 @@ void ChooseFirstFrame() {
               OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, "bmp"});
 }
 
-void ChooseOutputFile(const OutputChoice& choice) {
+void ChooseOutput(const OutputChoice& choice) {
   ChooseInto({IDC_OUTPUT, GetSaveFileNameA, choice.filter, "Output file",
               OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, choice.defaultExtension});
 }

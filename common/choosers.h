@@ -14,4 +14,4 @@ struct OutputChoice {
 // Each opens its chooser on the name in its field; a chosen file's full name replaces the
 // field's text, and giving up changes nothing. The output chooser offers what choice says.
 void ChooseFirstFrame();
-void ChooseOutputFile(const OutputChoice& choice);
+void ChooseOutput(const OutputChoice& choice);

@@ -41,7 +41,7 @@ INT_PTR OnCommand(const ProgramDialog& program, HWND dialog, int id) {
     case IDOK: program.glue(); return TRUE;
     case IDCANCEL: EndDialog(dialog, 0); return TRUE;
     case IDC_FIRST_FILE_BUTTON: ChooseFirstFrame(); return TRUE;
-    case IDC_OUTPUT_BUTTON: ChooseOutputFile(program.outputChoice); return TRUE;
+    case IDC_OUTPUT_BUTTON: ChooseOutput(program.outputChoice); return TRUE;
     default: return FALSE;
   }
 }
