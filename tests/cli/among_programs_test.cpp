@@ -3,6 +3,7 @@
 // it is read, a full disk, outputs with owners, ACLs and attributes, and devices.
 #include "support/avi_movies.h"
 #include "support/process.h"
+#include "support/programs.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -27,39 +28,7 @@
 
 namespace {
 
-// What a test needs to know of a program to run it over frames.
-struct Program {
-  const char* name;
-  const char* caption;
-  const char* output;  // the output's name in the test's folder
-  std::vector<std::string> Arguments(int count, const std::string& first,
-                                     const std::string& output) const {
-    if (std::string(name) == "stackle") return {std::to_string(count), first, output};
-    return {std::to_string(count), "25", first, output};
-  }
-  std::string Done() const { return std::string(caption) + ": Done.\n"; }
-};
-
-void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
-
-const Program stackle{"stackle", "Stackle", "strip.bmp"};
-const Program kinetro{"kinetro", "Kinetro", "movie.avi"};
-
-std::string FrameName(int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "f%02d.bmp", number);
-  return name;
-}
-
-// count frames f00.bmp ... of shape, each with its own pixels.
-void WriteFrames(const TempDir& dir, int count, BmpShape shape) {
-  for (int number = 0; number < count; ++number) {
-    shape.seed = static_cast<uint8_t>(number * 16 + 1);
-    WriteBytes(dir.Path(FrameName(number)), MakeBmp(shape));
-  }
-}
-
-// f00.bmp and count - 1 more names of that one file: a long run over little disk space.
+// shot00.bmp and count - 1 more names of that one file: a long run over little disk space.
 void LinkFrames(const TempDir& dir, int count, const BmpShape& shape) {
   WriteBytes(dir.Path(FrameName(0)), MakeBmp(shape));
   for (int number = 1; number < count; ++number) {
@@ -75,8 +44,6 @@ off_t SizeOf(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
 }
-
-std::string ProgramName(const testing::TestParamInfo<Program>& info) { return info.param.name; }
 
 class AmongPrograms : public testing::TestWithParam<Program> {
  protected:
@@ -150,7 +117,7 @@ TEST_P(EndedRuns, LeaveThePreviousOutputWholeAndNoTemporaryOnceAnotherRunFinishe
 
 INSTANTIATE_TEST_SUITE_P(
     EverySignal, EndedRuns,
-    testing::Combine(testing::Values(stackle, kinetro),
+    testing::Combine(testing::ValuesIn(programs),
                      testing::Values(SIGTERM, SIGINT, SIGHUP, SIGKILL)),
     [](const testing::TestParamInfo<std::tuple<Program, int>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" +
@@ -392,7 +359,6 @@ TEST_P(AmongPrograms, AReplacedOutputKeepsItsOwnerModeAclAndAttributes) {
   EXPECT_EQ(ReadBytes(dir.Path("other")), Bytes(100, 'o')) << "the other link keeps the old file";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, AmongPrograms, testing::Values(stackle, kinetro),
-                         ProgramName);
+INSTANTIATE_TEST_SUITE_P(BothPrograms, AmongPrograms, testing::ValuesIn(programs), ProgramName);
 
 }  // namespace

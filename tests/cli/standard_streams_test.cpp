@@ -3,6 +3,7 @@
 // is killed or held.
 #include "support/test_support.h"
 #include "support/process.h"
+#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,14 @@
 
 namespace {
 
-struct ProgramRun {
-  const char* program;
-  std::vector<std::string> arguments;
-  const char* output;
-  const char* done;
-};
-
-const ProgramRun runs[] = {
-    {"stackle", {"3", "shot00.bmp", "out.bmp"}, "out.bmp", "Stackle: Done.\n"},
-    {"kinetro", {"3", "10", "shot00.bmp", "out.avi"}, "out.avi", "Kinetro: Done.\n"},
-};
-
-void PrintTo(const ProgramRun& run, std::ostream* out) { *out << run.program; }
-
-class StandardStreams : public testing::TestWithParam<ProgramRun> {
+class StandardStreams : public testing::TestWithParam<Program> {
  protected:
-  void SetUp() override {
-    for (int number = 0; number < 3; ++number) {
-      BmpShape shape{6, 4};
-      shape.seed = static_cast<uint8_t>(number * 40);
-      WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(shape));
-    }
+  void SetUp() override { WriteFrames(dir, 3, BmpShape{6, 4}); }
+  std::vector<std::string> Arguments() const {
+    return GetParam().Arguments(3, FrameName(0), GetParam().output);
   }
   ProcessResult Run(const ProcessOptions& options = {}) {
-    return RunProgram(GetParam().program, GetParam().arguments, dir.Root(), {}, options);
+    return RunProgram(GetParam().name, Arguments(), dir.Root(), {}, options);
   }
   Bytes Output() const { return ReadBytes(dir.Path(GetParam().output)); }
   TempDir dir;
@@ -47,7 +31,7 @@ class StandardStreams : public testing::TestWithParam<ProgramRun> {
 // for standard error would be written into it.
 TEST_P(StandardStreams, ClosedDescriptorsLeaveTheOutputAsWithThemOpen) {
   ProcessResult open = Run();
-  ASSERT_EQ(open.standardError, GetParam().done);
+  ASSERT_EQ(open.standardError, GetParam().Done());
   Bytes expected = Output();
   unlink(dir.Path("shot01.bmp").c_str());
   Run();
@@ -68,7 +52,7 @@ TEST_P(StandardStreams, ClosedDescriptorsLeaveTheOutputAsWithThemOpen) {
 
 TEST_P(StandardStreams, AStandardErrorNobodyReadsNeitherKillsNorStopsTheRun) {
   ProcessResult open = Run();
-  ASSERT_EQ(open.standardError, GetParam().done);
+  ASSERT_EQ(open.standardError, GetParam().Done());
   Bytes expected = Output();
   unlink(dir.Path(GetParam().output).c_str());
   ProcessOptions unread;
@@ -82,8 +66,9 @@ TEST_P(StandardStreams, AStandardErrorNobodyReadsNeitherKillsNorStopsTheRun) {
 // write must fail instead, so that the run reports it and leaves no half-written file.
 TEST_P(StandardStreams, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
   std::vector<std::string> limited = {"-c", "ulimit -f 0 && exec \"$0\" \"$@\"",
-                                      ProgramPath(GetParam().program)};
-  limited.insert(limited.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+                                      ProgramPath(GetParam().name)};
+  const std::vector<std::string> arguments = Arguments();
+  limited.insert(limited.end(), arguments.begin(), arguments.end());
   ProcessResult result = RunProgram("/bin/sh", limited, dir.Root());
   EXPECT_EQ(result.exitStatus, 0) << "killed by a signal, or ended otherwise";
   EXPECT_NE(result.standardError.find("warning"), std::string::npos) << result.standardError;
@@ -91,10 +76,7 @@ TEST_P(StandardStreams, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
             (std::vector<std::string>{"shot00.bmp", "shot01.bmp", "shot02.bmp"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, StandardStreams, testing::ValuesIn(runs),
-                         [](const testing::TestParamInfo<ProgramRun>& info) {
-                           return std::string(info.param.program);
-                         });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, StandardStreams, testing::ValuesIn(programs), ProgramName);
 
 // A pseudo-terminal, kept open by its master side for the test's life.
 class Terminal {
@@ -116,33 +98,31 @@ TEST(TerminalFrames, EndTheRunAtOnceWithTheFramesUsualMessage) {
   Terminal terminal;
   ASSERT_FALSE(terminal.name.empty()) << "no pseudo-terminal";
   struct Case {
-    const char* program;
-    std::vector<std::string> arguments;
-    const char* terminalFrame;
-    const char* standardError;
+    const Program& program;
+    int terminalFrame;
+    const char* refusal;  // before the frame's name
   } cases[] = {
-      {"stackle", {"3", "shot00.bmp", "out.bmp"}, "shot00.bmp",
-       "Stackle: warning: Error reading file header\n  shot00.bmp\n"},
-      {"stackle", {"3", "shot00.bmp", "out.bmp"}, "shot01.bmp",
-       "Stackle: warning: Error reading file header\n  shot01.bmp\n"},
-      {"kinetro", {"3", "10", "shot00.bmp", "out.avi"}, "shot00.bmp",
-       "Kinetro: warning: Error reading input file:\n  shot00.bmp\n"},
-      {"kinetro", {"3", "10", "shot00.bmp", "out.avi"}, "shot02.bmp",
-       "Kinetro: warning: Error reading input file:\n  shot02.bmp\n"},
+      {stackle, 0, "Error reading file header"},
+      {stackle, 1, "Error reading file header"},
+      {kinetro, 0, "Error reading input file:"},
+      {kinetro, 2, "Error reading input file:"},
   };
   for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.program.name) + " " + FrameName(row.terminalFrame));
     TempDir dir;
-    for (int number = 0; number < 3; ++number) {
-      WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(BmpShape{6, 4}));
-    }
-    unlink(dir.Path(row.terminalFrame).c_str());
-    ASSERT_EQ(symlink(terminal.name.c_str(), dir.Path(row.terminalFrame).c_str()), 0);
+    WriteFrames(dir, 3, BmpShape{6, 4});
+    const std::string frame = FrameName(row.terminalFrame);
+    unlink(dir.Path(frame).c_str());
+    ASSERT_EQ(symlink(terminal.name.c_str(), dir.Path(frame).c_str()), 0);
     ProcessOptions options;
     options.timeoutSeconds = 5;  // a read that waits for typing never ends on its own
-    ProcessResult result = RunProgram(row.program, row.arguments, dir.Root(), {}, options);
-    EXPECT_FALSE(result.timedOut) << row.program << " " << row.terminalFrame;
+    ProcessResult result = RunProgram(row.program.name,
+                                      row.program.Arguments(3, FrameName(0), row.program.output),
+                                      dir.Root(), {}, options);
+    EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.standardError, row.standardError);
+    EXPECT_EQ(result.standardError,
+              row.program.Warning(row.refusal + std::string("\n") + frame));
   }
 }
 

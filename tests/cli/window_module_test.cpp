@@ -2,6 +2,7 @@
 // error, that the module cannot be loaded, and goes on as without a display.
 #include "support/test_support.h"
 #include "support/process.h"
+#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,29 +23,20 @@ std::string CopyAlone(const TempDir& dir, const std::string& program) {
 }
 
 TEST(WindowModule, MissingWithADisplayIsOneLineBeforeTheBoxesInHeadlessForm) {
-  const struct {
-    const char* program;
-    std::vector<std::string> arguments;
-    const char* caption;
-    const char* output;
-  } runs[] = {
-      {"stackle", {"3", "shot00.bmp", "out.bmp"}, "Stackle", "out.bmp"},
-      {"kinetro", {"3", "10", "shot00.bmp", "out.avi"}, "Kinetro", "out.avi"},
-  };
-  for (const auto& run : runs) {
+  for (const Program& program : programs) {
+    SCOPED_TRACE(program.name);
     TempDir dir;
-    for (const char* frame : {"shot00.bmp", "shot01.bmp", "shot02.bmp"}) {
-      WriteBytes(dir.Path(frame), MakeBmp(BmpShape{6, 4}));
-    }
-    ProcessResult result =
-        RunProgram(CopyAlone(dir, run.program), run.arguments, dir.Root(), {offscreen});
-    std::string prefix = std::string(run.caption) + ": " + moduleLine;
-    EXPECT_EQ(result.exitStatus, 0) << run.program;
+    WriteFrames(dir, 3, BmpShape{6, 4});
+    ProcessResult result = RunProgram(CopyAlone(dir, program.name),
+                                      program.Arguments(3, FrameName(0), program.output),
+                                      dir.Root(), {offscreen});
+    std::string prefix = std::string(program.caption) + ": " + moduleLine;
+    EXPECT_EQ(result.exitStatus, 0);
     ASSERT_EQ(result.standardError.rfind(prefix, 0), 0u) << result.standardError;
     std::string firstLine = result.standardError.substr(0, result.standardError.find('\n') + 1);
     EXPECT_NE(firstLine.find("No such file"), std::string::npos) << firstLine;  // the loader's
-    EXPECT_EQ(result.standardError.substr(firstLine.size()), std::string(run.caption) + ": Done.\n");
-    EXPECT_TRUE(std::filesystem::exists(dir.Path(run.output))) << run.program;
+    EXPECT_EQ(result.standardError.substr(firstLine.size()), program.Done());
+    EXPECT_TRUE(std::filesystem::exists(dir.Path(program.output)));
   }
 }
 

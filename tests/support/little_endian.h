@@ -47,3 +47,9 @@ inline Bytes With32(Bytes bytes, size_t at, uint32_t value) {
   Set32(bytes, at, value);
   return bytes;
 }
+
+// The first size bytes: a file cut short.
+inline Bytes Cut(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}

@@ -135,6 +135,15 @@ std::vector<RecordedBox> RunWithArguments(const char* program,
   return recorder.boxes;
 }
 
+std::string FolderPastAFrameName(const TempDir& dir) {
+  std::string deep = dir.Root();
+  for (int level = 0; level < 4; ++level) {
+    deep += "/" + std::string(200, 'd');
+    mkdir(deep.c_str(), 0700);
+  }
+  return deep;
+}
+
 std::string TestNameOf(const std::string& text) {
   if (text.empty()) return "empty";
   std::string name = text;

@@ -100,6 +100,10 @@ class ChooserRecorder {
 std::string LayOutputsToReplace(const TempDir& dir, const std::string& output,
                                 const std::string& extension);
 
+// A folder made below dir whose path is longer than any name a frame may have (767 characters):
+// four levels of 200 characters, which Linux opens.
+std::string FolderPastAFrameName(const TempDir& dir);
+
 // Runs run with the process's file size limited to room bytes (RLIM_INFINITY: unlimited): a
 // write past it fails as on a full disk, with SIGXFSZ ignored so that the write reports it.
 int WithFileSizeLimit(uint64_t room, const std::function<int()>& run);

@@ -218,11 +218,6 @@ BmpShape Rle4(LONG width, LONG height, Bytes codes) {
   return WithPalette(Fixture(width, height, 4, BI_RLE4, std::move(codes)), kTwoColours);
 }
 
-Bytes Cut(Bytes file, size_t length) {
-  file.resize(length);
-  return file;
-}
-
 BmpShape Changed(BmpShape f, void (*change)(BmpShape&)) {
   change(f);
   return f;

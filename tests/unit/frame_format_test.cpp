@@ -19,11 +19,6 @@ struct DeclaredCase {
 
 void PrintTo(const DeclaredCase& row, std::ostream* out) { *out << row.file; }
 
-Bytes Cut(Bytes bytes, size_t size) {
-  bytes.resize(size);
-  return bytes;
-}
-
 BmpShape Palettized() {
   BmpShape shape{5, 3, 8};
   shape.palette.assign(256, 0x203040);

@@ -1,6 +1,7 @@
 #include "../../kinetro/movie_engine.h"
+#include "program_engine_cases.h"
 #include "support/ffmpeg_oracle.h"
-#include "support/process.h"
+#include "support/programs.h"
 #include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
@@ -32,11 +33,11 @@ class MovieEngine : public testing::Test {
       WriteBytes(Frame(number), MakeBmp(ShapeOf(number, shape)));
     }
   }
-  std::string Frame(int number) const {
-    char name[32];
-    snprintf(name, sizeof name, "shot%02d.bmp", number);
-    return dir.Path(name);
+  // Writes frames shotSS.bmp ... numbered from start, each holding file.
+  void WriteFrames(int start, int count, const Bytes& file) {
+    for (int number = start; number < start + count; ++number) WriteBytes(Frame(number), file);
   }
+  std::string Frame(int number) const { return dir.Path(FrameName(number)); }
   std::string Output() const { return dir.Path("movie.avi"); }
   int Join(int count, int rate = 25) {
     return JoinMovie(Frame(7).c_str(), Output().c_str(), count, rate);
@@ -57,6 +58,29 @@ class MovieEngine : public testing::Test {
   TempDir dir;
   BoxRecorder recorder;
 };
+
+int JoinMovieAt25(const char* first, const char* output, int count) {
+  return JoinMovie(first, output, count, 25);
+}
+
+Bytes MovieFrames(const std::string& output) { return DecodeMovie(output); }
+
+Bytes DecodedFrames(const std::vector<BmpShape>& frames) {
+  Bytes all;
+  for (const BmpShape& shape : frames) {
+    Bytes frame = AsDecoded(shape);
+    all.insert(all.end(), frame.begin(), frame.end());
+  }
+  return all;
+}
+
+// The cases Kinetro's engine shares with Stackle's, with its row: the loader refuses a frame
+// with a writer at it, and a refused frame leaves the movie of the frames before it.
+INSTANTIATE_TEST_SUITE_P(Kinetro, SharedEngine,
+                         testing::Values(EngineUnderTest{&kinetro, JoinMovieAt25, MovieFrames,
+                                                         DecodedFrames, true,
+                                                         "Error reading input file:", " ", false}),
+                         EngineProgram);
 
 TEST_F(MovieEngine, ThreeFramesBecomeThreeKeyFramesAtTheRate) {
   BmpShape odd{5, 3};  // rows of 15 bytes padded to 16
@@ -127,7 +151,8 @@ TEST_F(MovieEngine, AMissingFirstFrameTouchesNoMovie) {
 struct LaterFrameCase {
   const char* defect;
   int number;
-  Bytes bytes;  // empty: the file is missing
+  Bytes bytes;   // empty: the file is missing
+  Bytes others;  // what every other frame holds; empty: palettized frames of their own
 };
 
 void PrintTo(const LaterFrameCase& row, std::ostream* out) { *out << row.defect; }
@@ -138,7 +163,11 @@ class MovieLaterFrames : public MovieEngine,
 TEST_P(MovieLaterFrames, StopWithTheFramesNameAndAValidMovieOfTheFramesBefore) {
   const LaterFrameCase& row = GetParam();
   BmpShape shape = Palettized();
-  WriteFrames(7, 5, shape);
+  if (row.others.empty()) {
+    WriteFrames(7, 5, shape);
+  } else {
+    WriteFrames(7, 5, row.others);
+  }
   unlink(Frame(row.number).c_str());
   if (!row.bytes.empty()) WriteBytes(Frame(row.number), row.bytes);
   EXPECT_EQ(Join(5), 0);
@@ -146,45 +175,15 @@ TEST_P(MovieLaterFrames, StopWithTheFramesNameAndAValidMovieOfTheFramesBefore) {
             std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(row.number))});
   int before = row.number - 7;
   EXPECT_EQ(ProbeMovie(Output()).frames, before);
-  EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, before, shape));
+  if (row.others.empty()) {
+    EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, before, shape));
+  }
 }
 
 BmpShape OtherColours() {
   BmpShape shape = Palettized();
   shape.palette[200] ^= 0x808080;
   return shape;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryKind, MovieLaterFrames,
-    testing::Values(LaterFrameCase{"third_missing", 9, {}},
-                    LaterFrameCase{"not_a_bitmap", 8, Bytes(200, 'x')},
-                    LaterFrameCase{"larger", 10, MakeBmp(BmpShape{8, 5, 8, BI_RGB, 40, {}, Palettized().palette})},
-                    LaterFrameCase{"other_depth", 9, MakeBmp(BmpShape{7, 4, 24})},
-                    LaterFrameCase{"other_colour_table", 11, MakeBmp(OtherColours())}),
-    [](const testing::TestParamInfo<LaterFrameCase>& info) { return info.param.defect; });
-
-// A first frame and a later one that the loader makes alike, but whose files differ in depth,
-// compression or masks: players would read the later one's bytes by the first one's format.
-struct MixedPair {
-  const char* defect;
-  Bytes first;
-  Bytes later;
-};
-
-void PrintTo(const MixedPair& row, std::ostream* out) { *out << row.defect; }
-
-class MixedFrames : public MovieEngine, public testing::WithParamInterface<MixedPair> {};
-
-TEST_P(MixedFrames, AreRefusedAtTheFirstFrameThatDiffers) {
-  const MixedPair& row = GetParam();
-  WriteBytes(Frame(7), row.first);
-  WriteBytes(Frame(8), row.first);
-  WriteBytes(Frame(9), row.later);
-  EXPECT_EQ(Join(3), 0);
-  EXPECT_EQ(recorder.boxes,
-            std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(9))});
-  EXPECT_EQ(ProbeMovie(Output()).frames, 2);
 }
 
 // Pixels of indices 0 and 1 only, within a 2-entry table, at 1, 4 or 8 bits.
@@ -206,34 +205,47 @@ Bytes TwoColourRle8Frame() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DepthsTheLoaderWidens, MixedFrames,
+    EveryKind, MovieLaterFrames,
     testing::Values(
-        MixedPair{"one_bit_then_four_bits", TwoColourFrame(1), TwoColourFrame(4)},
-        MixedPair{"four_bits_then_eight", TwoColourFrame(4), TwoColourFrame(8)},
-        MixedPair{"eight_bits_then_rle8", TwoColourFrame(8), TwoColourRle8Frame()},
-        MixedPair{"rgb565_then_rgb24",
-                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}}),
-                  MakeBmp(BmpShape{4, 2, 24})},
-        MixedPair{"rgb32_then_v5_bitfields", MakeBmp(BmpShape{3, 2, 32}),
-                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}})},
+        LaterFrameCase{"third_missing", 9, {}},
+        LaterFrameCase{"not_a_bitmap", 8, Bytes(200, 'x')},
+        LaterFrameCase{"larger", 10, MakeBmp(BmpShape{8, 5, 8, BI_RGB, 40, {}, Palettized().palette})},
+        LaterFrameCase{"other_depth", 9, MakeBmp(BmpShape{7, 4, 24})},
+        LaterFrameCase{"other_colour_table", 11, MakeBmp(OtherColours())},
+        // Frames that the loader makes alike but whose files differ in depth, compression or
+        // masks: players would read the later one's bytes by the first one's format.
+        LaterFrameCase{"one_bit_then_four_bits", 9, TwoColourFrame(4), TwoColourFrame(1)},
+        LaterFrameCase{"four_bits_then_eight", 9, TwoColourFrame(8), TwoColourFrame(4)},
+        LaterFrameCase{"eight_bits_then_rle8", 9, TwoColourRle8Frame(), TwoColourFrame(8)},
+        LaterFrameCase{"rgb565_then_rgb24", 9, MakeBmp(BmpShape{4, 2, 24}),
+                       MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}})},
+        LaterFrameCase{"rgb32_then_v5_bitfields", 9,
+                       MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}}),
+                       MakeBmp(BmpShape{3, 2, 32})},
         // A V4 header holds the masks itself, an alpha mask among them.
-        MixedPair{"v4_masks_then_other_masks",
-                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 108, {0xF800, 0x07E0, 0x001F, 0}}),
-                  MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 108, {0x7C00, 0x03E0, 0x001F, 0}})},
-        MixedPair{"v4_masks_then_other_alpha",
-                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 108, {0xFF0000, 0xFF00, 0xFF, 0}}),
-                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 108,
-                                   {0xFF0000, 0xFF00, 0xFF, 0xFF000000}})},
-        MixedPair{"v5_masks_then_other_alpha",
-                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}}),
-                  MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124,
-                                   {0xFF0000, 0xFF00, 0xFF, 0xFF000000}})}),
-    [](const testing::TestParamInfo<MixedPair>& info) { return info.param.defect; });
+        LaterFrameCase{"v4_masks_then_other_masks", 9,
+                       MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 108, {0x7C00, 0x03E0, 0x001F, 0}}),
+                       MakeBmp(BmpShape{4, 2, 16, BI_BITFIELDS, 108, {0xF800, 0x07E0, 0x001F, 0}})},
+        LaterFrameCase{"v4_masks_then_other_alpha", 9,
+                       MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 108,
+                                        {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}),
+                       MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 108, {0xFF0000, 0xFF00, 0xFF, 0}})},
+        LaterFrameCase{"v5_masks_then_other_alpha", 9,
+                       MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124,
+                                        {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}),
+                       MakeBmp(BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0}})}),
+    [](const testing::TestParamInfo<LaterFrameCase>& info) { return info.param.defect; });
 
 TEST_F(MovieEngine, FramesOfOneDeclaredFormatStillJoinAtEveryDepthTheLoaderWidens) {
-  for (const Bytes& frame : {TwoColourFrame(1), TwoColourFrame(4), TwoColourRle8Frame()}) {
+  const struct {
+    const char* name;
+    Bytes frame;
+  } cases[] = {{"one_bit", TwoColourFrame(1)}, {"four_bits", TwoColourFrame(4)},
+               {"rle8", TwoColourRle8Frame()}};
+  for (const auto& [name, frame] : cases) {
+    SCOPED_TRACE(name);
     recorder.boxes.clear();
-    for (int number = 7; number < 10; ++number) WriteBytes(Frame(number), frame);
+    WriteFrames(7, 3, frame);
     EXPECT_EQ(Join(3), 1);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
   }
@@ -310,13 +322,14 @@ TEST_F(MovieEngine, PixelsIndexingBeyondTheColourTableAreRefused) {
       {"eight_bits_last_entry_used", withPixelByte(TwoColourFrame(8), 1), true},
   };
   for (const Case& row : cases) {
+    SCOPED_TRACE(row.defect);
     recorder.boxes.clear();
-    for (int number = 7; number < 10; ++number) WriteBytes(Frame(number), row.frame);
-    EXPECT_EQ(Join(3), row.accepted ? 1 : 0) << row.defect;
+    WriteFrames(7, 3, row.frame);
+    EXPECT_EQ(Join(3), row.accepted ? 1 : 0);
     std::vector<RecordedBox> expected = {row.accepted
                                              ? Done()
                                              : Warning("Error reading input file:\n" + Frame(7))};
-    EXPECT_EQ(recorder.boxes, expected) << row.defect;
+    EXPECT_EQ(recorder.boxes, expected);
   }
 }
 
@@ -342,6 +355,7 @@ TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
   for (const std::string& output :
        {dir.Path("missing/movie.avi"), Frame(7), dir.Root() + "/./shot08.bmp", dir.Path("link.bmp"),
         dir.Root() + "/" + std::string(800, 'm') + ".avi", dir.Path("folder.avi")}) {
+    SCOPED_TRACE(output);
     recorder.boxes.clear();
     EXPECT_EQ(JoinMovie(Frame(7).c_str(), output.c_str(), 3, 25), 0);
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("AVIFileOpen failed.")});
@@ -469,11 +483,6 @@ std::vector<MovieFailureCase> WithAndWithoutPrevious(std::vector<MovieFailureCas
   return all;
 }
 
-Bytes CutTo(Bytes bytes, size_t size) {
-  bytes.resize(size);
-  return bytes;
-}
-
 const char readError[] = "Error reading input file:";
 const Bytes goodFrame = MakeBmp(BmpShape{});
 
@@ -482,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(WithAndWithoutPrevious({
         MovieFailureCase{"first_frame_missing", Fault::Frame, 7, {}, readError, -1},
         MovieFailureCase{"first_frame_cut_in_its_pixels", Fault::Frame, 7,
-                         CutTo(goodFrame, goodFrame.size() - 1), readError, -1},
+                         Cut(goodFrame, goodFrame.size() - 1), readError, -1},
         MovieFailureCase{"first_frame_not_a_bitmap", Fault::Frame, 7, Bytes(200, 'x'), readError,
                          -1},
         MovieFailureCase{"later_frame_missing", Fault::Frame, 9, {}, readError, 2},
@@ -493,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
         MovieFailureCase{"later_frame_not_a_bitmap", Fault::Frame, 8, Bytes(200, 'x'),
                          readError, 1},
         MovieFailureCase{"later_frame_cut_in_its_pixels", Fault::Frame, 10,
-                         CutTo(goodFrame, goodFrame.size() - 1), readError, 3},
+                         Cut(goodFrame, goodFrame.size() - 1), readError, 3},
         MovieFailureCase{"output_folder_read_only", Fault::ReadOnlyFolder, 0, {},
                          "AVIFileOpen failed.", -1},
         MovieFailureCase{"disk_full_at_the_first_frame", Fault::FullAtFrame, 7, {},
@@ -508,61 +517,12 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.defect) + (info.param.overPrevious ? "_over_previous" : "");
     });
 
-// A finished movie takes the output's place: the name keeps its permission bits, and a link
-// keeps leading where it led. A device is written in place.
-TEST_F(MovieEngine, AFinishedMovieReplacesTheOutputKeepingItsModeAndLinks) {
-  WriteFrames(7, 2, BmpShape{});
-  const std::string target = LayOutputsToReplace(dir, Output(), ".avi");
-  for (const std::string& output : {Output(), dir.Path("link.avi"), std::string("/dev/null")}) {
-    ASSERT_EQ(JoinMovie(Frame(7).c_str(), output.c_str(), 2, 25), 1) << output;
-  }
-  for (const auto& [name, mode] : {std::pair{Output(), 0640u}, std::pair{target, 0604u}}) {
-    EXPECT_EQ(DecodeMovie(name), ExpectedFrames(7, 2, BmpShape{})) << name;
-    struct stat status;
-    ASSERT_EQ(stat(name.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, mode) << name;
-  }
-  struct stat link;
-  ASSERT_EQ(lstat(dir.Path("link.avi").c_str(), &link), 0);
-  EXPECT_TRUE(S_ISLNK(link.st_mode));
-  EXPECT_EQ(NamesIn(dir.Path("elsewhere")), std::vector<std::string>{"kept.avi"});
-}
-
-// Another program rewrites a later frame in place, the same size, while the run loads it: the
-// frame is refused with its name, and the movie holds the frames before it. Where the run holds
-// read leases, the writer waits from the first read of the frame, and the loader's open then
-// finds a writer at the file; where the system grants none, the change is seen after the load.
-TEST_F(MovieEngine, AFrameRewrittenWhileItIsLoadedIsRefused) {
-  for (bool leased : {true, false}) {
-    SCOPED_TRACE(leased ? "leased" : "unleased");
-    WriteFrames(7, 3, BmpShape{});
-    for (int number = 7; number <= 9; ++number) {
-      // Frames made long before the run: a write during it then changes their modification time.
-      struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-      ASSERT_EQ(utimensat(AT_FDCWD, Frame(number).c_str(), times, 0), 0);
-    }
-    recorder.boxes.clear();
-    winport::SetLeasesRefused(!leased);
-    FrameRewriter rewriter(dir.Root(), "shot08.bmp");
-    winport::SetFileCallHook([&](const std::string& entry) {
-      if (entry.rfind("ReadFile shot08.bmp ", 0) == 0) rewriter.Start(leased);
-    });
-    int joined = Join(3);
-    winport::SetFileCallHook(nullptr);
-    winport::SetLeasesRefused(false);
-    EXPECT_TRUE(rewriter.Finish()) << "the frame was rewritten, after the run if it held a lease";
-    EXPECT_EQ(joined, 0);
-    EXPECT_EQ(recorder.boxes,
-              std::vector<RecordedBox>{Warning("Error reading input file:\n" + Frame(8))});
-    EXPECT_EQ(DecodeMovie(Output()), ExpectedFrames(7, 1, BmpShape{}));
-  }
-}
-
 // The library closes the movie without a word on whether it reached the disk: the run opens it
 // once more and flushes it, and only then does it take the output's name.
 TEST_F(MovieEngine, TheMovieReachesTheDiskBeforeItTakesTheName) {
   WriteFrames(7, 2, BmpShape{});
   for (bool overPrevious : {false, true}) {
+    SCOPED_TRACE(overPrevious ? "over a previous output" : "a new output");
     std::vector<std::string> calls;
     winport::SetFileTrace(&calls);
     EXPECT_EQ(Join(2), 1);
@@ -608,20 +568,6 @@ TEST_F(MovieEngine, EachFrameIsOpenedTwiceAndItsStatusAskedAtMostThrice) {
   EXPECT_LE(queries[1] - queries[0], 3u * 3u);
 }
 
-TEST_F(MovieEngine, AFirstNameLongerThanAFrameNameIsAFrameThatCannotBeLoaded) {
-  std::string deep = dir.Root();
-  for (int level = 0; level < 4; ++level) {
-    deep += "/" + std::string(200, 'd');
-    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
-  }
-  std::string first = deep + "/shot07.bmp";
-  WriteBytes(first, MakeBmp(BmpShape{}));
-  WriteBytes(deep + "/shot08.bmp", MakeBmp(BmpShape{}));
-  EXPECT_EQ(JoinMovie(first.c_str(), Output().c_str(), 2, 25), 0);
-  EXPECT_EQ(recorder.boxes,
-            std::vector<RecordedBox>{Warning("Error reading input file:\n" + first)});
-  EXPECT_FALSE(Exists(Output()));
-}
 
 }  // namespace
 

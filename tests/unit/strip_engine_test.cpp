@@ -1,5 +1,6 @@
 #include "../../stackle/strip_engine.h"
-#include "support/process.h"
+#include "program_engine_cases.h"
+#include "support/programs.h"
 #include "support/header_kind_cases.h"
 #include "support/test_support.h"
 
@@ -26,20 +27,8 @@ class StripEngine : public testing::Test {
       WriteBytes(Frame(number), MakeBmp(shape));
     }
   }
-  std::string Frame(int number) const {
-    char name[32];
-    snprintf(name, sizeof name, "shot%02d.bmp", number);
-    return dir.Path(name);
-  }
+  std::string Frame(int number) const { return dir.Path(FrameName(number)); }
   std::string Output() const { return dir.Path("strip.bmp"); }
-  // Frames made long before the run, as frames are: a write during the run then changes their
-  // modification time, which a write within the same clock tick as their making might not.
-  void AgeFrames(int start, int count) {
-    for (int number = start; number < start + count; ++number) {
-      struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-      ASSERT_EQ(utimensat(AT_FDCWD, Frame(number).c_str(), times, 0), 0);
-    }
-  }
   int Join(int count, const std::string& first = "") {
     return JoinStrip((first.empty() ? Frame(7) : first).c_str(), Output().c_str(), count);
   }
@@ -63,6 +52,29 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
 }
+
+// A strip's frames: the rows after its headers, the last frame's first.
+Bytes StripFrames(const std::string& output) {
+  Bytes strip = ReadBytes(output);
+  return strip.size() < infoHeaderEnd ? Bytes() : Bytes(strip.begin() + infoHeaderEnd, strip.end());
+}
+
+Bytes StackedFrames(const std::vector<BmpShape>& frames) {
+  Bytes all;
+  for (auto shape = frames.rbegin(); shape != frames.rend(); ++shape) {
+    Bytes file = MakeBmp(*shape);
+    all.insert(all.end(), file.begin() + PixelOffset(*shape), file.end() - shape->trailing);
+  }
+  return all;
+}
+
+// The cases Stackle's engine shares with Kinetro's, with its row: under a read lease the strip
+// takes the frame as it was; a refused frame leaves the previous strip.
+INSTANTIATE_TEST_SUITE_P(Stackle, SharedEngine,
+                         testing::Values(EngineUnderTest{&stackle, JoinStrip, StripFrames,
+                                                         StackedFrames, false, "Error reading file",
+                                                         " 24", true}),
+                         EngineProgram);
 
 TEST_F(StripEngine, StacksThreeFramesLastFirstIntoTheHeaderOfTheFirst) {
   WriteFrames(7, 3, BmpShape{});  // 4 x 2 at 24 bits: rows of 12 bytes, P = 24
@@ -198,11 +210,6 @@ TEST_P(StripFailures, ReportTheFileOnceAndLeaveTheOutputAsItWas) {
   }
 }
 
-Bytes Cut(Bytes bytes, size_t size) {
-  bytes.resize(size);
-  return bytes;
-}
-
 Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
   bytes[at] = value;
   return bytes;
@@ -223,9 +230,9 @@ std::vector<FailureCase> WithAndWithoutPrevious(std::vector<FailureCase> rows) {
   return all;
 }
 
-BmpShape EightBitFrame() {
+BmpShape EightBitsWith(size_t entries) {
   BmpShape shape{4, 2, 8};
-  shape.palette.assign(256, 0x102030);
+  shape.palette.assign(entries, 0x102030);
   return shape;
 }
 
@@ -255,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid file header", false},
         FailureCase{"middle_frame_larger", Fault::Frame, 8, MakeBmp(BmpShape{8, 4}),
                     "Invalid image size", false},
-        FailureCase{"middle_frame_other_depth", Fault::Frame, 8, MakeBmp(EightBitFrame()),
+        FailureCase{"middle_frame_other_depth", Fault::Frame, 8, MakeBmp(EightBitsWith(256)),
                     "Invalid image size", false},
         FailureCase{"later_frame_upside_down", Fault::Frame, 8, MakeBmp(BmpShape{4, -2}),
                     "Invalid image size", false},
@@ -272,68 +279,6 @@ TEST_F(StripEngine, AHeaderThatCannotBeWrittenIsReportedWithTheOutput) {
   WriteFrames(7, 2, BmpShape{});
   EXPECT_EQ(JoinStrip(Frame(7).c_str(), "/dev/full", 2), 0);
   EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error writing header", "/dev/full")});
-}
-
-// A finished strip takes the output's place: the name keeps its permission bits, and a link
-// keeps leading where it led, to a file replaced beside its own folder's other files.
-TEST_F(StripEngine, AFinishedStripReplacesTheOutputKeepingItsModeAndLinks) {
-  WriteFrames(7, 2, BmpShape{});
-  const std::string target = LayOutputsToReplace(dir, Output(), ".bmp");
-  for (const std::string& output : {Output(), dir.Path("link.bmp")}) {
-    ASSERT_EQ(JoinStrip(Frame(7).c_str(), output.c_str(), 2), 1);
-  }
-  const Bytes strip = Concat({Cut(MakeBmp(BmpShape{4, 4}), infoHeaderEnd), PixelsOf(8, {}),
-                              PixelsOf(7, {})});
-  for (const auto& [name, mode] : {std::pair{Output(), 0640u}, std::pair{target, 0604u}}) {
-    Bytes written = ReadBytes(name);
-    ASSERT_EQ(written.size(), strip.size()) << name;
-    EXPECT_EQ(Bytes(written.begin() + infoHeaderEnd, written.end()),
-              Bytes(strip.begin() + infoHeaderEnd, strip.end())) << name;
-    struct stat status;
-    ASSERT_EQ(stat(name.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, mode) << name;
-  }
-  struct stat link;
-  ASSERT_EQ(lstat(dir.Path("link.bmp").c_str(), &link), 0);
-  EXPECT_TRUE(S_ISLNK(link.st_mode));
-  EXPECT_EQ(NamesIn(dir.Path("elsewhere")), std::vector<std::string>{"kept.bmp"});
-  // A device is written in place: nothing is made beside it.
-  EXPECT_EQ(JoinStrip(Frame(7).c_str(), "/dev/null", 2), 1);
-}
-
-// Another program rewrites a frame in place, the same size, while the run reads its pixels, as
-// Linux lets a writer that ignores the frame's lock. Where the run holds a read lease, the
-// writer waits until the frame is closed and the strip has the frame as it was; where the
-// system grants none (another user's file), the change is seen and the frame refused.
-TEST_F(StripEngine, AFrameRewrittenWhileItIsReadIsNeverStoredTorn) {
-  for (bool leased : {true, false}) {
-    SCOPED_TRACE(leased ? "leased" : "unleased");
-    WriteFrames(7, 3, BmpShape{});
-    AgeFrames(7, 3);
-    const Bytes previous = Bytes(300, 'p');
-    WriteBytes(Output(), previous);
-    recorder.boxes.clear();
-    winport::SetLeasesRefused(!leased);
-    FrameRewriter rewriter(dir.Root(), "shot08.bmp");
-    winport::SetFileCallHook([&](const std::string& entry) {
-      if (entry == "ReadFile shot08.bmp 24") rewriter.Start(leased);  // its pixels, about to be read
-    });
-    int joined = Join(3);
-    winport::SetFileCallHook(nullptr);
-    winport::SetLeasesRefused(false);
-    EXPECT_TRUE(rewriter.Finish()) << "the frame was rewritten, after the run if it held a lease";
-    if (leased) {
-      EXPECT_EQ(joined, 1);
-      EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Done()});
-      const Bytes strip = ReadBytes(Output());
-      ASSERT_EQ(strip.size(), 54u + 3 * 24);
-      EXPECT_EQ(Bytes(strip.begin() + 54 + 24, strip.begin() + 54 + 48), PixelsOf(8, {}));
-    } else {
-      EXPECT_EQ(joined, 0);
-      EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error reading file", Frame(8))});
-      EXPECT_EQ(ReadBytes(Output()), previous);
-    }
-  }
 }
 
 // The output name is checked as creating it would check it: a folder of that name, or a file
@@ -398,38 +343,56 @@ TEST_F(StripEngine, AnOutputThatIsTheFirstNameItselfIsRefused) {
   EXPECT_EQ(ReadBytes(first), before);
 }
 
-TEST_F(StripEngine, LongerHeadersAndColourTablesTravelWithTheStrip) {
-  BmpShape palettized{5, 3, 8};
-  for (uint32_t entry = 0; entry < 256; ++entry) palettized.palette.push_back(entry * 0x010101);
-  BmpShape v5{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
-  BmpShape gapped{4, 2, 24};
-  gapped.gap = 6;
-  BmpShape masksAfter{2, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}};
-  const struct {
-    const char* name;
-    BmpShape shape;
-  } cases[] = {{"palettized", palettized}, {"v5", v5}, {"gapped", gapped},
-               {"masks_after", masksAfter}};
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.name);
-    const BmpShape& shape = row.shape;
-    recorder.boxes.clear();
-    WriteFrames(7, 3, shape);
-    ASSERT_EQ(Join(3), 1);
-    Bytes first = MakeBmp([&] { BmpShape s = shape; s.seed = 7 * 16; return s; }());
-    DWORD offBits = PixelOffset(shape);
-    Bytes strip = ReadBytes(Output());
-    DWORD pixelBytes = StrideOf(shape.width, shape.bitCount) * shape.height;
-    ASSERT_EQ(strip.size(), offBits + 3 * pixelBytes);
-    EXPECT_EQ(Get32(strip, bfSizeAt), strip.size());
-    EXPECT_EQ(static_cast<LONG>(Get32(strip, biHeightAt)), 3 * shape.height);
-    // Everything after biSizeImage comes from the first frame.
-    EXPECT_EQ(Bytes(strip.begin() + biXPelsPerMeterAt, strip.begin() + offBits),
-              Bytes(first.begin() + biXPelsPerMeterAt, first.begin() + offBits));
-    EXPECT_EQ(Bytes(strip.begin() + offBits, strip.end()),
-              Concat({PixelsOf(9, shape), PixelsOf(8, shape), PixelsOf(7, shape)}));
-  }
+// A frame's layout, by name: a table's row.
+struct ShapeCase {
+  const char* name;
+  BmpShape shape;
+};
+
+void PrintTo(const ShapeCase& row, std::ostream* out) { *out << row.name; }
+
+std::string ShapeName(const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; }
+
+class StripLayouts : public StripEngine, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(StripLayouts, LongerHeadersAndColourTablesTravelWithTheStrip) {
+  const BmpShape& shape = GetParam().shape;
+  WriteFrames(7, 3, shape);
+  ASSERT_EQ(Join(3), 1);
+  Bytes first = MakeBmp([&] { BmpShape s = shape; s.seed = 7 * 16; return s; }());
+  DWORD offBits = PixelOffset(shape);
+  Bytes strip = ReadBytes(Output());
+  DWORD pixelBytes = StrideOf(shape.width, shape.bitCount) * shape.height;
+  ASSERT_EQ(strip.size(), offBits + 3 * pixelBytes);
+  EXPECT_EQ(Get32(strip, bfSizeAt), strip.size());
+  EXPECT_EQ(static_cast<LONG>(Get32(strip, biHeightAt)), 3 * shape.height);
+  // Everything after biSizeImage comes from the first frame.
+  EXPECT_EQ(Bytes(strip.begin() + biXPelsPerMeterAt, strip.begin() + offBits),
+            Bytes(first.begin() + biXPelsPerMeterAt, first.begin() + offBits));
+  EXPECT_EQ(Bytes(strip.begin() + offBits, strip.end()),
+            Concat({PixelsOf(9, shape), PixelsOf(8, shape), PixelsOf(7, shape)}));
 }
+
+BmpShape Gray256() {
+  BmpShape shape{5, 3, 8};
+  for (uint32_t entry = 0; entry < 256; ++entry) shape.palette.push_back(entry * 0x010101);
+  return shape;
+}
+
+BmpShape Gapped() {
+  BmpShape shape{4, 2, 24};
+  shape.gap = 6;
+  return shape;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, StripLayouts,
+    testing::Values(
+        ShapeCase{"palettized", Gray256()},
+        ShapeCase{"v5", BmpShape{3, 2, 32, BI_BITFIELDS, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}},
+        ShapeCase{"gapped", Gapped()},
+        ShapeCase{"masks_after", BmpShape{2, 2, 16, BI_BITFIELDS, 40, {0xF800, 0x07E0, 0x001F}}}),
+    ShapeName);
 
 TEST_F(StripEngine, TopDownFramesStackFirstToLastSoTheFirstStaysOnTop) {
   BmpShape topDown{4, -2};
@@ -489,28 +452,39 @@ TEST_F(StripEngine, AFailedRunClosesItsTemporaryBeforeDeletingIt) {
   EXPECT_FALSE(Exists(dir.Path(temporary)));
 }
 
-TEST_F(StripEngine, HeadersThatCannotBeStackedByCopyingAreInvalid) {
-  BmpShape rle8{4, 2, 8, BI_RLE8};
-  rle8.palette = {0, 0xFFFFFF};
-  BmpShape core{4, 4, 24};  // tall enough for a 40-byte reading to find 40 bytes to read
-  core.infoSize = 12;  // OS/2 1.x: 16-bit sizes a 40-byte reading gets wrong
-  BmpShape offBitsPastSize{};
-  offBitsPastSize.bfSizeDelta = -30;  // bfOffBits 54 beyond bfSize 48: P would wrap
-  BmpShape depth7{4, 2, 7};
-  const struct {
-    const char* name;
-    BmpShape shape;
-  } cases[] = {{"rle8", rle8}, {"core", core}, {"off_bits_past_size", offBitsPastSize},
-               {"depth7", depth7}};
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.name);
-    recorder.boxes.clear();
-    WriteFrames(7, 2, row.shape);
-    EXPECT_EQ(Join(2), 0);
-    EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid file header", Frame(7))});
-    EXPECT_FALSE(Exists(Output()));  // refused before the output is made: not even an empty file
-  }
+class UnstackableHeaders : public StripEngine, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(UnstackableHeaders, AreInvalid) {
+  WriteFrames(7, 2, GetParam().shape);
+  EXPECT_EQ(Join(2), 0);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid file header", Frame(7))});
+  EXPECT_FALSE(Exists(Output()));  // refused before the output is made: not even an empty file
 }
+
+BmpShape Rle8() {
+  BmpShape shape{4, 2, 8, BI_RLE8};
+  shape.palette = {0, 0xFFFFFF};
+  return shape;
+}
+
+BmpShape Core() {
+  BmpShape shape{4, 4, 24};  // tall enough for a 40-byte reading to find 40 bytes to read
+  shape.infoSize = 12;       // OS/2 1.x: 16-bit sizes a 40-byte reading gets wrong
+  return shape;
+}
+
+BmpShape OffBitsPastSize() {
+  BmpShape shape{};
+  shape.bfSizeDelta = -30;  // bfOffBits 54 beyond bfSize 48: P would wrap
+  return shape;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThatCannotBeStackedByCopying, UnstackableHeaders,
+    testing::Values(ShapeCase{"rle8", Rle8()}, ShapeCase{"core", Core()},
+                    ShapeCase{"off_bits_past_size", OffBitsPastSize()},
+                    ShapeCase{"depth7", BmpShape{4, 2, 7}}),
+    ShapeName);
 
 struct HeaderCase {
   const char* defect;
@@ -535,12 +509,6 @@ TEST_P(FirstFrameHeaders, AreRefusedBeforeTheStripHeaderUnlessReadersTakeThem) {
     EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Invalid file header", Frame(7))});
     EXPECT_FALSE(Exists(Output()));
   }
-}
-
-BmpShape EightBitsWith(size_t entries) {
-  BmpShape shape{4, 2, 8};
-  shape.palette.assign(entries, 0x102030);
-  return shape;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -621,24 +589,14 @@ TEST_F(StripEngine, AFirstNameWithoutDigitsTakesTheHeaderFromItAndTheFramesFromT
   EXPECT_EQ(strip[infoHeaderEnd + 2 * 24], 100);
 }
 
-TEST_F(StripEngine, NamesLongerThanAFrameNameFailLikeFilesThatCannotBeOpened) {
-  // Real files behind names of more than 767 characters, which Linux could open.
-  std::string deep = dir.Root();
-  for (int level = 0; level < 4; ++level) {
-    deep += "/" + std::string(200, 'd');
-    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
-  }
-  std::string longFirst = deep + "/shot07.bmp";
-  std::string longOutput = deep + "/strip.bmp";
-  WriteBytes(longFirst, MakeBmp(BmpShape{}));
-  WriteBytes(deep + "/shot08.bmp", MakeBmp(BmpShape{}));
+// Real files behind an output name of more than 767 characters, which Linux could create; a
+// first name as long is in the shared cases.
+TEST_F(StripEngine, AnOutputNameLongerThanAFrameNameCannotBeCreated) {
+  const std::string longOutput = FolderPastAFrameName(dir) + "/strip.bmp";
   WriteFrames(7, 2, BmpShape{});
-  ASSERT_GT(longFirst.size(), 767u);
-  EXPECT_EQ(JoinStrip(longFirst.c_str(), Output().c_str(), 2), 0);
   EXPECT_EQ(JoinStrip(Frame(7).c_str(), longOutput.c_str(), 2), 0);
   EXPECT_EQ(recorder.boxes,
-            (std::vector<RecordedBox>{Warning("Can't open input file", longFirst),
-                                      Warning("Can't create output file", longOutput)}));
+            std::vector<RecordedBox>{Warning("Can't create output file", longOutput)});
   EXPECT_FALSE(Exists(longOutput));
 }
 

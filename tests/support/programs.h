@@ -1,0 +1,57 @@
+// The two programs as the process tests run them over numbered frames: each one's file, its
+// boxes' caption, the arguments of a run, its output's name and the warnings it gives.
+#pragma once
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct Program {
+  const char* name;     // the program's file in the build's bin folder
+  const char* caption;  // its boxes' caption
+  const char* output;   // its output's name in the test's folder
+  int maxFrames;        // the largest frame count it takes; both take 2 as the smallest
+  const char* syntax;   // the syntax box's text
+  const char* missingFrame;  // the warning that names a frame that cannot be read
+  const char* unwritable;    // the warning of an output that cannot be created
+  bool namesUnwritable;      // ... which names the output
+  bool keepsFramesBefore;    // a run stopped at a later frame leaves the output of those before
+
+  // A run of count frames from first into output: the count, Kinetro's rate, the two names.
+  std::vector<std::string> Arguments(int count, const std::string& first,
+                                     const std::string& output) const;
+  std::vector<std::string> Arguments(const std::string& count, const std::string& first,
+                                     const std::string& output) const;
+  std::string Done() const;
+  std::string CountRange() const;  // the box's text of a count out of range
+  // The warning's text, its lines after the first indented as standard error shows them.
+  std::string Warning(const std::string& text) const;
+  std::string SyntaxRefused() const;
+  std::string CountRefused() const;
+  std::string FrameRefused(const std::string& frame) const;
+  std::string OutputRefused(const std::string& output) const;
+};
+
+inline constexpr Program stackle{"stackle", "Stackle", "strip.bmp", 99,
+                                 "Syntax:\n STACKLE <frames> <infile> <outfile>",
+                                 "Can't open input file", "Can't create output file", true, false};
+inline constexpr Program kinetro{"kinetro", "Kinetro", "movie.avi", 999,
+                                 "Syntax:\n KINETRO <frames> <fps> <infile> <outfile>",
+                                 "Error reading input file:", "AVIFileOpen failed.", false, true};
+inline constexpr Program programs[] = {stackle, kinetro};
+
+void PrintTo(const Program& program, std::ostream* out);  // its name
+std::string ProgramName(const testing::TestParamInfo<Program>& info);
+
+// Frame number's name: shot00.bmp, shot01.bmp, ...
+std::string FrameName(int number);
+
+// Frame number's shape as WriteFrames writes it: shape with pixels of the frame's own.
+BmpShape NumberedShape(int number, BmpShape shape);
+
+// count frames shot00.bmp ... of shape in dir, each with pixels of its own.
+void WriteFrames(const TempDir& dir, int count, const BmpShape& shape);
