@@ -9,8 +9,6 @@
 
 namespace {
 
-const WORD programIcon = 1;  // "1 ICON" in windows_resources.rc
-
 // A dialog's class has no icon: without its own the title bar and the task switcher show the
 // system's. Where the program has no icon resource (the Linux build, whose windows carry the
 // program's icon from its desktop identity already) the dialog keeps what it has.
@@ -19,7 +17,7 @@ void ShowProgramIcon(HWND dialog) {
   const int sizes[][3] = {{ICON_BIG, SM_CXICON, SM_CYICON},
                           {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
   for (const auto& size : sizes) {
-    HANDLE icon = LoadImageA(program, MAKEINTRESOURCEA(programIcon), IMAGE_ICON,
+    HANDLE icon = LoadImageA(program, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
                              GetSystemMetrics(size[1]), GetSystemMetrics(size[2]), LR_SHARED);
     if (icon != nullptr) SendMessageA(dialog, WM_SETICON, size[0], reinterpret_cast<LPARAM>(icon));
   }

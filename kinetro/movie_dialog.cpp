@@ -12,9 +12,6 @@
 
 namespace {
 
-const int previewControl = IDC_PREVIEW;
-const int rateField = IDC_RATE;
-const int rateUpDown = IDC_RATE_UPDOWN;
 const UINT initialFrameCount = 64;
 const UINT initialRate = 30;
 
@@ -28,8 +25,9 @@ struct MovieFields {
 
 void InitRate(HWND dialog) {
   // The default range (100 down to 0) would make Up lower the rate, into rates refused here.
-  SendDlgItemMessageA(dialog, rateUpDown, UDM_SETRANGE, 0, MAKELONG(UD_MAXVAL, MOVIE_MIN_RATE));
-  SetDlgItemInt(dialog, rateField, initialRate, FALSE);
+  SendDlgItemMessageA(dialog, IDC_RATE_UPDOWN, UDM_SETRANGE, 0,
+                      MAKELONG(UD_MAXVAL, MOVIE_MIN_RATE));
+  SetDlgItemInt(dialog, IDC_RATE, initialRate, FALSE);
 }
 
 // Read unsigned and compared signed, as the engine takes it: 2147483648 and above are negative.
@@ -44,9 +42,9 @@ bool ReadFields(MovieFields& fields) {
     WarnAndFocus(IDC_FRAMES, invalidMovieFrameCount);
     return false;
   }
-  fields.rate = ReadNumber(rateField);
+  fields.rate = ReadNumber(IDC_RATE);
   if (fields.rate < MOVIE_MIN_RATE) {
-    WarnAndFocus(rateField, invalidMovieRate);
+    WarnAndFocus(IDC_RATE, invalidMovieRate);
     return false;
   }
   return ReadNameField(IDC_FIRST_FILE, IDC_FIRST_FILE_BUTTON,
@@ -68,7 +66,7 @@ void JoinFromDialog() {
   MovieFields fields;
   if (!ReadFields(fields)) return;  // the preview keeps playing
   // Closed first: the clip lets go of its file, which may be the output about to be written.
-  HWND preview = GetDlgItem(mainDialog, previewControl);
+  HWND preview = GetDlgItem(mainDialog, IDC_PREVIEW);
   SendMessageA(preview, ACM_OPENA, 0, 0);
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   if (JoinMovie(fields.firstName, fields.outputName, fields.frameCount, fields.rate)) {
