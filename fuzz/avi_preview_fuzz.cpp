@@ -9,18 +9,18 @@
 namespace {
 
 // Kinetro's preview inside its border at scale 1.
-constexpr int kControlWidth = 418, kControlHeight = 164;
+constexpr int controlWidth = 418, controlHeight = 164;
 // Each frame goes through the same code; a file may list millions.
-constexpr int kFramesShown = 64;
+constexpr int framesShown = 64;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   winport::AnimationPlayer player;
-  player.SetViewport(kControlWidth, kControlHeight, true);
+  player.SetViewport(controlWidth, controlHeight, true);
   if (!player.OpenMemory(data, size)) return 0;
   int frames = player.FrameCount();
-  for (int k = 0; k < frames && k < kFramesShown; ++k) player.Play(1, k, k, 0);
+  for (int k = 0; k < frames && k < framesShown; ++k) player.Play(1, k, k, 0);
   player.Play(1, frames - 1, frames - 1, 0);
   player.Play(1, 0, 0, 0);  // back to the first frame's colours
   return 0;

@@ -41,8 +41,8 @@ BmpShape TopDown(BmpShape shape) {
   return shape;
 }
 
-const std::vector<uint32_t> kMasks565 = {0xF800, 0x07E0, 0x001F};
-const std::vector<uint32_t> kMasks888 = {0x00FF0000, 0x0000FF00, 0x000000FF};
+const std::vector<uint32_t> masks565 = {0xF800, 0x07E0, 0x001F};
+const std::vector<uint32_t> masks888 = {0x00FF0000, 0x0000FF00, 0x000000FF};
 
 std::vector<Seed> Seeds() {
   return {
@@ -55,10 +55,10 @@ std::vector<Seed> Seeds() {
       {"rgb24_v4.bmp", Shape(24, 108)},
       {"rgb24_v5.bmp", Shape(24, 124)},
       {"rgb32.bmp", Shape(32, 40)},
-      {"bitfields16_565.bmp", Shape(16, 40, BI_BITFIELDS, kMasks565)},
-      {"bitfields16_565_v5.bmp", Shape(16, 124, BI_BITFIELDS, kMasks565)},
-      {"bitfields32_v4.bmp", Shape(32, 108, BI_BITFIELDS, kMasks888)},
-      {"bitfields32_v5_top_down.bmp", TopDown(Shape(32, 124, BI_BITFIELDS, kMasks888))},
+      {"bitfields16_565.bmp", Shape(16, 40, BI_BITFIELDS, masks565)},
+      {"bitfields16_565_v5.bmp", Shape(16, 124, BI_BITFIELDS, masks565)},
+      {"bitfields32_v4.bmp", Shape(32, 108, BI_BITFIELDS, masks888)},
+      {"bitfields32_v5_top_down.bmp", TopDown(Shape(32, 124, BI_BITFIELDS, masks888))},
   };
 }
 

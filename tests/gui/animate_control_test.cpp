@@ -28,7 +28,7 @@
 namespace {
 
 // The preview's styles in Kinetro's template.
-constexpr DWORD kPreviewStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ACS_CENTER | ACS_AUTOPLAY;
+constexpr DWORD previewStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ACS_CENTER | ACS_AUTOPLAY;
 
 // ---- movies ------------------------------------------------------------------------------------
 
@@ -107,20 +107,20 @@ size_t FrameChunk(const Bytes& bytes, int k, uint32_t frameBytes) {
 }
 
 // What other writers leave in a movie, made from ours after ffmpeg has decoded it.
-enum class Quirk { kNone, kOtherWriter, kNoStreamRate, kNoRateAnywhere };
+enum class Quirk { none, otherWriter, noStreamRate, noRateAnywhere };
 
 void Apply(Quirk quirk, const Movie& movie, int fps) {
-  if (quirk == Quirk::kNone) return;
+  if (quirk == Quirk::none) return;
   Bytes bytes = ReadBytes(movie.path);
   size_t strh = FindFourCc(bytes, "strh"), avih = FindFourCc(bytes, "avih");
   size_t period = avih + avihAt.dwMicroSecPerFrame, rate = strh + strhAt.dwRate;
-  if (quirk == Quirk::kOtherWriter) {
+  if (quirk == Quirk::otherWriter) {
     SetFourCc(bytes, FindFourCc(bytes, "indx"), "JUNK");  // idx1 alone lists the frames
     Set32(bytes, strh + strhAt.fccHandler, 0);            // no stream handler
     Set32(bytes, period, static_cast<uint32_t>(fps));      // the rate where the period belongs
   }
-  if (quirk == Quirk::kNoStreamRate || quirk == Quirk::kNoRateAnywhere) Set32(bytes, rate, 0);
-  if (quirk == Quirk::kNoRateAnywhere) Set32(bytes, period, 0);
+  if (quirk == Quirk::noStreamRate || quirk == Quirk::noRateAnywhere) Set32(bytes, rate, 0);
+  if (quirk == Quirk::noRateAnywhere) Set32(bytes, period, 0);
   WriteBytes(movie.path, bytes);
 }
 
@@ -173,7 +173,7 @@ class Preview : public ::testing::Test {
   }
   // Lets the given time pass since the test began and lets the timer's work happen.
   void At(uint64_t microseconds) {
-    now = kStart + microseconds;
+    now = start + microseconds;
     control->Tick();
   }
   QImage Shown() const { return control->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -183,8 +183,8 @@ class Preview : public ::testing::Test {
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
   }
 
-  static constexpr uint64_t kStart = 5000000;
-  uint64_t now = kStart;
+  static constexpr uint64_t start = 5000000;
+  uint64_t now = start;
   std::unique_ptr<QWidget> dialog = std::make_unique<QWidget>();
   winport::AnimateControl* control = nullptr;
 };
@@ -221,37 +221,37 @@ struct MovieCase {
   int playedFps;  // the rate it must play at: the movie's own, 10, unless no header gives one
 };
 
-const MovieCase kMovies[] = {
-    {"ours_8_bit", [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 8), 4, f); }, Quirk::kNone,
+const MovieCase movieCases[] = {
+    {"ours_8_bit", [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 8), 4, f); }, Quirk::none,
      10},
     {"ours_16_bit_555", [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 16), 4, f); },
-     Quirk::kNone, 10},
+     Quirk::none, 10},
     {"ours_24_bit", [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 24), 4, f); },
-     Quirk::kNone, 10},
+     Quirk::none, 10},
     {"ours_24_bit_top_down", [](auto& d, int f) { return OurMovie(d, Shape(13, -5, 24), 4, f); },
-     Quirk::kNone, 10},
+     Quirk::none, 10},
     {"ours_32_bit", [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 32), 4, f); },
-     Quirk::kNone, 10},
-    {"calls_1_bit", [](auto& d, int f) { return CallsMovie(d, 1, f); }, Quirk::kNone, 10},
-    {"calls_4_bit", [](auto& d, int f) { return CallsMovie(d, 4, f); }, Quirk::kNone, 10},
+     Quirk::none, 10},
+    {"calls_1_bit", [](auto& d, int f) { return CallsMovie(d, 1, f); }, Quirk::none, 10},
+    {"calls_4_bit", [](auto& d, int f) { return CallsMovie(d, 4, f); }, Quirk::none, 10},
     {"calls_16_bit_565_bit_fields", [](auto& d, int f) { return CallsMovie(d, 16, f); },
-     Quirk::kNone, 10},
+     Quirk::none, 10},
     {"ffmpeg_pal8", [](auto& d, int f) { return FfmpegMovie(d, "pal8", false, f); },
-     Quirk::kNone, 10},
+     Quirk::none, 10},
     {"ffmpeg_bgr24", [](auto& d, int f) { return FfmpegMovie(d, "bgr24", false, f); },
-     Quirk::kNone, 10},
+     Quirk::none, 10},
     {"ffmpeg_bgr24_bottom_up", [](auto& d, int f) { return FfmpegMovie(d, "bgr24", true, f); },
-     Quirk::kNone, 10},
+     Quirk::none, 10},
     {"ffmpeg_rgb555le", [](auto& d, int f) { return FfmpegMovie(d, "rgb555le", false, f); },
-     Quirk::kNone, 10},
+     Quirk::none, 10},
     {"ffmpeg_bgra", [](auto& d, int f) { return FfmpegMovie(d, "bgra", false, f); },
-     Quirk::kNone, 10},
+     Quirk::none, 10},
     {"other_writer_idx1_only_no_handler_inverted_period",
-     [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 24), 4, f); }, Quirk::kOtherWriter, 10},
+     [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 24), 4, f); }, Quirk::otherWriter, 10},
     {"no_stream_rate_plays_at_the_main_headers",
-     [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 8), 4, f); }, Quirk::kNoStreamRate, 10},
+     [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 8), 4, f); }, Quirk::noStreamRate, 10},
     {"no_rate_anywhere_plays_at_15",
-     [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 8), 4, f); }, Quirk::kNoRateAnywhere,
+     [](auto& d, int f) { return OurMovie(d, Shape(13, 5, 8), 4, f); }, Quirk::noRateAnywhere,
      15},
 };
 
@@ -268,7 +268,7 @@ TEST_P(PreviewPlays, FrameShownAtEachTimeIsTheMoviesFrame) {
   ASSERT_NE(movie.Frame(0), movie.Frame(1)) << "frames that differ, so that time shows";
   Apply(c.quirk, movie, 10);
   // The clip centred with 6 pixels to spare on each side, inside a 1-pixel border.
-  Create(kPreviewStyle, {7, 20, movie.width + 14, movie.height + 14});
+  Create(previewStyle, {7, 20, movie.width + 14, movie.height + 14});
   QRect clip(7, 7, movie.width, movie.height);
   ASSERT_EQ(Open(movie.path), TRUE);
 
@@ -281,13 +281,13 @@ TEST_P(PreviewPlays, FrameShownAtEachTimeIsTheMoviesFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Movies, PreviewPlays, ::testing::ValuesIn(kMovies),
+INSTANTIATE_TEST_SUITE_P(Movies, PreviewPlays, ::testing::ValuesIn(movieCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- what the styles and messages give ---------------------------------------------------------
 
 TEST_F(Preview, EmptyAtStartInsideItsBorder) {
-  Create(kPreviewStyle, {7, 20, 60, 40});
+  Create(previewStyle, {7, 20, 60, 40});
   QImage shown = Shown();
   QRect client = control->rect().adjusted(1, 1, -1, -1);
   EXPECT_EQ(OtherThan(shown, client, {}, Background()), 0);
@@ -323,7 +323,7 @@ TEST_F(Preview, BorderIsWholeAtThisScale) {
   movie.frames = {PatternFrame(movie.header, 0), PatternFrame(movie.header, 1)};
   WriteEngineMovie(dir.Path("large.avi"), movie);
   for (QSize size : {QSize(60, 40), QSize(61, 43)}) {
-    Create(kPreviewStyle, {7, 20, size.width(), size.height()});
+    Create(previewStyle, {7, 20, size.width(), size.height()});
     QRgb border = control->palette().windowText().color().rgb();
     EXPECT_TRUE(FramedBy(Shown(), border)) << "empty, " << size.width() << " x " << size.height()
                                            << " at " << control->devicePixelRatioF();
@@ -339,7 +339,7 @@ TEST_F(Preview, LargerClipIsCutNotScaled) {
   TempDir dir;
   Movie movie = OurMovie(dir, Shape(33, 17, 24), 2, 10);
   // Client 21 x 9: the clip loses 6 columns and 4 rows on each side.
-  Create(kPreviewStyle, {7, 20, 23, 11});
+  Create(previewStyle, {7, 20, 23, 11});
   ASSERT_EQ(Open(movie.path), TRUE);
   QImage shown = Shown();
   Bytes frame = movie.Frame(0), middle;
@@ -388,7 +388,7 @@ TEST_P(PreviewPalette, ChangesColourTheFramesAfterThem) {
   ASSERT_EQ(movie.decoded.size(), size_t{16 * 16 * 3 * frames});
   for (int k = 1; k < frames; ++k)
     ASSERT_NE(movie.Frame(k), movie.Frame(k - 1)) << "ffmpeg shows the change before " << k;
-  Create(kPreviewStyle, {7, 20, 30, 30});
+  Create(previewStyle, {7, 20, 30, 30});
   QRect clip(7, 7, 16, 16);
   ASSERT_EQ(Open(movie.path), TRUE);
   for (int k = 0; k < 2 * frames + 2; ++k) {  // twice round and on
@@ -412,7 +412,7 @@ struct RateCase {
   uint64_t lateMicroseconds;  // how late the timer wakes each time, as a busy machine's does
 };
 
-const RateCase kRates[] = {{30, 300}, {120, 300}, {240, 300}, {240, 900}, {60, 0}};
+const RateCase rates[] = {{30, 300}, {120, 300}, {240, 300}, {240, 900}, {60, 0}};
 
 void PrintTo(const RateCase& c, std::ostream* out) { *out << c.fps << " fps"; }
 
@@ -428,12 +428,12 @@ TEST_P(PreviewRate, EveryFrameIsPresentedWhileTheMachineKeepsUp) {
   movie.rate = static_cast<DWORD>(c.fps);
   for (int i = 0; i < 10; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
   WriteEngineMovie(dir.Path("rate.avi"), movie);
-  Create(kPreviewStyle, {7, 20, 40, 30});
+  Create(previewStyle, {7, 20, 40, 30});
   ASSERT_EQ(Open(dir.Path("rate.avi")), TRUE);
 
   int presented = 0, skipped = 0, shown = control->Player().FrameShown();
   const uint64_t seconds = 3;
-  while (now < kStart + seconds * 1000000) {
+  while (now < start + seconds * 1000000) {
     int wait = control->NextWaitMs();
     ASSERT_GE(wait, 0) << "the timer runs while the movie plays";
     now += uint64_t(wait) * 1000 + c.lateMicroseconds;
@@ -457,7 +457,7 @@ TEST_F(Preview, TheTimerWakesWithinAMillisecondOfEachDueTime) {
   movie.rate = 30;  // 33 333 us a frame: no whole number of milliseconds
   for (int i = 0; i < 10; ++i) movie.frames.push_back(PatternFrame(movie.header, i));
   WriteEngineMovie(dir.Path("due.avi"), movie);
-  Create(kPreviewStyle, {7, 20, 40, 30});
+  Create(previewStyle, {7, 20, 40, 30});
   ASSERT_EQ(Open(dir.Path("due.avi")), TRUE);
   for (int k = 0; k < 20; ++k) {
     uint64_t due = control->Player().NextChangeAt(now);
@@ -470,7 +470,7 @@ TEST_F(Preview, TheTimerWakesWithinAMillisecondOfEachDueTime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, PreviewRate, ::testing::ValuesIn(kRates),
+INSTANTIATE_TEST_SUITE_P(Rates, PreviewRate, ::testing::ValuesIn(rates),
                          [](const auto& info) {
                            return std::to_string(info.param.fps) + "_fps_" +
                                   std::to_string(info.param.lateMicroseconds) + "_us_late";
@@ -526,7 +526,7 @@ TEST_F(Preview, ClosingReleasesTheFile) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
   TempDir dir;
   Movie movie = OurMovie(dir, Shape(13, 5, 24), 2, 10);
-  Create(kPreviewStyle, {7, 20, 40, 30});
+  Create(previewStyle, {7, 20, 40, 30});
   ASSERT_EQ(Open(movie.path), TRUE);
   auto createAlone = [&] {
     return CreateFileA(movie.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -551,7 +551,7 @@ struct DamageCase {
   std::function<std::string(const TempDir&, const Movie&)> damage;  // gives the name to open
 };
 
-const DamageCase kDamage[] = {
+const DamageCase damageCases[] = {
     {"missing_file", [](auto& d, auto&) { return d.Path("no_such.avi"); }},
     {"folder", [](auto& d, auto&) { return d.Root(); }},
     {"empty_file",
@@ -584,7 +584,7 @@ TEST_P(PreviewDamage, OpenFailsAndTheControlIsEmpty) {
   TempDir dir;
   Movie movie = OurMovie(dir, Shape(13, 5, 24), 3, 10);
   std::string name = GetParam().damage(dir, movie);
-  Create(kPreviewStyle, {7, 20, 40, 30});
+  Create(previewStyle, {7, 20, 40, 30});
   ASSERT_EQ(Open(movie.path), TRUE);
   EXPECT_EQ(Open(name), FALSE);
   EXPECT_FALSE(control->Player().IsOpen()) << "the clip that played before is closed";
@@ -593,7 +593,7 @@ TEST_P(PreviewDamage, OpenFailsAndTheControlIsEmpty) {
   EXPECT_EQ(Open(movie.path), TRUE) << "and it still opens a good movie";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PreviewDamage, ::testing::ValuesIn(kDamage),
+INSTANTIATE_TEST_SUITE_P(Files, PreviewDamage, ::testing::ValuesIn(damageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A movie cut short while it plays: the control stays on the last frame it could read.
@@ -601,7 +601,7 @@ TEST_F(Preview, MovieCutWhilePlayingStopsAtTheLastGoodFrame) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg decodes the movies";
   TempDir dir;
   Movie movie = OurMovie(dir, Shape(13, 5, 24), 4, 10);
-  Create(kPreviewStyle, {7, 20, 27, 19});
+  Create(previewStyle, {7, 20, 27, 19});
   QRect clip(7, 7, 13, 5);
   ASSERT_EQ(Open(movie.path), TRUE);
   At(150000);

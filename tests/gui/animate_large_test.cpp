@@ -23,17 +23,17 @@ namespace {
 
 // Each frame carries its number in four bytes at the middle of the 1920x1080 frame, which the
 // centred control shows: the pixel at (960, 540) and the blue of the next.
-constexpr int kMiddleX = 960, kMiddleY = 540;
+constexpr int middleX = 960, middleY = 540;
 
 void Stamp(Bytes& pixels, uint32_t frame) {
-  size_t storedRow = 1080 - 1 - kMiddleY;  // bottom-up
-  Set32(pixels, storedRow * StrideOf(1920, 24) + kMiddleX * 3, frame);
+  size_t storedRow = 1080 - 1 - middleY;  // bottom-up
+  Set32(pixels, storedRow * StrideOf(1920, 24) + middleX * 3, frame);
 }
 
 uint32_t StampShown(const winport::AnimationPlayer& player) {
   const uint32_t* middle = player.Picture().data() +
-                           size_t(kMiddleY - player.ViewTop()) * player.ViewWidth() +
-                           (kMiddleX - player.ViewLeft());
+                           size_t(middleY - player.ViewTop()) * player.ViewWidth() +
+                           (middleX - player.ViewLeft());
   return (middle[0] & 0xFF) | (middle[0] >> 8 & 0xFF) << 8 | (middle[0] >> 16 & 0xFF) << 16 |
          (middle[1] & 0xFF) << 24;
 }

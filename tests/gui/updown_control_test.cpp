@@ -20,7 +20,7 @@
 namespace {
 
 // The frames and rate fields' controls in both dialogs.
-constexpr DWORD kDialogStyle = WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
+constexpr DWORD dialogStyle = WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
                                UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
 
 winport::ControlTemplate UpDownTemplate(DWORD style) {
@@ -62,12 +62,12 @@ class UpDownDialog : public ::testing::Test {
 
 // ---- stepping ----------------------------------------------------------------------------------
 
-enum class Act { kType, kUpKey, kDownKey, kUpClick, kDownClick, kSetPos };
+enum class Act { type, upKey, downKey, upClick, downClick, setPos };
 
 struct Action {
   Act act;
-  const char* text = "";  // kType: what the user types over the field's text
-  short value = 0;        // kSetPos: UDM_SETPOS's position
+  const char* text = "";  // type: what the user types over the field's text
+  short value = 0;        // setPos: UDM_SETPOS's position
 };
 
 struct StepCase {
@@ -80,67 +80,67 @@ struct StepCase {
   bool valid;        // its high word zero
 };
 
-const LPARAM k2To99 = MAKELONG(99, 2);    // Stackle's frames
-const LPARAM k2To999 = MAKELONG(999, 2);  // Kinetro's frames
-const Action kUpKey{Act::kUpKey}, kDownKey{Act::kDownKey}, kUpClick{Act::kUpClick},
-    kDownClick{Act::kDownClick};
-Action Type(const char* text) { return {Act::kType, text}; }
-Action SetPos(short value) { return {Act::kSetPos, "", value}; }
+const LPARAM range2To99 = MAKELONG(99, 2);    // Stackle's frames
+const LPARAM range2To999 = MAKELONG(999, 2);  // Kinetro's frames
+const Action upKey{Act::upKey}, downKey{Act::downKey}, upClick{Act::upClick},
+    downClick{Act::downClick};
+Action Type(const char* text) { return {Act::type, text}; }
+Action SetPos(short value) { return {Act::setPos, "", value}; }
 
-const StepCase kSteps[] = {
-    {"up_key_steps_up", kDialogStyle, k2To99, {Type("10"), kUpKey}, "11", 11, true},
-    {"down_key_steps_down", kDialogStyle, k2To99, {Type("10"), kDownKey}, "9", 9, true},
-    {"upper_button_steps_up", kDialogStyle, k2To99, {Type("10"), kUpClick}, "11", 11, true},
-    {"lower_button_steps_down", kDialogStyle, k2To99, {Type("10"), kDownClick}, "9", 9, true},
-    {"up_key_stops_at_the_maximum", kDialogStyle, k2To99,
-     {Type("98"), kUpKey, kUpKey, kUpKey}, "99", 99, true},
-    {"upper_button_stops_at_the_maximum", kDialogStyle, k2To999,
-     {Type("999"), kUpClick, kUpClick}, "999", 999, true},
-    {"down_key_stops_at_the_minimum", kDialogStyle, k2To99,
-     {Type("3"), kDownKey, kDownKey, kDownKey}, "2", 2, true},
-    {"lower_button_stops_at_the_minimum", kDialogStyle, k2To999,
-     {Type("2"), kDownClick, kDownClick}, "2", 2, true},
-    {"typed_value_is_read_before_the_step", kDialogStyle, k2To999,
-     {Type("64"), kUpKey, Type("50"), kUpClick}, "51", 51, true},
-    {"typed_value_then_down_key", kDialogStyle, k2To999, {Type("500"), kDownKey}, "499", 499,
+const StepCase stepCases[] = {
+    {"up_key_steps_up", dialogStyle, range2To99, {Type("10"), upKey}, "11", 11, true},
+    {"down_key_steps_down", dialogStyle, range2To99, {Type("10"), downKey}, "9", 9, true},
+    {"upper_button_steps_up", dialogStyle, range2To99, {Type("10"), upClick}, "11", 11, true},
+    {"lower_button_steps_down", dialogStyle, range2To99, {Type("10"), downClick}, "9", 9, true},
+    {"up_key_stops_at_the_maximum", dialogStyle, range2To99,
+     {Type("98"), upKey, upKey, upKey}, "99", 99, true},
+    {"upper_button_stops_at_the_maximum", dialogStyle, range2To999,
+     {Type("999"), upClick, upClick}, "999", 999, true},
+    {"down_key_stops_at_the_minimum", dialogStyle, range2To99,
+     {Type("3"), downKey, downKey, downKey}, "2", 2, true},
+    {"lower_button_stops_at_the_minimum", dialogStyle, range2To999,
+     {Type("2"), downClick, downClick}, "2", 2, true},
+    {"typed_value_is_read_before_the_step", dialogStyle, range2To999,
+     {Type("64"), upKey, Type("50"), upClick}, "51", 51, true},
+    {"typed_value_then_down_key", dialogStyle, range2To999, {Type("500"), downKey}, "499", 499,
      true},
     // A control whose range is never set steps in the platform's default range.
-    {"default_range_up_key_lowers", kDialogStyle, std::nullopt, {Type("30"), kUpKey}, "29", 29,
+    {"default_range_up_key_lowers", dialogStyle, std::nullopt, {Type("30"), upKey}, "29", 29,
      true},
-    {"default_range_upper_button_lowers", kDialogStyle, std::nullopt, {Type("30"), kUpClick},
+    {"default_range_upper_button_lowers", dialogStyle, std::nullopt, {Type("30"), upClick},
      "29", 29, true},
-    {"default_range_down_raises", kDialogStyle, std::nullopt, {Type("30"), kDownKey, kDownClick},
+    {"default_range_down_raises", dialogStyle, std::nullopt, {Type("30"), downKey, downClick},
      "32", 32, true},
-    {"default_range_stops_at_0", kDialogStyle, std::nullopt, {Type("1"), kUpKey, kUpClick}, "0",
+    {"default_range_stops_at_0", dialogStyle, std::nullopt, {Type("1"), upKey, upClick}, "0",
      0, true},
-    {"default_range_stops_at_100", kDialogStyle, std::nullopt,
-     {Type("99"), kDownKey, kDownClick}, "100", 100, true},
-    {"wrap_goes_round_at_the_ends", kDialogStyle | UDS_WRAP, k2To99,
-     {Type("99"), kUpKey, kDownClick}, "99", 99, true},
+    {"default_range_stops_at_100", dialogStyle, std::nullopt,
+     {Type("99"), downKey, downClick}, "100", 100, true},
+    {"wrap_goes_round_at_the_ends", dialogStyle | UDS_WRAP, range2To99,
+     {Type("99"), upKey, downClick}, "99", 99, true},
     // Text that is no position in the range is not taken: the step starts from the last one.
-    {"empty_field_steps_from_the_last_position", kDialogStyle, k2To99,
-     {Type("12"), kUpKey, Type(""), kUpKey}, "14", 14, true},
-    {"value_past_the_range_is_not_taken", kDialogStyle, k2To99,
-     {Type("12"), kUpKey, Type("500"), kDownKey}, "12", 12, true},
-    {"getpos_flags_a_field_with_no_number", kDialogStyle, k2To99,
-     {Type("12"), kUpKey, Type("")}, "", 13, false},
-    {"getpos_flags_a_field_past_the_range", kDialogStyle, k2To99, {Type("100")}, "100", 0,
+    {"empty_field_steps_from_the_last_position", dialogStyle, range2To99,
+     {Type("12"), upKey, Type(""), upKey}, "14", 14, true},
+    {"value_past_the_range_is_not_taken", dialogStyle, range2To99,
+     {Type("12"), upKey, Type("500"), downKey}, "12", 12, true},
+    {"getpos_flags_a_field_with_no_number", dialogStyle, range2To99,
+     {Type("12"), upKey, Type("")}, "", 13, false},
+    {"getpos_flags_a_field_past_the_range", dialogStyle, range2To99, {Type("100")}, "100", 0,
      false},
-    {"setpos_writes_plain_digits", kDialogStyle, MAKELONG(30000, 0), {SetPos(12345)}, "12345",
+    {"setpos_writes_plain_digits", dialogStyle, MAKELONG(30000, 0), {SetPos(12345)}, "12345",
      12345, true},
-    {"setpos_comes_back_into_the_range", kDialogStyle, k2To99, {SetPos(500)}, "99", 99, true},
-    {"without_arrow_keys_the_keys_stay_in_the_field", kDialogStyle & ~UDS_ARROWKEYS, k2To99,
-     {Type("10"), kUpKey, kDownKey}, "10", 10, true},
-    {"horizontal_right_button_steps_up", kDialogStyle | UDS_HORZ, k2To99,
-     {Type("10"), kUpClick, kUpClick, kDownClick}, "11", 11, true},
+    {"setpos_comes_back_into_the_range", dialogStyle, range2To99, {SetPos(500)}, "99", 99, true},
+    {"without_arrow_keys_the_keys_stay_in_the_field", dialogStyle & ~UDS_ARROWKEYS, range2To99,
+     {Type("10"), upKey, downKey}, "10", 10, true},
+    {"horizontal_right_button_steps_up", dialogStyle | UDS_HORZ, range2To99,
+     {Type("10"), upClick, upClick, downClick}, "11", 11, true},
     // Without UDS_SETBUDDYINT the field's text is not the control's: it steps from its own
     // position (0, below the range's minimum, so the first step comes back to 2).
-    {"without_setbuddyint_the_text_stays", kDialogStyle & ~UDS_SETBUDDYINT, k2To99,
-     {Type("10"), kUpClick, kUpKey}, "10", 3, false},
+    {"without_setbuddyint_the_text_stays", dialogStyle & ~UDS_SETBUDDYINT, range2To99,
+     {Type("10"), upClick, upKey}, "10", 3, false},
     // From outside the range a step with wrap comes to the nearest end, never round to the other.
     {"wrap_from_below_the_range_comes_to_its_minimum",
-     (kDialogStyle & ~UDS_SETBUDDYINT) | UDS_WRAP, k2To99, {kDownClick}, "", 2, false},
-    {"blanks_after_the_typed_value_are_taken", kDialogStyle, k2To99, {Type("12  "), kUpKey},
+     (dialogStyle & ~UDS_SETBUDDYINT) | UDS_WRAP, range2To99, {downClick}, "", 2, false},
+    {"blanks_after_the_typed_value_are_taken", dialogStyle, range2To99, {Type("12  "), upKey},
      "13", 13, true},
 };
 
@@ -157,18 +157,18 @@ class UpDownSteps : public UpDownDialog, public ::testing::WithParamInterface<St
   }
   void Do(const Action& action) {
     switch (action.act) {
-      case Act::kType:
+      case Act::type:
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, action.text);
         break;
-      case Act::kUpKey: QTest::keyClick(field, Qt::Key_Up); break;
-      case Act::kDownKey: QTest::keyClick(field, Qt::Key_Down); break;
-      case Act::kUpClick: QTest::mouseClick(control, Qt::LeftButton, {}, ButtonPoint(true)); break;
-      case Act::kDownClick:
+      case Act::upKey: QTest::keyClick(field, Qt::Key_Up); break;
+      case Act::downKey: QTest::keyClick(field, Qt::Key_Down); break;
+      case Act::upClick: QTest::mouseClick(control, Qt::LeftButton, {}, ButtonPoint(true)); break;
+      case Act::downClick:
         QTest::mouseClick(control, Qt::LeftButton, {}, ButtonPoint(false));
         break;
-      case Act::kSetPos: Send(UDM_SETPOS, 0, MAKELONG(action.value, 0)); break;
+      case Act::setPos: Send(UDM_SETPOS, 0, MAKELONG(action.value, 0)); break;
     }
   }
 };
@@ -184,13 +184,13 @@ TEST_P(UpDownSteps, FieldShowsThePosition) {
   EXPECT_EQ(HIWORD(position) == 0, c.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UpDownSteps, ::testing::ValuesIn(kSteps),
+INSTANTIATE_TEST_SUITE_P(Table, UpDownSteps, ::testing::ValuesIn(stepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- messages ----------------------------------------------------------------------------------
 
 TEST_F(UpDownDialog, RangeAndPositionAnswerAsDocumented) {
-  Create(kDialogStyle);
+  Create(dialogStyle);
   EXPECT_EQ(Send(UDM_GETRANGE), MAKELONG(0, 100)) << "the default: minimum 100, maximum 0";
   Send(UDM_SETRANGE, 0, 0x20063);
   EXPECT_EQ(Send(UDM_GETRANGE), 0x20063);
@@ -214,12 +214,12 @@ TEST_F(UpDownDialog, RangeAndPositionAnswerAsDocumented) {
 }
 
 TEST_F(UpDownDialog, WithoutAPreviousControlThereIsNoBuddy) {
-  control = winport::CreateCommonControl(UpDownTemplate(kDialogStyle), {10, 10, 17, 17},
+  control = winport::CreateCommonControl(UpDownTemplate(dialogStyle), {10, 10, 17, 17},
                                          dialog.get(), nullptr);
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(Send(UDM_GETBUDDY), 0);
   EXPECT_NE(HIWORD(Send(UDM_GETPOS)), 0) << "no buddy: no position read";
-  Send(UDM_SETRANGE, 0, k2To99);
+  Send(UDM_SETRANGE, 0, range2To99);
   QTest::mouseClick(control, Qt::LeftButton, {}, {8, 3});  // steps with nothing to show it in
   EXPECT_EQ(static_cast<short>(LOWORD(Send(UDM_GETPOS))), 2);
 }
@@ -234,13 +234,13 @@ struct PlacementCase {
 };
 
 // The frames field at (54, 86) 45 x 18 pixels; the control placed beside it at (100, 87) 17 x 17.
-const PlacementCase kPlacements[] = {
+const PlacementCase placements[] = {
     // Right edge of the field, as tall as it; the field gives up the control's width.
-    {"align_right", kDialogStyle, {82, 86, 17, 18}, {54, 86, 28, 18}},
+    {"align_right", dialogStyle, {82, 86, 17, 18}, {54, 86, 28, 18}},
     // Left edge; the field moves right by the control's width and narrows as much.
-    {"align_left", (kDialogStyle & ~UDS_ALIGNRIGHT) | UDS_ALIGNLEFT, {54, 86, 17, 18},
+    {"align_left", (dialogStyle & ~UDS_ALIGNRIGHT) | UDS_ALIGNLEFT, {54, 86, 17, 18},
      {71, 86, 28, 18}},
-    {"no_alignment", kDialogStyle & ~UDS_ALIGNRIGHT, {100, 87, 17, 17}, {54, 86, 45, 18}},
+    {"no_alignment", dialogStyle & ~UDS_ALIGNRIGHT, {100, 87, 17, 17}, {54, 86, 45, 18}},
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
@@ -256,12 +256,12 @@ TEST_P(UpDownPlacement, ControlAndFieldShareTheFieldsPlace) {
   EXPECT_EQ(control->focusPolicy(), Qt::NoFocus) << "not in the tab order";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UpDownPlacement, ::testing::ValuesIn(kPlacements),
+INSTANTIATE_TEST_SUITE_P(Table, UpDownPlacement, ::testing::ValuesIn(placements),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommonControls, OtherClassesAreNotCommonControls) {
   QWidget dialog;
-  winport::ControlTemplate control = UpDownTemplate(kDialogStyle);
+  winport::ControlTemplate control = UpDownTemplate(dialogStyle);
   control.className = "EDIT";
   EXPECT_EQ(winport::CreateCommonControl(control, {0, 0, 10, 10}, &dialog, nullptr), nullptr);
   control.className = "MSCTLS_UPDOWN32";  // class names take no account of case

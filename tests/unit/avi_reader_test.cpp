@@ -43,7 +43,7 @@ struct FfmpegCase {
   bool topDown;
 };
 
-enum class IndexVariant { kAsWritten, kNoIdx1, kAbsoluteIdx1 };
+enum class IndexVariant { asWritten, noIdx1, absoluteIdx1 };
 
 struct FfmpegVariant {
   FfmpegCase file;
@@ -101,8 +101,8 @@ TEST_P(FfmpegFiles, ReaderGivesTheFramesFfmpegDecodes) {
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   Bytes expected = DecodeMovie(path);
   Bytes b = ReadBytes(path);
-  if (v.index == IndexVariant::kNoIdx1) CutIdx1(b);
-  if (v.index == IndexVariant::kAbsoluteIdx1) MakeIdx1Absolute(b);
+  if (v.index == IndexVariant::noIdx1) CutIdx1(b);
+  if (v.index == IndexVariant::absoluteIdx1) MakeIdx1Absolute(b);
   WriteBytes(path, b);
 
   winport::AviReader reader;
@@ -116,7 +116,7 @@ TEST_P(FfmpegFiles, ReaderGivesTheFramesFfmpegDecodes) {
   EXPECT_TRUE(DecodedByReader(reader) == expected) << "the reader's pixels differ from ffmpeg's";
 }
 
-const FfmpegCase kFfmpegFiles[] = {
+const FfmpegCase ffmpegFiles[] = {
     {"bgr24_top_down", "32x8", "bgr24", {}, true},
     {"bgr24_bottom_up", "32x8", "bgr24", {"-flipped_raw_rgb", "1"}, false},
     {"bgr24_odd_width", "33x7", "bgr24", {}, true},
@@ -126,9 +126,9 @@ const FfmpegCase kFfmpegFiles[] = {
 
 std::vector<FfmpegVariant> FfmpegVariants() {
   std::vector<FfmpegVariant> all;
-  for (const FfmpegCase& file : kFfmpegFiles) {
+  for (const FfmpegCase& file : ffmpegFiles) {
     for (IndexVariant index :
-         {IndexVariant::kAsWritten, IndexVariant::kNoIdx1, IndexVariant::kAbsoluteIdx1}) {
+         {IndexVariant::asWritten, IndexVariant::noIdx1, IndexVariant::absoluteIdx1}) {
       all.push_back({file, index});
     }
   }
@@ -194,13 +194,13 @@ TEST_P(OurMovieRoutes, EveryFrameComesBack) {
   EXPECT_EQ(fromMemory.FrameCount(), 25);
 }
 
-const RouteCase kRoutes[] = {
+const RouteCase routeCases[] = {
     {"super_index", 0, false, false},        {"idx1", 0, true, false},
     {"scan_one_riff", 0, true, true},        {"super_index_across_avix", 2048, false, false},
     {"scan_across_avix", 2048, true, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Index, OurMovieRoutes, ::testing::ValuesIn(kRoutes),
+INSTANTIATE_TEST_SUITE_P(Index, OurMovieRoutes, ::testing::ValuesIn(routeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AviReaderFrames, ChunkShorterThanTheFormatGivesNoFrame) {
@@ -364,14 +364,14 @@ struct Malformed {
 // Reports name the case, not the bytes of the record.
 void PrintTo(const Malformed& row, std::ostream* out) { *out << row.name; }
 
-const OurMovieLayout kOurs;
+const OurMovieLayout ours;
 
 void DropIndexes(Bytes& b) {
   Rename(b, "indx", "JUNK");
   Rename(b, "idx1", "JUNK");
 }
 
-const Malformed kMalformed[] = {
+const Malformed malformedCases[] = {
     {"empty_file", [](Bytes& b) { b.clear(); }},
     {"not_riff", [](Bytes& b) { b[0] = 'X'; }},
     {"not_avi_form", [](Bytes& b) { b[listTypeAt] = 'W'; }},
@@ -380,43 +380,43 @@ const Malformed kMalformed[] = {
        b.resize(12);
        Set32(b, chunkSizeAt, 4);
      }},
-    {"truncated_mid_frame", [](Bytes& b) { b.resize(kOurs.firstFrame + 40); }},
+    {"truncated_mid_frame", [](Bytes& b) { b.resize(ours.firstFrame + 40); }},
     {"riff_size_past_end",
      [](Bytes& b) { Set32(b, chunkSizeAt, static_cast<uint32_t>(b.size())); }},
-    {"hdrl_size_past_riff", [](Bytes& b) { Set32(b, kOurs.hdrl + chunkSizeAt, 0x7FFFFFF0); }},
-    {"strf_size_past_list", [](Bytes& b) { Set32(b, kOurs.strf + chunkSizeAt, 0x7FFFFFF0); }},
-    {"strf_shorter_than_header", [](Bytes& b) { Set32(b, kOurs.strf + chunkSizeAt, 20); }},
-    {"missing_strf", [](Bytes& b) { SetFourCc(b, kOurs.strf, "JUNK"); }},
-    {"bisize_past_strf", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biSize, 44); }},
-    {"no_video_stream", [](Bytes& b) { SetFourCc(b, kOurs.strh + strhAt.fccType, "auds"); }},
-    {"no_movi_list", [](Bytes& b) { SetFourCc(b, kOurs.movi + listTypeAt, "junk"); }},
-    {"zero_width", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biWidth, 0); }},
-    {"negative_width", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biWidth, 0xFFFFFFFC); }},
-    {"zero_height", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biHeight, 0); }},
-    {"huge_width", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biWidth, 0x7FFFFFFF); }},
-    {"huge_height", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biHeight, 0x7FFFFFFF); }},
-    {"int_min_height", [](Bytes& b) { Set32(b, kOurs.strf + strfAt.biHeight, 0x80000000); }},
+    {"hdrl_size_past_riff", [](Bytes& b) { Set32(b, ours.hdrl + chunkSizeAt, 0x7FFFFFF0); }},
+    {"strf_size_past_list", [](Bytes& b) { Set32(b, ours.strf + chunkSizeAt, 0x7FFFFFF0); }},
+    {"strf_shorter_than_header", [](Bytes& b) { Set32(b, ours.strf + chunkSizeAt, 20); }},
+    {"missing_strf", [](Bytes& b) { SetFourCc(b, ours.strf, "JUNK"); }},
+    {"bisize_past_strf", [](Bytes& b) { Set32(b, ours.strf + strfAt.biSize, 44); }},
+    {"no_video_stream", [](Bytes& b) { SetFourCc(b, ours.strh + strhAt.fccType, "auds"); }},
+    {"no_movi_list", [](Bytes& b) { SetFourCc(b, ours.movi + listTypeAt, "junk"); }},
+    {"zero_width", [](Bytes& b) { Set32(b, ours.strf + strfAt.biWidth, 0); }},
+    {"negative_width", [](Bytes& b) { Set32(b, ours.strf + strfAt.biWidth, 0xFFFFFFFC); }},
+    {"zero_height", [](Bytes& b) { Set32(b, ours.strf + strfAt.biHeight, 0); }},
+    {"huge_width", [](Bytes& b) { Set32(b, ours.strf + strfAt.biWidth, 0x7FFFFFFF); }},
+    {"huge_height", [](Bytes& b) { Set32(b, ours.strf + strfAt.biHeight, 0x7FFFFFFF); }},
+    {"int_min_height", [](Bytes& b) { Set32(b, ours.strf + strfAt.biHeight, 0x80000000); }},
     {"frame_larger_than_file",
      [](Bytes& b) {
-       Set32(b, kOurs.strf + strfAt.biWidth, 4096);
-       Set32(b, kOurs.strf + strfAt.biHeight, 4096);
+       Set32(b, ours.strf + strfAt.biWidth, 4096);
+       Set32(b, ours.strf + strfAt.biHeight, 4096);
      }},
-    {"bit_count_7", [](Bytes& b) { b[kOurs.strf + strfAt.biBitCount] = 7; }},
+    {"bit_count_7", [](Bytes& b) { b[ours.strf + strfAt.biBitCount] = 7; }},
     {"compressed_frames",
-     [](Bytes& b) { SetFourCc(b, kOurs.strf + strfAt.biCompression, "MJPG"); }},
+     [](Bytes& b) { SetFourCc(b, ours.strf + strfAt.biCompression, "MJPG"); }},
     {"bit_fields_without_masks",
      [](Bytes& b) {
-       b[kOurs.strf + strfAt.biBitCount] = 32;
-       Set32(b, kOurs.strf + strfAt.biCompression, BI_BITFIELDS);
+       b[ours.strf + strfAt.biBitCount] = 32;
+       Set32(b, ours.strf + strfAt.biCompression, BI_BITFIELDS);
      }},
     {"super_index_count_huge",
-     [](Bytes& b) { Set32(b, kOurs.indx + indxAt.nEntriesInUse, 0x10000000); }},
+     [](Bytes& b) { Set32(b, ours.indx + indxAt.nEntriesInUse, 0x10000000); }},
     {"super_index_past_end",  // the first entry's qwOffset, its high half
-     [](Bytes& b) { Set32(b, kOurs.indx + indxAt.qwOffset + 4, 0xFFFFFF00); }},
+     [](Bytes& b) { Set32(b, ours.indx + indxAt.qwOffset + 4, 0xFFFFFF00); }},
     {"super_index_at_a_frame",
-     [](Bytes& b) { Set32(b, kOurs.indx + indxAt.qwOffset, kOurs.firstFrame); }},
+     [](Bytes& b) { Set32(b, ours.indx + indxAt.qwOffset, ours.firstFrame); }},
     {"super_index_at_itself",
-     [](Bytes& b) { Set32(b, kOurs.indx + indxAt.qwOffset, kOurs.indx); }},
+     [](Bytes& b) { Set32(b, ours.indx + indxAt.qwOffset, ours.indx); }},
     {"std_index_count_huge",
      [](Bytes& b) { Set32(b, FindFourCc(b, "ix00") + ix00At.nEntriesInUse, 0x0FFFFFFF); }},
     {"std_index_entry_outside_movi",
@@ -441,7 +441,7 @@ const Malformed kMalformed[] = {
        size_t idx1 = FindFourCc(b, "idx1");
        // The second entry at idx1's own entries; offsets count from the movi list's code.
        Set32(b, idx1 + idx1At.dwChunkOffset + idx1At.entrySize,
-             static_cast<uint32_t>(idx1 + chunkDataAt - (kOurs.movi + listTypeAt)));
+             static_cast<uint32_t>(idx1 + chunkDataAt - (ours.movi + listTypeAt)));
      }},
     {"idx1_size_past_riff",
      [](Bytes& b) {
@@ -451,12 +451,12 @@ const Malformed kMalformed[] = {
     {"movi_chunk_past_end",
      [](Bytes& b) {
        DropIndexes(b);
-       Set32(b, kOurs.firstFrame + chunkSizeAt, 0x7FFFFFF0);
+       Set32(b, ours.firstFrame + chunkSizeAt, 0x7FFFFFF0);
      }},
     {"movi_size_past_riff",
      [](Bytes& b) {
        DropIndexes(b);
-       Set32(b, kOurs.movi + chunkSizeAt, 0x7FFFFFF0);
+       Set32(b, ours.movi + chunkSizeAt, 0x7FFFFFF0);
      }},
     {"avix_size_past_end",
      [](Bytes& b) {
@@ -472,10 +472,10 @@ TEST_P(MalformedAvi, OpenFailsCleanly) {
   std::string path = dir.Path("movie.avi");
   WriteEngineMovie(path, SmallMovie(3));
   Bytes b = ReadBytes(path);
-  ASSERT_EQ(FourCcAt(b, kOurs.strf), "strf");
-  ASSERT_EQ(FourCcAt(b, kOurs.indx), "indx");
-  ASSERT_EQ(FourCcAt(b, kOurs.firstFrame), "00db");
-  ASSERT_EQ(FourCcAt(b, kOurs.movi + listTypeAt), "movi");
+  ASSERT_EQ(FourCcAt(b, ours.strf), "strf");
+  ASSERT_EQ(FourCcAt(b, ours.indx), "indx");
+  ASSERT_EQ(FourCcAt(b, ours.firstFrame), "00db");
+  ASSERT_EQ(FourCcAt(b, ours.movi + listTypeAt), "movi");
   GetParam().damage(b);
   // The fuzz target's replay runs over these and the routes' movies.
   if (const char* corpus = std::getenv("AVI_CORPUS_DIR")) {
@@ -489,7 +489,7 @@ TEST_P(MalformedAvi, OpenFailsCleanly) {
   EXPECT_EQ(reader.FrameCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, MalformedAvi, ::testing::ValuesIn(kMalformed),
+INSTANTIATE_TEST_SUITE_P(Fixtures, MalformedAvi, ::testing::ValuesIn(malformedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a reader opened again
@@ -505,7 +505,7 @@ struct Reopen {
 // Reports name the case, not the bytes of the record.
 void PrintTo(const Reopen& row, std::ostream* out) { *out << row.name; }
 
-const Reopen kReopens[] = {
+const Reopen reopens[] = {
     {"missing_path",
      [](winport::AviReader& r, const std::string& folder, Bytes&) {
        return r.Open((folder + "/no_such_movie.avi").c_str());
@@ -516,14 +516,14 @@ const Reopen kReopens[] = {
      [](winport::AviReader& r, const std::string& folder, Bytes&) {
        Bytes b = ReadBytes(folder + "/movie.avi");
        DropIndexes(b);
-       Set32(b, kOurs.movi + chunkSizeAt, 0x7FFFFFF0);
+       Set32(b, ours.movi + chunkSizeAt, 0x7FFFFFF0);
        WriteBytes(folder + "/movi_size_past_riff.avi", b);
        return r.Open((folder + "/movi_size_past_riff.avi").c_str());
      }},
     {"memory_cut_after_headers",
      [](winport::AviReader& r, const std::string& folder, Bytes& kept) {
        kept = ReadBytes(folder + "/movie.avi");
-       kept.resize(kOurs.firstFrame);
+       kept.resize(ours.firstFrame);
        return r.OpenMemory(kept.data(), kept.size());
      }},
 };
@@ -549,7 +549,7 @@ TEST_P(ReusedReader, FailedOpenLeavesNoFramesOfTheLastMovie) {
   EXPECT_TRUE(reader.ReadFrame(2, pixels));
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, ReusedReader, ::testing::ValuesIn(kReopens),
+INSTANTIATE_TEST_SUITE_P(Failures, ReusedReader, ::testing::ValuesIn(reopens),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

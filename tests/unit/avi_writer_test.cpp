@@ -92,7 +92,7 @@ TEST_P(MovieRoundTrip, OurReaderGivesBackEveryFrame) {
   }
 }
 
-const MovieCase kMovieCases[] = {
+const MovieCase movieCases[] = {
     {"bgr24_even", 8, 6, 24, 25, 3, "bgr24"},
     {"bgr24_odd_width_pads_rows", 5, 3, 24, 10, 4, "bgr24"},
     {"pal8_odd_width_with_palette", 7, 5, 8, 30, 3, "bgr24"},
@@ -101,7 +101,7 @@ const MovieCase kMovieCases[] = {
     {"bgr24_one_pixel", 1, 1, 24, 60, 5, "bgr24"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Depths, MovieRoundTrip, ::testing::ValuesIn(kMovieCases),
+INSTANTIATE_TEST_SUITE_P(Depths, MovieRoundTrip, ::testing::ValuesIn(movieCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- byte layout of a small movie, worked out by hand -----------------------------------------
@@ -289,19 +289,19 @@ TEST_P(OpenDmlSplit, EveryFrameReadableAndEveryRiffWithinTheSplit) {
   }
 }
 
-const SplitCase kSplitCases[] = {
+const SplitCase splitCases[] = {
     {"several_frames_per_riff", 4096, 16, 16, 24, 40},
     {"frame_larger_than_split", 1000, 16, 16, 24, 5},
     {"pal8_odd_width", 16384, 31, 17, 8, 70},
 };
 
-INSTANTIATE_TEST_SUITE_P(SmallSplit, OpenDmlSplit, ::testing::ValuesIn(kSplitCases),
+INSTANTIATE_TEST_SUITE_P(SmallSplit, OpenDmlSplit, ::testing::ValuesIn(splitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The writer itself over a 1x1 24-bit stream at 25 frames per second.
 class SmallWriter {
  public:
-  explicit SmallWriter(const std::string& path, uint64_t splitSize = winport::kDefaultSplitSize) {
+  explicit SmallWriter(const std::string& path, uint64_t splitSize = winport::defaultSplitSize) {
     writer.splitSize = splitSize;
     EXPECT_EQ(writer.Create(path.c_str()), AVIERR_OK);
     AVISTREAMINFOA info = {};
@@ -396,7 +396,7 @@ TEST(OpenDmlSplitSize, TheRiffPastTheSuperIndexRoomIsRefused) {
   std::string path = dir.Path("many.avi");
   SmallWriter writer(path, 1);  // every frame past the first begins a RIFF
   ASSERT_EQ(writer.SetFormat(HeaderBytes(HeaderOf(1, 1, 24))), AVIERR_OK);
-  const int room = static_cast<int>(winport::kMaxSuperIndexEntries);
+  const int room = static_cast<int>(winport::maxSuperIndexEntries);
   for (int i = 0; i < room; ++i) {
     ASSERT_EQ(writer.Write({static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0, 0}),
               AVIERR_OK)
@@ -743,7 +743,7 @@ struct EndingCase {
 // Reports name the case, not the bytes of the record.
 void PrintTo(const EndingCase& row, std::ostream* out) { *out << row.name; }
 
-const EndingCase kEndings[] = {
+const EndingCase endings[] = {
     {"no_room_for_ix00", 0, 0},
     {"ix00_cut", 0, 40},
     {"idx1_cut", 0, 72 + 8 + 20},
@@ -756,7 +756,7 @@ class EndingOnAFullDisk : public ::testing::TestWithParam<EndingCase> {
   void TearDown() override { winport::SetAviSplitSize(0); }
 };
 
-constexpr int kEndingFrames = 7;
+constexpr int endingFrames = 7;
 
 // Writes every frame in a child under a file size limit; true if every frame call succeeded.
 bool WriteUnderLimit(const std::string& path, const BITMAPINFOHEADER& header, rlim_t limit) {
@@ -768,7 +768,7 @@ bool WriteUnderLimit(const std::string& path, const BITMAPINFOHEADER& header, rl
     setrlimit(RLIMIT_FSIZE, &rl);
     OpenMovie movie(path, header);
     int failed = 0;
-    for (int i = 0; i < kEndingFrames; ++i) {
+    for (int i = 0; i < endingFrames; ++i) {
       failed += movie.Write(i, PatternFrame(header, i)) != AVIERR_OK;
     }
     movie.Release();
@@ -806,22 +806,22 @@ TEST_P(EndingOnAFullDisk, MovieStaysWholeWithEveryFrame) {
       << "no idx1 that covers only some of the frames";
   winport::AviReader reader;
   ASSERT_TRUE(reader.Open(cut.c_str()));
-  ASSERT_EQ(reader.FrameCount(), kEndingFrames);
-  for (int i = 0; i < kEndingFrames; ++i) {
+  ASSERT_EQ(reader.FrameCount(), endingFrames);
+  for (int i = 0; i < endingFrames; ++i) {
     std::vector<BYTE> pixels;
     ASSERT_TRUE(reader.ReadFrame(i, pixels)) << "frame " << i;
     EXPECT_EQ(Bytes(pixels.begin(), pixels.end()), PatternFrame(header, i)) << "frame " << i;
   }
-  EXPECT_EQ(ProbeMovie(cut).frames, kEndingFrames);
+  EXPECT_EQ(ProbeMovie(cut).frames, endingFrames);
   Bytes expected;
-  for (int i = 0; i < kEndingFrames; ++i) {
+  for (int i = 0; i < endingFrames; ++i) {
     Bytes frame = AsDecoded(PatternFrame(header, i), header, {});
     expected.insert(expected.end(), frame.begin(), frame.end());
   }
   EXPECT_EQ(DecodeMovie(cut), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, EndingOnAFullDisk, ::testing::ValuesIn(kEndings),
+INSTANTIATE_TEST_SUITE_P(Cuts, EndingOnAFullDisk, ::testing::ValuesIn(endings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

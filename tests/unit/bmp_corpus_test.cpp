@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kSuite = BMPSUITE_DIR;
+const std::string suiteFolder = BMPSUITE_DIR;
 
 enum class Outcome { Loads, Fails };
 
@@ -29,7 +29,7 @@ struct CorpusCase {
   std::string reference;
 };
 
-const CorpusCase kGood[] = {
+const CorpusCase goodFiles[] = {
     {"g/pal1.bmp", Outcome::Loads, "pal1.png"},
     {"g/pal1wb.bmp", Outcome::Loads, "pal1.png"},
     {"g/pal1bg.bmp", Outcome::Loads, "pal1bg.png"},
@@ -59,7 +59,7 @@ const CorpusCase kGood[] = {
     {"g/rgb32bf.bmp", Outcome::Loads, "rgb24.png"},
 };
 
-const CorpusCase kQuestionable[] = {
+const CorpusCase questionableFiles[] = {
     {"q/pal1huffmsb.bmp", Outcome::Fails, ""},   // Huffman 1D: a fax format
     {"q/pal1p1.bmp", Outcome::Loads, "pal1p1.png"},
     {"q/pal2.bmp", Outcome::Fails, ""},          // 2 bits: no Windows depth
@@ -106,7 +106,7 @@ const CorpusCase kQuestionable[] = {
     {"q/rgba64.bmp", Outcome::Fails, ""},
 };
 
-const CorpusCase kBad[] = {
+const CorpusCase badFiles[] = {
     {"b/badbitcount.bmp", Outcome::Fails, ""},
     {"b/badbitssize.bmp", Outcome::Loads, "qt"},  // biSizeImage is not needed
     {"b/baddens1.bmp", Outcome::Loads, "qt"},
@@ -136,9 +136,9 @@ QImage MagickImage(const std::string& path) {
 }
 
 QImage ReferenceFor(const CorpusCase& c) {
-  if (c.reference == "magick") return MagickImage(kSuite + "/" + c.file);
-  if (c.reference == "qt") return QImage(QString::fromStdString(kSuite + "/" + c.file));
-  return QImage(QString::fromStdString(kSuite + "/html/" + c.reference));
+  if (c.reference == "magick") return MagickImage(suiteFolder + "/" + c.file);
+  if (c.reference == "qt") return QImage(QString::fromStdString(suiteFolder + "/" + c.file));
+  return QImage(QString::fromStdString(suiteFolder + "/html/" + c.reference));
 }
 
 int DifferentPixels(const QImage& ours, const QImage& reference) {
@@ -166,7 +166,7 @@ void ExpectSoundSection(HBITMAP bitmap) {
 
 void CheckCase(const CorpusCase& c) {
   SCOPED_TRACE(c.file);
-  std::string path = kSuite + "/" + c.file;
+  std::string path = suiteFolder + "/" + c.file;
   ASSERT_TRUE(std::filesystem::exists(path));
   HANDLE loaded = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                              LR_LOADFROMFILE | LR_CREATEDIBSECTION);
@@ -191,30 +191,31 @@ void CheckCase(const CorpusCase& c) {
 class BmpSuite : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "no BMP suite at " << kSuite;
+    if (!std::filesystem::is_directory(suiteFolder))
+      GTEST_SKIP() << "no BMP suite at " << suiteFolder;
   }
 };
 
 TEST_F(BmpSuite, GoodFilesMatchTheirPictures) {
-  for (const CorpusCase& c : kGood) CheckCase(c);
+  for (const CorpusCase& c : goodFiles) CheckCase(c);
 }
 
 TEST_F(BmpSuite, QuestionableFilesLoadOrFailAsChosen) {
-  for (const CorpusCase& c : kQuestionable) CheckCase(c);
+  for (const CorpusCase& c : questionableFiles) CheckCase(c);
 }
 
 TEST_F(BmpSuite, BadFilesFailCleanlyOrLoadSoundly) {
-  for (const CorpusCase& c : kBad) CheckCase(c);
+  for (const CorpusCase& c : badFiles) CheckCase(c);
 }
 
 // A file added to the suite must get a row above: every file of g/, q/ and b/ is listed.
 TEST_F(BmpSuite, EveryFileIsListed) {
   std::set<std::string> listed;
-  for (const CorpusCase& c : kGood) listed.insert(c.file);
-  for (const CorpusCase& c : kQuestionable) listed.insert(c.file);
-  for (const CorpusCase& c : kBad) listed.insert(c.file);
+  for (const CorpusCase& c : goodFiles) listed.insert(c.file);
+  for (const CorpusCase& c : questionableFiles) listed.insert(c.file);
+  for (const CorpusCase& c : badFiles) listed.insert(c.file);
   for (const char* folder : {"g", "q", "b"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(kSuite + "/" + folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(suiteFolder + "/" + folder)) {
       std::string name = std::string(folder) + "/" + entry.path().filename().string();
       EXPECT_EQ(listed.count(name), 1u) << name;
     }

@@ -54,7 +54,7 @@ BmpShape WithHeader(BmpShape f, DWORD infoSize) {
   return f;
 }
 
-const std::vector<uint32_t> kTwoColours = {0x102030, 0xFFEEDD};
+const std::vector<uint32_t> twoColours = {0x102030, 0xFFEEDD};
 
 // 256 colours that all differ, the last unlike any other.
 std::vector<uint32_t> FullTable() {
@@ -69,14 +69,14 @@ std::vector<LayoutCase> LayoutCases() {
   return {
       {"pal1_odd_width_to_indices",  // stray bits past the width and in the padding
        WithPalette(Fixture(3, 2, 1, BI_RGB, {0xBF, 0xFF, 0xFF, 0xFF, 0x7F, 0xEE, 0xEE, 0xEE}),
-                   kTwoColours),
-       8, {1, 0, 1, 0, 0, 1, 1, 0}, kTwoColours},
+                   twoColours),
+       8, {1, 0, 1, 0, 0, 1, 1, 0}, twoColours},
       {"pal4_short_table",
        WithPalette(Fixture(3, 1, 4, BI_RGB, {0x12, 0x3F, 0xFF, 0xFF}), {1, 2, 3, 4}, 4),
        8, {1, 2, 3, 0}, {1, 2, 3, 4}},
       {"pal8_top_down_to_bottom_up",
-       WithPalette(Fixture(2, -2, 8, BI_RGB, {1, 0, 0, 0, 0, 1, 0, 0}), kTwoColours),
-       8, {0, 1, 0, 0, 1, 0, 0, 0}, kTwoColours},
+       WithPalette(Fixture(2, -2, 8, BI_RGB, {1, 0, 0, 0, 0, 1, 0, 0}), twoColours),
+       8, {0, 1, 0, 0, 1, 0, 0, 0}, twoColours},
       {"rgb16_555_stays", Fixture(1, 1, 16, BI_RGB, {0x1F, 0x7C, 0, 0}), 16, {0x1F, 0x7C, 0, 0}, {}},
       {"bitfields16_555_stays",
        WithMasks(Fixture(1, 1, 16, BI_BITFIELDS, {0xE0, 0x03, 0, 0}), {0x7C00, 0x03E0, 0x001F}),
@@ -115,28 +115,28 @@ std::vector<LayoutCase> LayoutCases() {
                  {0x00FF0000, 0x0000FF00, 0x000000FF}, 108),
        32, {0x30, 0x20, 0x10, 0x00}, {}},
       {"core_header_8_bit_triples",
-       WithHeader(WithPalette(Fixture(2, 1, 8, BI_RGB, {1, 0, 0, 0}), kTwoColours), 12),
-       8, {1, 0, 0, 0}, kTwoColours},
+       WithHeader(WithPalette(Fixture(2, 1, 8, BI_RGB, {1, 0, 0, 0}), twoColours), 12),
+       8, {1, 0, 0, 0}, twoColours},
       {"core_header_24_bit", WithHeader(Fixture(1, 1, 24, BI_RGB, {1, 2, 3, 0}), 12),
        24, {1, 2, 3, 0}, {}},
       {"v4_header_8_bit",
-       WithHeader(WithPalette(Fixture(1, 1, 8, BI_RGB, {1, 0, 0, 0}), kTwoColours), 108),
-       8, {1, 0, 0, 0}, kTwoColours},
+       WithHeader(WithPalette(Fixture(1, 1, 8, BI_RGB, {1, 0, 0, 0}), twoColours), 108),
+       8, {1, 0, 0, 0}, twoColours},
       {"pal8_full_table_index_255",
        WithPalette(Fixture(2, 1, 8, BI_RGB, {255, 0, 0, 0}), FullTable(), 256), 8,
        {255, 0, 0, 0}, FullTable()},
       {"rle8_runs_absolute_delta",
        WithPalette(Fixture(4, 3, 8, BI_RLE8,
                            {3, 5, 0, 0, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 0, 1, 6, 0, 1}),
-                   kTwoColours),
-       8, {5, 5, 5, 0, 7, 8, 9, 0, 0, 0, 6, 0}, kTwoColours},
+                   twoColours),
+       8, {5, 5, 5, 0, 7, 8, 9, 0, 0, 0, 6, 0}, twoColours},
       {"rle8_no_end_code_after_last_row",
-       WithPalette(Fixture(1, 1, 8, BI_RLE8, {1, 7, 0, 0}), kTwoColours),
-       8, {7, 0, 0, 0}, kTwoColours},
+       WithPalette(Fixture(1, 1, 8, BI_RLE8, {1, 7, 0, 0}), twoColours),
+       8, {7, 0, 0, 0}, twoColours},
       {"rle4_runs_and_absolute",
        WithPalette(Fixture(5, 2, 4, BI_RLE4, {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1}),
-                   kTwoColours),
-       8, {1, 2, 1, 2, 1, 0, 0, 0, 3, 4, 5, 0, 0, 0, 0, 0}, kTwoColours},
+                   twoColours),
+       8, {1, 2, 1, 2, 1, 0, 0, 0, 3, 4, 5, 0, 0, 0, 0, 0}, twoColours},
   };
 }
 
@@ -180,11 +180,11 @@ void PrintTo(const MalformedCase& row, std::ostream* out) { *out << row.name; }
 
 BmpShape Pal8(LONG width = 2, LONG height = 2) {
   Bytes pixels(size_t((width + 3) / 4 * 4) * size_t(height < 0 ? -height : height), 1);
-  return WithPalette(Fixture(width, height, 8, BI_RGB, pixels), kTwoColours);
+  return WithPalette(Fixture(width, height, 8, BI_RGB, pixels), twoColours);
 }
 
 BmpShape Rle8(LONG width, LONG height, Bytes codes) {
-  return WithPalette(Fixture(width, height, 8, BI_RLE8, std::move(codes)), kTwoColours);
+  return WithPalette(Fixture(width, height, 8, BI_RLE8, std::move(codes)), twoColours);
 }
 
 Bytes EndOfBitmapPaddedTo(size_t bytes) {
@@ -215,7 +215,7 @@ Bytes RunsFilling(LONG width, LONG height) {
 }
 
 BmpShape Rle4(LONG width, LONG height, Bytes codes) {
-  return WithPalette(Fixture(width, height, 4, BI_RLE4, std::move(codes)), kTwoColours);
+  return WithPalette(Fixture(width, height, 4, BI_RLE4, std::move(codes)), twoColours);
 }
 
 BmpShape Changed(BmpShape f, void (*change)(BmpShape&)) {
@@ -411,7 +411,7 @@ TEST(TopDownBmp, DecodesAsItsBottomUpTwin) {
     BmpShape flipped = twin;
     flipped.height = -rows;
     flipped.pixels = RowsReversed(bottomUp, stride);
-    if (c.bits <= 8) twin.palette = flipped.palette = kTwoColours;
+    if (c.bits <= 8) twin.palette = flipped.palette = twoColours;
     Bytes twinFile = MakeBmp(twin), flippedFile = MakeBmp(flipped);
     DecodedBitmap expected, out;
     ASSERT_TRUE(DecodeBmpFromMemory(twinFile.data(), twinFile.size(), expected)) << c.name;

@@ -25,7 +25,7 @@ struct RateCase {
   DWORD rate, scale;
 };
 
-const RateCase kRates[] = {
+const RateCase rates[] = {
     {"stream_header", 30, 1, 33333, 30, 1},
     {"stream_header_ntsc", 30000, 1001, 33367, 30000, 1001},
     // A Windows implementation writes the rate where the period belongs.
@@ -33,14 +33,14 @@ const RateCase kRates[] = {
     {"stream_header_over_no_period", 12, 1, 0, 12, 1},
     {"no_stream_rate_takes_the_period", 0, 1, 40000, 1000000, 40000},
     {"no_stream_scale_takes_the_period", 25, 0, 40000, 1000000, 40000},
-    {"inverted_period_alone_gives_the_fallback", 0, 0, 30, winport::kFallbackFramesPerSecond, 1},
-    {"nothing_gives_the_fallback", 0, 0, 0, winport::kFallbackFramesPerSecond, 1},
-    {"period_of_hours_gives_the_fallback", 0, 0, 0xFFFFFFFF, winport::kFallbackFramesPerSecond,
+    {"inverted_period_alone_gives_the_fallback", 0, 0, 30, winport::fallbackFramesPerSecond, 1},
+    {"nothing_gives_the_fallback", 0, 0, 0, winport::fallbackFramesPerSecond, 1},
+    {"period_of_hours_gives_the_fallback", 0, 0, 0xFFFFFFFF, winport::fallbackFramesPerSecond,
      1},
 };
 
 TEST(PlaybackRate, FromTheStreamHeaderElseAPlausiblePeriod) {
-  for (const RateCase& c : kRates) {
+  for (const RateCase& c : rates) {
     FrameRate got = winport::PlaybackRate(c.streamRate, c.streamScale, c.microSecPerFrame);
     EXPECT_EQ(got.rate, c.rate) << c.name;
     EXPECT_EQ(got.scale, c.scale) << c.name;
@@ -59,9 +59,9 @@ struct ClockCase {
   uint64_t next;  // NextFrameAt, since Start
 };
 
-const uint64_t kYear = uint64_t{365} * 24 * 3600 * 1000000;
+const uint64_t oneYear = uint64_t{365} * 24 * 3600 * 1000000;
 
-const ClockCase kClock[] = {
+const ClockCase clockCases[] = {
     {"first_frame_at_once", {10, 1}, 0, 3, -1, 0, 0, false, 100000},
     {"just_before_the_second", {10, 1}, 0, 3, -1, 99999, 0, false, 100000},
     {"second_on_time", {10, 1}, 0, 3, -1, 100000, 1, false, 200000},
@@ -73,15 +73,15 @@ const ClockCase kClock[] = {
     // 30000/1001 frames a second: frame 1 is due after 1001/30 ms, rounded up.
     {"ntsc_rate_rounds_the_due_time_up", {30000, 1001}, 0, 9, -1, 0, 0, false, 33367},
     // Times of a year at the fastest rate a header holds: no overflow on the way.
-    {"a_year_at_the_fastest_rate", {0xFFFFFFFF, 1}, 0, 6, -1, kYear,
-     static_cast<int>((unsigned __int128)kYear * 0xFFFFFFFF / 1000000 % 7), false, kYear + 1},
-    {"a_year_at_the_slowest_rate", {1, 0xFFFFFFFF}, 0, 6, -1, kYear, 0, false,
+    {"a_year_at_the_fastest_rate", {0xFFFFFFFF, 1}, 0, 6, -1, oneYear,
+     static_cast<int>((unsigned __int128)oneYear * 0xFFFFFFFF / 1000000 % 7), false, oneYear + 1},
+    {"a_year_at_the_slowest_rate", {1, 0xFFFFFFFF}, 0, 6, -1, oneYear, 0, false,
      uint64_t{0xFFFFFFFF} * 1000000},
 };
 
 TEST(PlaybackClock, FrameDueAtEachTime) {
   const uint64_t start = 123456789;
-  for (const ClockCase& c : kClock) {
+  for (const ClockCase& c : clockCases) {
     winport::PlaybackClock clock;
     clock.Start(c.rate, c.first, c.last, c.repeat, start);
     EXPECT_EQ(clock.FrameAt(start + c.elapsed), c.frame) << c.name;
@@ -103,16 +103,16 @@ struct PixelCase {
   std::vector<uint32_t> picture;  // 0xFFRRGGBB, top row first
 };
 
-const RGBQUAD kRed = {0, 0, 255, 0}, kGreen = {0, 255, 0, 0}, kBlue = {255, 0, 0, 0};
+const RGBQUAD redEntry = {0, 0, 255, 0}, greenEntry = {0, 255, 0, 0}, blueEntry = {255, 0, 0, 0};
 
-const PixelCase kPixels[] = {
+const PixelCase pixelCases[] = {
     // Bottom-up: the first stored row is the picture's last.
-    {"one_bit_leftmost_in_the_high_bit", 3, 2, 1, BI_RGB, {kRed, kBlue}, {},
+    {"one_bit_leftmost_in_the_high_bit", 3, 2, 1, BI_RGB, {redEntry, blueEntry}, {},
      {0b10100000, 0, 0, 0, 0b01000000, 0, 0, 0},
      {0xFFFF0000, 0xFF0000FF, 0xFFFF0000, 0xFF0000FF, 0xFFFF0000, 0xFF0000FF}},
-    {"four_bits_high_nibble_first", 3, -1, 4, BI_RGB, {kRed, kGreen, kBlue}, {},
+    {"four_bits_high_nibble_first", 3, -1, 4, BI_RGB, {redEntry, greenEntry, blueEntry}, {},
      {0x21, 0x00, 0, 0}, {0xFF0000FF, 0xFF00FF00, 0xFFFF0000}},
-    {"index_past_a_short_table_is_black", 2, 1, 8, BI_RGB, {kGreen}, {}, {0, 200, 0, 0},
+    {"index_past_a_short_table_is_black", 2, 1, 8, BI_RGB, {greenEntry}, {}, {0, 200, 0, 0},
      {0xFF00FF00, 0xFF000000}},
     {"no_table_gives_grey_levels", 3, 1, 4, BI_RGB, {}, {}, {0x0F, 0x50, 0, 0},
      {0xFF000000, 0xFFFFFFFF, 0xFF555555}},
@@ -127,7 +127,7 @@ const PixelCase kPixels[] = {
 };
 
 TEST(FrameConverter, PixelsWorkedOutByHand) {
-  for (const PixelCase& c : kPixels) {
+  for (const PixelCase& c : pixelCases) {
     BITMAPINFOHEADER format = {};
     format.biSize = sizeof format;
     format.biWidth = c.width;

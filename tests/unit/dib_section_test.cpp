@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr UINT kFromFile = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
+constexpr UINT fromFile = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
 
 HBITMAP Load(const std::string& path) {
-  return static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, kFromFile));
+  return static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, fromFile));
 }
 
 // Writes the file into the folder and gives its path.
@@ -260,22 +260,22 @@ struct RefusedLoad {
 
 TEST_F(DibSection, LoadsOnlyWhatItCanMakeRight) {
   std::vector<RefusedLoad> cases = {
-      {"missing_file", dir.Path("missing.bmp"), IMAGE_BITMAP, 0, 0, kFromFile},
-      {"folder", dir.Root(), IMAGE_BITMAP, 0, 0, kFromFile},
-      {"empty_name", "", IMAGE_BITMAP, 0, 0, kFromFile},
+      {"missing_file", dir.Path("missing.bmp"), IMAGE_BITMAP, 0, 0, fromFile},
+      {"folder", dir.Root(), IMAGE_BITMAP, 0, 0, fromFile},
+      {"empty_name", "", IMAGE_BITMAP, 0, 0, fromFile},
       {"malformed_file", WriteFixture(dir, "malformed.bmp", Bytes{'B', 'M', 0, 0}), IMAGE_BITMAP,
-       0, 0, kFromFile},
-      {"character_device", "/dev/zero", IMAGE_BITMAP, 0, 0, kFromFile},
-      {"icon_type", path, 1, 0, 0, kFromFile},
+       0, 0, fromFile},
+      {"character_device", "/dev/zero", IMAGE_BITMAP, 0, 0, fromFile},
+      {"icon_type", path, 1, 0, 0, fromFile},
       {"resource_not_file", path, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION},
-      {"stretched_on_load", path, IMAGE_BITMAP, 6, 4, kFromFile},
+      {"stretched_on_load", path, IMAGE_BITMAP, 6, 4, fromFile},
   };
   for (const RefusedLoad& c : cases) {
     EXPECT_EQ(LoadImageA(nullptr, c.path.c_str(), c.type, c.cx, c.cy, c.flags), nullptr)
         << c.name;
   }
-  EXPECT_EQ(LoadImageA(nullptr, nullptr, IMAGE_BITMAP, 0, 0, kFromFile), nullptr);
-  HANDLE sameSize = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 3, 2, kFromFile);
+  EXPECT_EQ(LoadImageA(nullptr, nullptr, IMAGE_BITMAP, 0, 0, fromFile), nullptr);
+  HANDLE sameSize = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 3, 2, fromFile);
   EXPECT_NE(sameSize, nullptr);
   DeleteObject(sameSize);
 }

@@ -21,7 +21,7 @@ class AviReader::Source {
 namespace {
 
 // Index entries are read in blocks of this many, so memory follows the frames, not the index.
-constexpr size_t kIndexBlock = 4096;
+constexpr size_t indexBlock = 4096;
 
 class AviFileSource : public AviReader::Source {
  public:
@@ -161,8 +161,8 @@ bool AviReader::ReadAt(uint64_t offset, void* buffer, size_t size) const {
 bool AviReader::Parse() {
   uint64_t end = 0;
   Chunk riff;
-  bool parsed = ReadRiff(0, kAvi, end, riff) && ParseFirstRiff(riff) && ParseExtensionRiffs(end) &&
-                videoFound && !movieLists.empty() && LoadFrames();
+  bool parsed = ReadRiff(0, fourccAvi, end, riff) && ParseFirstRiff(riff) &&
+                ParseExtensionRiffs(end) && videoFound && !movieLists.empty() && LoadFrames();
   if (!parsed) Reset();
   return parsed;
 }
@@ -174,7 +174,7 @@ bool AviReader::ReadRiff(uint64_t at, DWORD riffType, uint64_t& end, Chunk& riff
     DWORD formType;
   } head;
   if (!ReadAt(at, &head, sizeof head)) return false;
-  if (head.header.ckid != kRiff || head.formType != riffType || head.header.ckSize < 4)
+  if (head.header.ckid != fourccRiff || head.formType != riffType || head.header.ckSize < 4)
     return false;
   riff.ckid = head.formType;
   riff.data = at + sizeof(ChunkHeader);
@@ -189,12 +189,14 @@ bool AviReader::ParseFirstRiff(const Chunk& riff) {
   Chunk chunk;
   while (walker.Next(chunk)) {
     DWORD listType = 0;
-    if (chunk.ckid == kList && (chunk.size < 4 || !ReadAt(chunk.data, &listType, 4))) return false;
-    if (chunk.ckid == kList && listType == kHdrl && !videoFound && !ParseHeaderList(chunk))
+    if (chunk.ckid == fourccList && (chunk.size < 4 || !ReadAt(chunk.data, &listType, 4)))
       return false;
-    if (chunk.ckid == kList && listType == kMovi)
+    if (chunk.ckid == fourccList && listType == fourccHdrl && !videoFound &&
+        !ParseHeaderList(chunk))
+      return false;
+    if (chunk.ckid == fourccList && listType == fourccMovi)
       movieLists.push_back({chunk.data + 4, chunk.data + chunk.size});
-    if (chunk.ckid == kIdx1 && oldIndex.size == 0) oldIndex = chunk;
+    if (chunk.ckid == fourccIdx1 && oldIndex.size == 0) oldIndex = chunk;
   }
   return !walker.Failed();
 }
@@ -204,17 +206,18 @@ bool AviReader::ParseFirstRiff(const Chunk& riff) {
 bool AviReader::ParseExtensionRiffs(uint64_t at) {
   while (fileSize - std::min(at, fileSize) >= 12) {
     DWORD head[3];
-    if (!ReadAt(at, head, sizeof head) || head[0] != kRiff || head[2] != kAvix) return true;
+    if (!ReadAt(at, head, sizeof head) || head[0] != fourccRiff || head[2] != fourccAvix)
+      return true;
     uint64_t end = 0;
     Chunk riff;
-    if (!ReadRiff(at, kAvix, end, riff)) return false;  // an extension cut short
+    if (!ReadRiff(at, fourccAvix, end, riff)) return false;  // an extension cut short
     ChunkWalker walker(*this, riff.data + 4, riff.data + riff.size);
     Chunk chunk;
     while (walker.Next(chunk)) {
       DWORD listType = 0;
-      if (chunk.ckid != kList) continue;
+      if (chunk.ckid != fourccList) continue;
       if (chunk.size < 4 || !ReadAt(chunk.data, &listType, 4)) return false;
-      if (listType == kMovi) movieLists.push_back({chunk.data + 4, chunk.data + chunk.size});
+      if (listType == fourccMovi) movieLists.push_back({chunk.data + 4, chunk.data + chunk.size});
     }
     if (walker.Failed()) return false;
     at = end;
@@ -227,14 +230,14 @@ bool AviReader::ParseHeaderList(const Chunk& list) {
   ChunkWalker walker(*this, list.data + 4, list.data + list.size);
   Chunk chunk;
   int number = 0;
-  while (!videoFound && number < kMaxAviStreams && walker.Next(chunk)) {
+  while (!videoFound && number < maxAviStreams && walker.Next(chunk)) {
     DWORD listType = 0;
-    if (chunk.ckid == kAvih && chunk.size >= sizeof(DWORD) &&
+    if (chunk.ckid == fourccAvih && chunk.size >= sizeof(DWORD) &&
         !ReadAt(chunk.data, &microSecPerFrame, sizeof(DWORD)))
       return false;
-    if (chunk.ckid != kList) continue;
+    if (chunk.ckid != fourccList) continue;
     if (chunk.size < 4 || !ReadAt(chunk.data, &listType, 4)) return false;
-    if (listType == kStrl && !ParseStreamList(chunk, number++)) return false;
+    if (listType == fourccStrl && !ParseStreamList(chunk, number++)) return false;
   }
   return !walker.Failed();
 }
@@ -246,16 +249,16 @@ bool AviReader::ParseStreamList(const Chunk& list, int number) {
   AviStreamHeader header = {};
   bool hasHeader = false;
   while (walker.Next(chunk)) {
-    if (chunk.ckid == kStrh && !hasHeader) {
-      if (chunk.size < kShortStreamHeaderSize) return false;
+    if (chunk.ckid == fourccStrh && !hasHeader) {
+      if (chunk.size < shortStreamHeaderSize) return false;
       if (!ReadAt(chunk.data, &header, std::min<uint64_t>(chunk.size, sizeof header))) return false;
       hasHeader = true;
     }
-    if (chunk.ckid == kStrf && strf.ckid == 0) strf = chunk;
-    if (chunk.ckid == kIndx && indx.ckid == 0) indx = chunk;
+    if (chunk.ckid == fourccStrf && strf.ckid == 0) strf = chunk;
+    if (chunk.ckid == fourccIndx && indx.ckid == 0) indx = chunk;
   }
   if (walker.Failed()) return false;
-  if (!hasHeader || header.fccType != kVids) return true;  // another kind of stream
+  if (!hasHeader || header.fccType != fourccVids) return true;  // another kind of stream
   if (strf.ckid == 0 || !ParseStreamFormat(strf)) return false;
   rate = header.dwRate;
   scale = header.dwScale;
@@ -269,8 +272,8 @@ bool AviReader::ParseStreamList(const Chunk& list, int number) {
 
 // 'strf' of a video stream: a BITMAPINFOHEADER (Windows 3.x or later), then the colour table.
 bool AviReader::ParseStreamFormat(const Chunk& strf) {
-  if (strf.size < kMinAviFormatBytes || !ReadAt(strf.data, &format, sizeof format)) return false;
-  if (format.biSize < kMinAviFormatBytes || format.biSize > strf.size) return false;
+  if (strf.size < minAviFormatBytes || !ReadAt(strf.data, &format, sizeof format)) return false;
+  if (format.biSize < minAviFormatBytes || format.biSize > strf.size) return false;
   return CheckFormat() && ReadBitMasks(strf) && ReadColourTable(strf);
 }
 
@@ -284,7 +287,7 @@ bool AviReader::ReadBitMasks(const Chunk& strf) {
 
 bool AviReader::CheckFormat() {
   int64_t width = format.biWidth, height = std::abs(int64_t{format.biHeight});
-  if (width <= 0 || height == 0 || width > kMaxAviDimension || height > kMaxAviDimension)
+  if (width <= 0 || height == 0 || width > maxAviDimension || height > maxAviDimension)
     return false;
   WORD bits = format.biBitCount;
   bool known = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -293,7 +296,7 @@ bool AviReader::CheckFormat() {
   if (!known || !uncompressed) return false;
   uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
   uint64_t bytes = stride * static_cast<uint64_t>(height);
-  if (bytes > kMaxAviFrameBytes || bytes > fileSize) return false;
+  if (bytes > maxAviFrameBytes || bytes > fileSize) return false;
   frameBytes = static_cast<DWORD>(bytes);
   rowStride = stride;
   return true;
@@ -302,7 +305,7 @@ bool AviReader::CheckFormat() {
 bool AviReader::ReadColourTable(const Chunk& strf) {
   if (format.biBitCount > 8) return true;
   uint64_t wanted = format.biClrUsed != 0 ? format.biClrUsed : 1u << format.biBitCount;
-  wanted = std::min<uint64_t>({wanted, 1u << format.biBitCount, kMaxAviColours});
+  wanted = std::min<uint64_t>({wanted, 1u << format.biBitCount, maxAviColours});
   // Some writers leave the table out; the frames then use whatever colours the player has.
   uint64_t present = (strf.size - format.biSize) / sizeof(RGBQUAD);
   colours.resize(static_cast<size_t>(std::min(wanted, present)));
@@ -326,7 +329,7 @@ bool AviReader::LoadFrames() {
 }
 
 bool AviReader::AddFrame(uint64_t data, uint64_t size) {
-  if (frames.size() >= kMaxAviFrames) return false;
+  if (frames.size() >= maxAviFrames) return false;
   if (data > fileSize || size > fileSize - data) return false;
   // The frame must lie in a movi list; the lists are in file order.
   auto after = std::upper_bound(movieLists.begin(), movieLists.end(), data,
@@ -341,7 +344,7 @@ bool AviReader::AddFrame(uint64_t data, uint64_t size) {
 // A palette change counts from the frame after it: the next one to be listed.
 bool AviReader::AddPaletteChange(uint64_t data, uint64_t size) {
   if (format.biBitCount > 8 || size < sizeof(AviPaletteChangeHeader)) return true;
-  if (paletteChanges.size() >= kMaxAviFrames) return false;
+  if (paletteChanges.size() >= maxAviFrames) return false;
   if (data > fileSize || size > fileSize - data) return false;
   paletteChanges.push_back({static_cast<uint32_t>(frames.size()), data, static_cast<DWORD>(size)});
   return true;
@@ -405,11 +408,11 @@ bool AviReader::LoadStandardIndex(const Chunk& index) {
   if (header.qwBaseOffset > fileSize) return false;
   std::vector<AviStdIndexEntry> block;
   for (uint64_t done = 0; done < count; done += block.size()) {
-    block.resize(static_cast<size_t>(std::min<uint64_t>(kIndexBlock, count - done)));
+    block.resize(static_cast<size_t>(std::min<uint64_t>(indexBlock, count - done)));
     uint64_t at = index.data + sizeof header + done * sizeof(AviStdIndexEntry);
     if (!ReadAt(at, block.data(), block.size() * sizeof(AviStdIndexEntry))) return false;
     for (const AviStdIndexEntry& entry : block) {
-      DWORD size = entry.dwSize & ~kStdIndexNotKeyFrame;
+      DWORD size = entry.dwSize & ~stdIndexNotKeyFrame;
       if (!AddFrame(header.qwBaseOffset + entry.dwOffset, size)) return false;
     }
   }
@@ -423,7 +426,7 @@ bool AviReader::LoadOldIndex() {
   uint64_t count = oldIndex.size / sizeof(AviOldIndexEntry);
   std::vector<AviOldIndexEntry> block;
   for (uint64_t done = 0; done < count; done += block.size()) {
-    block.resize(static_cast<size_t>(std::min<uint64_t>(kIndexBlock, count - done)));
+    block.resize(static_cast<size_t>(std::min<uint64_t>(indexBlock, count - done)));
     uint64_t at = oldIndex.data + done * sizeof(AviOldIndexEntry);
     if (!ReadAt(at, block.data(), block.size() * sizeof(AviOldIndexEntry))) return false;
     for (const AviOldIndexEntry& entry : block) {
@@ -464,8 +467,8 @@ bool AviReader::ScanMovieList(const Range& movi) {
   Chunk chunk;
   while (walker.Next(chunk)) {
     DWORD listType = 0;
-    if (chunk.ckid == kList && chunk.size >= 4 && ReadAt(chunk.data, &listType, 4) &&
-        listType == kRec) {
+    if (chunk.ckid == fourccList && chunk.size >= 4 && ReadAt(chunk.data, &listType, 4) &&
+        listType == fourccRec) {
       ChunkWalker inner(*this, chunk.data + 4, chunk.data + chunk.size);
       Chunk record;
       while (inner.Next(record)) {

@@ -19,23 +19,23 @@ namespace winport {
 
 // Frame width and height: 65536 is 8.5 times the width of an 8K UHD frame (7680); no movie
 // comes near it, so a larger one is a damaged header.
-constexpr LONG kMaxAviDimension = 1 << 16;
+constexpr LONG maxAviDimension = 1 << 16;
 // One frame's pixel bytes, which must also lie within the file: an OpenDML index entry keeps a
 // chunk's size in 31 bits (bit 31 marks a key frame), so no frame chunk can hold more.
-constexpr uint64_t kMaxAviFrameBytes = uint64_t{1} << 31;
+constexpr uint64_t maxAviFrameBytes = uint64_t{1} << 31;
 // Frames in a movie: over 150 hours at 30 frames per second; the frame list then takes at most
 // 256 MiB.
-constexpr size_t kMaxAviFrames = size_t{1} << 24;
+constexpr size_t maxAviFrames = size_t{1} << 24;
 // Streams looked at in 'hdrl': a chunk id holds the stream number in two decimal digits.
-constexpr int kMaxAviStreams = 100;
+constexpr int maxAviStreams = 100;
 // Colour table entries of a palettized format: 8-bit indices reach 256.
-constexpr DWORD kMaxAviColours = 256;
+constexpr DWORD maxAviColours = 256;
 // Header and chunk sizes: the stream format is a BITMAPINFOHEADER of at least 40 bytes (longer
 // ones, V4 and V5, are read for their first 40); a 'strh' must hold the fields before rcFrame
-// (kShortStreamHeaderSize: the first writers stopped there); every chunk must lie inside its
-// parent. None of these is allocated: only kMaxAviFrames entries and
+// (shortStreamHeaderSize: the first writers stopped there); every chunk must lie inside its
+// parent. None of these is allocated: only maxAviFrames entries and
 // one frame's bytes are.
-constexpr DWORD kMinAviFormatBytes = sizeof(BITMAPINFOHEADER);
+constexpr DWORD minAviFormatBytes = sizeof(BITMAPINFOHEADER);
 
 // Part of each of some stored rows of a frame: count rows from first on, in the order the file
 // stores them, and of each row bytes bytes from offset on.

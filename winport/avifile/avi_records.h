@@ -15,31 +15,31 @@ constexpr DWORD FourCc(char a, char b, char c, char d) {
          static_cast<DWORD>(static_cast<BYTE>(d)) << 24;
 }
 
-constexpr DWORD kRiff = FourCc('R', 'I', 'F', 'F');
-constexpr DWORD kList = FourCc('L', 'I', 'S', 'T');
-constexpr DWORD kJunk = FourCc('J', 'U', 'N', 'K');
-constexpr DWORD kAvi = FourCc('A', 'V', 'I', ' ');
-constexpr DWORD kAvix = FourCc('A', 'V', 'I', 'X');
-constexpr DWORD kHdrl = FourCc('h', 'd', 'r', 'l');
-constexpr DWORD kAvih = FourCc('a', 'v', 'i', 'h');
-constexpr DWORD kStrl = FourCc('s', 't', 'r', 'l');
-constexpr DWORD kStrh = FourCc('s', 't', 'r', 'h');
-constexpr DWORD kStrf = FourCc('s', 't', 'r', 'f');
-constexpr DWORD kIndx = FourCc('i', 'n', 'd', 'x');
-constexpr DWORD kOdml = FourCc('o', 'd', 'm', 'l');
-constexpr DWORD kDmlh = FourCc('d', 'm', 'l', 'h');
-constexpr DWORD kMovi = FourCc('m', 'o', 'v', 'i');
-constexpr DWORD kRec = FourCc('r', 'e', 'c', ' ');
-constexpr DWORD kIdx1 = FourCc('i', 'd', 'x', '1');
-constexpr DWORD kVids = FourCc('v', 'i', 'd', 's');
-constexpr DWORD kDib = FourCc('D', 'I', 'B', ' ');
-constexpr DWORD kFrameChunk = FourCc('0', '0', 'd', 'b');
-constexpr DWORD kStdIndexChunk = FourCc('i', 'x', '0', '0');
+constexpr DWORD fourccRiff = FourCc('R', 'I', 'F', 'F');
+constexpr DWORD fourccList = FourCc('L', 'I', 'S', 'T');
+constexpr DWORD fourccJunk = FourCc('J', 'U', 'N', 'K');
+constexpr DWORD fourccAvi = FourCc('A', 'V', 'I', ' ');
+constexpr DWORD fourccAvix = FourCc('A', 'V', 'I', 'X');
+constexpr DWORD fourccHdrl = FourCc('h', 'd', 'r', 'l');
+constexpr DWORD fourccAvih = FourCc('a', 'v', 'i', 'h');
+constexpr DWORD fourccStrl = FourCc('s', 't', 'r', 'l');
+constexpr DWORD fourccStrh = FourCc('s', 't', 'r', 'h');
+constexpr DWORD fourccStrf = FourCc('s', 't', 'r', 'f');
+constexpr DWORD fourccIndx = FourCc('i', 'n', 'd', 'x');
+constexpr DWORD fourccOdml = FourCc('o', 'd', 'm', 'l');
+constexpr DWORD fourccDmlh = FourCc('d', 'm', 'l', 'h');
+constexpr DWORD fourccMovi = FourCc('m', 'o', 'v', 'i');
+constexpr DWORD fourccRec = FourCc('r', 'e', 'c', ' ');
+constexpr DWORD fourccIdx1 = FourCc('i', 'd', 'x', '1');
+constexpr DWORD fourccVids = FourCc('v', 'i', 'd', 's');
+constexpr DWORD fourccDib = FourCc('D', 'I', 'B', ' ');
+constexpr DWORD fourccFrameChunk = FourCc('0', '0', 'd', 'b');
+constexpr DWORD fourccStdIndexChunk = FourCc('i', 'x', '0', '0');
 
 constexpr DWORD AVIF_HASINDEX = 0x00000010;
 constexpr BYTE AVI_INDEX_OF_INDEXES = 0x00;
 constexpr BYTE AVI_INDEX_OF_CHUNKS = 0x01;
-constexpr DWORD kStdIndexNotKeyFrame = 0x80000000u;  // bit 31 of an ix## entry's size
+constexpr DWORD stdIndexNotKeyFrame = 0x80000000u;  // bit 31 of an ix## entry's size
 
 #pragma pack(push, 1)
 
@@ -85,7 +85,7 @@ struct AviStreamHeader {
   int16_t rcBottom;
 };
 // Files of the first AVI writers end the stream header before rcFrame.
-constexpr size_t kShortStreamHeaderSize = offsetof(AviStreamHeader, rcLeft);
+constexpr size_t shortStreamHeaderSize = offsetof(AviStreamHeader, rcLeft);
 
 // 'idx1' entry: the AVI 1.0 index, one per chunk of the first RIFF's movi list.
 struct AviOldIndexEntry {

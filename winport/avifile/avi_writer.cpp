@@ -37,7 +37,7 @@ void AviWriter::SetStream(const AVISTREAMINFOA& info) {
 
 HRESULT AviWriter::SetFormat(const void* data, LONG size) {
   if (data == nullptr || size <= 0) return AVIERR_BADPARAM;
-  if (size > kMaxFormatSize) return AVIERR_BADSIZE;
+  if (size > maxFormatSize) return AVIERR_BADSIZE;
   if (size < static_cast<LONG>(sizeof(BITMAPINFOHEADER))) return AVIERR_BADFORMAT;
   // strf is written with the first frame; a later change of format is not provided for.
   if (headersWritten) return AVIERR_UNSUPPORTED;
@@ -53,13 +53,13 @@ HRESULT AviWriter::WriteFrame(const void* data, LONG bytes, bool keyFrame) {
     WriteHeaders();
   } else if (NeedsNewRiff(bytes)) {
     // The RIFF being ended takes one super index entry and the new one another.
-    if (superIndex.size() + 2 > kMaxSuperIndexEntries) return AVIERR_FILEWRITE;
+    if (superIndex.size() + 2 > maxSuperIndexEntries) return AVIERR_FILEWRITE;
     EndRiff();
-    BeginRiff(kAvix);
+    BeginRiff(fourccAvix);
   }
   if (riff.Failed()) return AVIERR_FILEWRITE;
   uint64_t at = riff.Position();
-  riff.WriteChunk(kFrameChunk, data, static_cast<size_t>(bytes));
+  riff.WriteChunk(fourccFrameChunk, data, static_cast<size_t>(bytes));
   if (riff.Failed()) {
     riff.Truncate(at);  // no partial chunk stays behind the frames already written
     return AVIERR_FILEWRITE;
@@ -103,54 +103,55 @@ void AviWriter::EndWithoutIndexes(uint64_t moviEnd, size_t lastRiffFrames) {
   if (inFirstRiff) firstRiffFrames = static_cast<DWORD>(lastRiffFrames);
   // An idx1 of a first RIFF ended earlier covers only that RIFF: without the super index it
   // would hide the frames after it, so it becomes JUNK in place.
-  if (!inFirstRiff && oldIndexOffset != 0) riff.Patch(oldIndexOffset, &kJunk, sizeof kJunk);
+  if (!inFirstRiff && oldIndexOffset != 0)
+    riff.Patch(oldIndexOffset, &fourccJunk, sizeof fourccJunk);
   indexed = false;
 }
 
 void AviWriter::WriteHeaders() {
-  riffStart = riff.BeginList(kRiff, kAvi);
-  uint64_t headerList = riff.BeginList(kList, kHdrl);
-  uint64_t mainHeader = riff.BeginChunk(kAvih);
+  riffStart = riff.BeginList(fourccRiff, fourccAvi);
+  uint64_t headerList = riff.BeginList(fourccList, fourccHdrl);
+  uint64_t mainHeader = riff.BeginChunk(fourccAvih);
   mainHeaderOffset = riff.Position();
   AviMainHeader main = MainHeader();
   riff.Write(&main, sizeof main);
   riff.EndChunk(mainHeader);
   if (hasStream) WriteStreamList();
-  uint64_t odml = riff.BeginList(kList, kOdml);
-  uint64_t extendedHeader = riff.BeginChunk(kDmlh);
+  uint64_t odml = riff.BeginList(fourccList, fourccOdml);
+  uint64_t extendedHeader = riff.BeginChunk(fourccDmlh);
   extendedHeaderOffset = riff.Position();
   AviExtendedHeader extended = {};
   riff.Write(&extended, sizeof extended);
   riff.EndChunk(extendedHeader);
   riff.EndChunk(odml);
   riff.EndChunk(headerList);
-  moviStart = riff.BeginList(kList, kMovi);
+  moviStart = riff.BeginList(fourccList, fourccMovi);
   headersWritten = true;
 }
 
 void AviWriter::WriteStreamList() {
-  uint64_t streamList = riff.BeginList(kList, kStrl);
-  uint64_t streamHeader = riff.BeginChunk(kStrh);
+  uint64_t streamList = riff.BeginList(fourccList, fourccStrl);
+  uint64_t streamHeader = riff.BeginChunk(fourccStrh);
   streamHeaderOffset = riff.Position();
   AviStreamHeader header = StreamHeader();
   riff.Write(&header, sizeof header);
   riff.EndChunk(streamHeader);
-  uint64_t streamFormat = riff.BeginChunk(kStrf);
+  uint64_t streamFormat = riff.BeginChunk(fourccStrf);
   riff.Write(format.data(), format.size());
   riff.EndChunk(streamFormat);
   // JUNK until close, so that a movie cut short by a crash holds no half-written index.
-  superIndexOffset = riff.BeginChunk(kJunk);
+  superIndexOffset = riff.BeginChunk(fourccJunk);
   std::vector<BYTE> room(sizeof(AviSuperIndexHeader) +
-                         kMaxSuperIndexEntries * sizeof(AviSuperIndexEntry));
+                         maxSuperIndexEntries * sizeof(AviSuperIndexEntry));
   riff.Write(room.data(), room.size());
   riff.EndChunk(superIndexOffset);
   riff.EndChunk(streamList);
 }
 
 void AviWriter::BeginRiff(DWORD riffType) {
-  riffStart = riff.BeginList(kRiff, riffType);
-  moviStart = riff.BeginList(kList, kMovi);
-  inFirstRiff = riffType == kAvi;
+  riffStart = riff.BeginList(fourccRiff, riffType);
+  moviStart = riff.BeginList(fourccList, fourccMovi);
+  inFirstRiff = riffType == fourccAvi;
 }
 
 bool AviWriter::NeedsNewRiff(LONG bytes) const {
@@ -161,7 +162,7 @@ bool AviWriter::NeedsNewRiff(LONG bytes) const {
   if (inFirstRiff) indexes += sizeof(ChunkHeader) + frames * sizeof(AviOldIndexEntry);
   uint64_t chunk = sizeof(ChunkHeader) + static_cast<uint64_t>(bytes) + (bytes & 1);
   uint64_t projected = riff.Position() - riffStart + chunk + indexes;
-  return projected > std::min(splitSize, kMaxSplitSize);
+  return projected > std::min(splitSize, maxSplitSize);
 }
 
 void AviWriter::EndRiff() {
@@ -176,15 +177,15 @@ void AviWriter::EndRiff() {
 }
 
 void AviWriter::WriteStandardIndex() {
-  uint64_t start = riff.BeginChunk(kStdIndexChunk);
+  uint64_t start = riff.BeginChunk(fourccStdIndexChunk);
   DWORD count = static_cast<DWORD>(riffFrames.size());
-  AviStdIndexHeader header = {2, 0, AVI_INDEX_OF_CHUNKS, count, kFrameChunk, moviStart, 0};
+  AviStdIndexHeader header = {2, 0, AVI_INDEX_OF_CHUNKS, count, fourccFrameChunk, moviStart, 0};
   riff.Write(&header, sizeof header);
   std::vector<AviStdIndexEntry> entries;
   entries.reserve(riffFrames.size());
   for (const FrameEntry& frame : riffFrames) {
     DWORD offset = static_cast<DWORD>(frame.chunkOffset + sizeof(ChunkHeader) - moviStart);
-    entries.push_back({offset, frame.size | (frame.keyFrame ? 0 : kStdIndexNotKeyFrame)});
+    entries.push_back({offset, frame.size | (frame.keyFrame ? 0 : stdIndexNotKeyFrame)});
   }
   riff.Write(entries.data(), entries.size() * sizeof(AviStdIndexEntry));
   riff.EndChunk(start);
@@ -192,7 +193,7 @@ void AviWriter::WriteStandardIndex() {
 }
 
 void AviWriter::WriteOldIndex() {
-  uint64_t start = riff.BeginChunk(kIdx1);
+  uint64_t start = riff.BeginChunk(fourccIdx1);
   oldIndexOffset = start;
   // Offsets count from the movi list's type code, as AVI 1.0 readers expect.
   uint64_t base = moviStart + sizeof(ChunkHeader);
@@ -201,7 +202,7 @@ void AviWriter::WriteOldIndex() {
   for (const FrameEntry& frame : riffFrames) {
     DWORD flags = frame.keyFrame ? DWORD{AVIIF_KEYFRAME} : 0;  // idx1 takes the call's flags
     entries.push_back(
-        {kFrameChunk, flags, static_cast<DWORD>(frame.chunkOffset - base), frame.size});
+        {fourccFrameChunk, flags, static_cast<DWORD>(frame.chunkOffset - base), frame.size});
   }
   riff.Write(entries.data(), entries.size() * sizeof(AviOldIndexEntry));
   riff.EndChunk(start);
@@ -241,8 +242,8 @@ AviMainHeader AviWriter::MainHeader() const {
 
 AviStreamHeader AviWriter::StreamHeader() const {
   AviStreamHeader header = {};
-  header.fccType = kVids;
-  header.fccHandler = kDib;  // the compressed stream's handler: frames stay DIBs
+  header.fccType = fourccVids;
+  header.fccHandler = fourccDib;  // the compressed stream's handler: frames stay DIBs
   header.wPriority = stream.wPriority;
   header.wLanguage = stream.wLanguage;
   header.dwScale = stream.dwScale;
@@ -261,10 +262,10 @@ AviStreamHeader AviWriter::StreamHeader() const {
 
 void AviWriter::PatchSuperIndex() {
   if (superIndex.empty() || !indexed) return;  // the room stays JUNK
-  DWORD room = sizeof(AviSuperIndexHeader) + kMaxSuperIndexEntries * sizeof(AviSuperIndexEntry);
-  ChunkHeader chunk = {kIndx, room};
+  DWORD room = sizeof(AviSuperIndexHeader) + maxSuperIndexEntries * sizeof(AviSuperIndexEntry);
+  ChunkHeader chunk = {fourccIndx, room};
   AviSuperIndexHeader header = {
-      4, 0, AVI_INDEX_OF_INDEXES, static_cast<DWORD>(superIndex.size()), kFrameChunk, {}};
+      4, 0, AVI_INDEX_OF_INDEXES, static_cast<DWORD>(superIndex.size()), fourccFrameChunk, {}};
   std::vector<BYTE> bytes(sizeof chunk + sizeof header);
   std::memcpy(bytes.data(), &chunk, sizeof chunk);
   std::memcpy(bytes.data() + sizeof chunk, &header, sizeof header);

@@ -13,13 +13,13 @@
 
 namespace winport {
 
-constexpr uint64_t kDefaultSplitSize = uint64_t{1} << 30;
+constexpr uint64_t defaultSplitSize = uint64_t{1} << 30;
 // A RIFF holds at most splitSize plus one frame (under 2 GiB), so each stays under 4 GiB.
-constexpr uint64_t kMaxSplitSize = uint64_t{1} << 31;
+constexpr uint64_t maxSplitSize = uint64_t{1} << 31;
 // Room reserved in strl for the super index: one entry per RIFF of the movie.
-constexpr DWORD kMaxSuperIndexEntries = 1024;
+constexpr DWORD maxSuperIndexEntries = 1024;
 // A stream format is a BITMAPINFOHEADER, its masks and at most 256 colours; far more is refused.
-constexpr LONG kMaxFormatSize = 64 * 1024;
+constexpr LONG maxFormatSize = 64 * 1024;
 
 class AviWriter {
  public:
@@ -39,8 +39,8 @@ class AviWriter {
   bool HasStream() const { return hasStream; }
   LONG FramesWritten() const { return totalFrames; }
 
-  // Tests cross the split with kilobytes; clamped to kMaxSplitSize.
-  uint64_t splitSize = kDefaultSplitSize;
+  // Tests cross the split with kilobytes; clamped to maxSplitSize.
+  uint64_t splitSize = defaultSplitSize;
 
  private:
   // One frame of the RIFF being written, for its ix00 and (in the first RIFF) idx1.

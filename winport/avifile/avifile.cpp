@@ -23,7 +23,7 @@ struct IAVIStream {
 namespace winport {
 namespace {
 
-uint64_t splitSizeForNewFiles = kDefaultSplitSize;
+uint64_t splitSizeForNewFiles = defaultSplitSize;
 
 // The stream that owns the file: a compressed stream passes its frames through to its source.
 IAVIStream* PlainStreamOf(IAVIStream* stream) {
@@ -40,7 +40,7 @@ AviWriter* WriterOf(IAVIStream* stream) {
 
 // A test seam (avifile_seam.h): the programs never call it.
 void SetAviSplitSize(uint64_t bytes) {
-  splitSizeForNewFiles = bytes != 0 ? bytes : kDefaultSplitSize;
+  splitSizeForNewFiles = bytes != 0 ? bytes : defaultSplitSize;
 }
 
 // The releases a stream makes of what it holds are its own, not the caller's calls.

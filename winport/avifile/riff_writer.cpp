@@ -13,7 +13,7 @@ namespace winport {
 namespace {
 
 // Headers and indexes up to this much gather; a larger write goes out at once.
-constexpr size_t kGatherBytes = 64 * 1024;
+constexpr size_t gatherBytes = 64 * 1024;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void RiffWriter::EndChunk(uint64_t start) {
 
 void RiffWriter::Write(const void* data, size_t size) {
   if (failed) return;
-  if (gathered.size() + size <= kGatherBytes) {
+  if (gathered.size() + size <= gatherBytes) {
     const char* bytes = static_cast<const char*>(data);
     gathered.insert(gathered.end(), bytes, bytes + size);
     return;

@@ -7,10 +7,10 @@ namespace winport {
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t opaque = 0xFF000000u;
 
 uint32_t Pack(uint32_t red, uint32_t green, uint32_t blue) {
-  return kOpaque | red << 16 | green << 8 | blue;
+  return opaque | red << 16 | green << 8 | blue;
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ bool FrameConverter::Prepare(const BITMAPINFOHEADER& format, const std::vector<R
   bitCount = format.biBitCount;
   bool depthKnown = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
                     bitCount == 24 || bitCount == 32;
-  if (w <= 0 || h <= 0 || !depthKnown || uint64_t(w) * uint64_t(h) > kMaxPicturePixels)
+  if (w <= 0 || h <= 0 || !depthKnown || uint64_t(w) * uint64_t(h) > maxPicturePixels)
     return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);
@@ -64,7 +64,7 @@ void FrameConverter::SetColours(size_t first, const RGBQUAD* colours, size_t cou
 // near as anything comes to the colours a player would have at hand.
 void FrameConverter::PrepareColourTable(const std::vector<RGBQUAD>& colours) {
   uint32_t count = 1u << bitCount;
-  table.assign(count, kOpaque);
+  table.assign(count, opaque);
   for (uint32_t i = 0; i < count; ++i) {
     if (colours.empty()) {
       uint32_t grey = i * 255 / (count - 1);

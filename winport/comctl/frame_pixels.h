@@ -15,12 +15,12 @@
 namespace winport {
 
 // The picture is four bytes a pixel whatever the frame's depth: a 1-bit frame grows 32 times.
-constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 26;
+constexpr uint64_t maxPicturePixels = uint64_t{1} << 26;
 
 class FrameConverter {
  public:
   // Works out the movie's layout once; false for a format it cannot show or a picture past
-  // kMaxPicturePixels. masks: red, green, blue of a BI_BITFIELDS format.
+  // maxPicturePixels. masks: red, green, blue of a BI_BITFIELDS format.
   bool Prepare(const BITMAPINFOHEADER& format, const std::vector<RGBQUAD>& colours,
                const DWORD* masks);
   int Width() const { return width; }

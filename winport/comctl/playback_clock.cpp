@@ -4,7 +4,7 @@ namespace winport {
 
 namespace {
 
-constexpr uint64_t kMicrosecondsPerSecond = 1000000;
+constexpr uint64_t microsecondsPerSecond = 1000000;
 
 using Wide = unsigned __int128;  // a time in microseconds times a 32-bit rate overflows 64 bits
 
@@ -12,9 +12,9 @@ using Wide = unsigned __int128;  // a time in microseconds times a 32-bit rate o
 
 FrameRate PlaybackRate(DWORD streamRate, DWORD streamScale, DWORD microSecPerFrame) {
   if (streamRate != 0 && streamScale != 0) return {streamRate, streamScale};
-  if (microSecPerFrame >= kShortestFramePeriod && microSecPerFrame <= kLongestFramePeriod)
-    return {static_cast<DWORD>(kMicrosecondsPerSecond), microSecPerFrame};
-  return {kFallbackFramesPerSecond, 1};
+  if (microSecPerFrame >= shortestFramePeriod && microSecPerFrame <= longestFramePeriod)
+    return {static_cast<DWORD>(microsecondsPerSecond), microSecPerFrame};
+  return {fallbackFramesPerSecond, 1};
 }
 
 uint64_t WaitMilliseconds(uint64_t now, uint64_t due) {
@@ -23,7 +23,7 @@ uint64_t WaitMilliseconds(uint64_t now, uint64_t due) {
 
 void PlaybackClock::Start(FrameRate rate, int firstFrame, int lastFrame, int repeatCount,
                           uint64_t startTime) {
-  frameRate = rate.rate != 0 && rate.scale != 0 ? rate : FrameRate{kFallbackFramesPerSecond, 1};
+  frameRate = rate.rate != 0 && rate.scale != 0 ? rate : FrameRate{fallbackFramesPerSecond, 1};
   first = firstFrame;
   last = lastFrame < firstFrame ? firstFrame : lastFrame;
   repeat = repeatCount;
@@ -32,7 +32,7 @@ void PlaybackClock::Start(FrameRate rate, int firstFrame, int lastFrame, int rep
 
 uint64_t PlaybackClock::StepsAt(uint64_t now) const {
   if (now <= start) return 0;
-  Wide periodTimesRate = Wide{frameRate.scale} * kMicrosecondsPerSecond;
+  Wide periodTimesRate = Wide{frameRate.scale} * microsecondsPerSecond;
   Wide steps = Wide{now - start} * frameRate.rate / periodTimesRate;
   return steps > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(steps);
 }
@@ -52,7 +52,7 @@ int PlaybackClock::FrameAt(uint64_t now) const {
 
 uint64_t PlaybackClock::NextFrameAt(uint64_t now) const {
   Wide next = Wide{StepsAt(now)} + 1;
-  Wide periodsTimesRate = next * frameRate.scale * kMicrosecondsPerSecond;
+  Wide periodsTimesRate = next * frameRate.scale * microsecondsPerSecond;
   Wide after = (periodsTimesRate + frameRate.rate - 1) / frameRate.rate;  // rounded up
   Wide due = Wide{start} + after;
   return due > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(due);

@@ -15,11 +15,11 @@ struct FrameRate {
 };
 
 // For a movie whose headers give no usable rate.
-constexpr DWORD kFallbackFramesPerSecond = 15;
+constexpr DWORD fallbackFramesPerSecond = 15;
 // A main header's period outside these bounds is taken for a writer's mistake: some write the
 // rate where the period belongs, or nothing at all.
-constexpr DWORD kShortestFramePeriod = 1000;      // 1000 frames per second
-constexpr DWORD kLongestFramePeriod = 60000000;   // one frame a minute
+constexpr DWORD shortestFramePeriod = 1000;      // 1000 frames per second
+constexpr DWORD longestFramePeriod = 60000000;   // one frame a minute
 
 // The stream header's rate; else the main header's period when it is plausible; else the
 // fallback.
@@ -44,7 +44,7 @@ class PlaybackClock {
   // Whole frame periods from start to now.
   uint64_t StepsAt(uint64_t now) const;
 
-  FrameRate frameRate = {kFallbackFramesPerSecond, 1};
+  FrameRate frameRate = {fallbackFramesPerSecond, 1};
   int first = 0;
   int last = 0;
   int repeat = 0;

@@ -23,7 +23,7 @@ int ClampToRange(const UpDownRange& range, int value) {
 }
 
 int StepPosition(const UpDownRange& range, int position, UpDownStep step, bool wrap) {
-  bool towardMaximum = step == UpDownStep::kUp;
+  bool towardMaximum = step == UpDownStep::up;
   // An inverted range (maximum below minimum) turns the arrows round.
   bool increases = towardMaximum == (range.maximum >= range.minimum);
   int64_t next = int64_t{position} + (increases ? 1 : -1);

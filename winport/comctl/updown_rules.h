@@ -12,7 +12,7 @@ struct UpDownRange {
   int maximum = 0;
 };
 
-enum class UpDownStep { kUp, kDown };
+enum class UpDownStep { up, down };
 
 // Within the range, whichever way round it is set.
 bool InRange(const UpDownRange& range, int value);

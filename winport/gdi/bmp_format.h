@@ -36,12 +36,12 @@ static_assert(sizeof(CoreHeader) == 12, "BITMAPCOREHEADER is 12 bytes on disk");
 static_assert(sizeof(RgbTriple) == 3, "RGBTRIPLE is 3 bytes on disk");
 static_assert(sizeof(InfoHeaderMasks) == 16, "four DWORD masks follow the 40 bytes");
 
-constexpr WORD kBmpSignature = 0x4D42;  // "BM"
-constexpr DWORD kFileHeaderBytes = 14;
-constexpr DWORD kCoreHeaderBytes = 12;
-constexpr DWORD kInfoHeaderBytes = 40;
-constexpr DWORD kV4HeaderBytes = 108;
-constexpr DWORD kV5HeaderBytes = 124;
+constexpr WORD bmpSignature = 0x4D42;  // "BM"
+constexpr DWORD fileHeaderBytes = 14;
+constexpr DWORD coreHeaderBytes = 12;
+constexpr DWORD infoHeaderBytes = 40;
+constexpr DWORD v4HeaderBytes = 108;
+constexpr DWORD v5HeaderBytes = 124;
 
 inline WORD Get16(const uint8_t* at) { return static_cast<WORD>(at[0] | at[1] << 8); }
 

@@ -60,8 +60,8 @@ void ReadMaskFields(const uint8_t* masks, DeclaredBitmap& declared) {
 // The headers the platform's loader reads: Adobe's 52- and 56-byte ones and OS/2 2.x's 64
 // are refused there, so here too.
 bool IsKnownHeaderSize(DWORD size) {
-  return size == kCoreHeaderBytes || size == kInfoHeaderBytes || size == kV4HeaderBytes ||
-         size == kV5HeaderBytes;
+  return size == coreHeaderBytes || size == infoHeaderBytes || size == v4HeaderBytes ||
+         size == v5HeaderBytes;
 }
 
 bool PlanUncompressed(WORD bits, SectionPlan& plan) {
@@ -118,9 +118,9 @@ bool PixelDataFits(const DeclaredBitmap& declared, const SectionPlan& plan,
 }  // namespace
 
 bool ReadFileHeader(ByteSource& source, DeclaredBitmap& declared) {
-  uint8_t header[kFileHeaderBytes];
+  uint8_t header[fileHeaderBytes];
   if (!source.Read(header, sizeof header)) return false;
-  if (Get16(header) != kBmpSignature) return false;
+  if (Get16(header) != bmpSignature) return false;
   declared.offBits = Get32(header + 10);  // bfSize is not trusted: writers get it wrong
   return true;
 }
@@ -131,14 +131,14 @@ bool ReadInfoHeader(ByteSource& source, DeclaredBitmap& declared) {
   declared.headerBytes = Get32(header);
   if (!IsKnownHeaderSize(declared.headerBytes)) return false;
   if (!source.Read(header + 4, declared.headerBytes - 4)) return false;
-  if (declared.headerBytes == kCoreHeaderBytes) {
+  if (declared.headerBytes == coreHeaderBytes) {
     ReadCoreFields(header, declared);
   } else {
     ReadInfoFields(header, declared);
   }
   if (declared.compression == BI_BITFIELDS) {
-    if (declared.headerBytes >= kV4HeaderBytes) {
-      ReadMaskFields(header + kInfoHeaderBytes, declared);
+    if (declared.headerBytes >= v4HeaderBytes) {
+      ReadMaskFields(header + infoHeaderBytes, declared);
     } else {
       uint8_t masks[12];  // the Windows 3.x header keeps its masks right after it
       if (!source.Read(masks, sizeof masks)) return false;
@@ -172,7 +172,7 @@ bool ReadColourTable(ByteSource& source, const DeclaredBitmap& declared,
                      std::vector<RGBQUAD>& colours) {
   colours.clear();
   if (declared.bitCount > 8) return true;  // a table there only advises a display
-  bool core = declared.headerBytes == kCoreHeaderBytes;
+  bool core = declared.headerBytes == coreHeaderBytes;
   uint64_t entryBytes = core ? sizeof(RgbTriple) : sizeof(RGBQUAD);
   uint64_t full = uint64_t(1) << declared.bitCount;
   uint64_t count = declared.clrUsed != 0 && !core ? std::min<uint64_t>(declared.clrUsed, full)

@@ -12,10 +12,10 @@ namespace winport {
 
 namespace {
 
-constexpr uint64_t kRleChunkBytes = 64 * 1024;
-constexpr uint8_t kEndOfLine = 0;
-constexpr uint8_t kEndOfBitmap = 1;
-constexpr uint8_t kDelta = 2;
+constexpr uint64_t rleChunkBytes = 64 * 1024;
+constexpr uint8_t escapeEndOfLine = 0;
+constexpr uint8_t escapeEndOfBitmap = 1;
+constexpr uint8_t escapeDelta = 2;
 
 // The compressed data, read in chunks: it may be larger than the frame, so it is never
 // held whole.
@@ -33,14 +33,14 @@ class RleInput {
 
  private:
   bool Refill() {
-    uint64_t part = std::min(kRleChunkBytes, source.Remaining());
+    uint64_t part = std::min(rleChunkBytes, source.Remaining());
     if (part == 0 || !source.Read(buffer, part)) return false;
     at = 0;
     end = part;
     return true;
   }
   ByteSource& source;
-  uint8_t buffer[kRleChunkBytes];
+  uint8_t buffer[rleChunkBytes];
   uint64_t at = 0;
   uint64_t end = 0;
   uint64_t consumed = 0;
@@ -131,12 +131,12 @@ bool DecodeRlePixels(ByteSource& source, const SectionPlan& plan, uint8_t* pixel
     bool good = true;
     if (first != 0) {
       good = EncodedRun(cursor, first, second, nibbles);
-    } else if (second == kEndOfLine) {
+    } else if (second == escapeEndOfLine) {
       cursor.x = 0;
       cursor.y = std::min(cursor.y + 1, plan.rows);
-    } else if (second == kEndOfBitmap) {
+    } else if (second == escapeEndOfBitmap) {
       return Finish(cursor, input->Consumed());
-    } else if (second == kDelta) {
+    } else if (second == escapeDelta) {
       good = Delta(*input, cursor);
     } else {
       good = AbsoluteRun(*input, cursor, second, nibbles);

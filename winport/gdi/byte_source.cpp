@@ -6,8 +6,8 @@
 namespace winport {
 
 namespace {
-constexpr uint64_t kSkipChunkBytes = 64 * 1024;
-constexpr DWORD kLargestRead = 0x40000000;  // ReadFile counts are DWORDs; stay well inside
+constexpr uint64_t skipChunkBytes = 64 * 1024;
+constexpr DWORD largestRead = 0x40000000;  // ReadFile counts are DWORDs; stay well inside
 }  // namespace
 
 bool ByteSource::Read(void* buffer, uint64_t count) {
@@ -26,9 +26,9 @@ bool ByteSource::SkipTo(uint64_t offset) {
 }
 
 bool ByteSource::SkipBytes(uint64_t count) {
-  uint8_t scratch[kSkipChunkBytes];
+  uint8_t scratch[skipChunkBytes];
   while (count > 0) {
-    uint64_t part = std::min(count, kSkipChunkBytes);
+    uint64_t part = std::min(count, skipChunkBytes);
     if (!ReadBytes(scratch, part)) return false;
     count -= part;
   }
@@ -75,7 +75,7 @@ bool FileSource::ReadBytes(uint8_t* buffer, uint64_t count) {
   buffer += fromBuffer;
   count -= fromBuffer;
   if (count == 0) return true;
-  if (count >= kBufferBytes) return ReadFromFile(buffer, count);
+  if (count >= bufferBytes) return ReadFromFile(buffer, count);
   if (!Refill() || bufferedEnd < count) return false;
   std::memcpy(buffer, buffered, count);
   bufferedAt = count;
@@ -85,7 +85,7 @@ bool FileSource::ReadBytes(uint8_t* buffer, uint64_t count) {
 // As much of the file as the buffer holds, never past its length: a full count or failure.
 bool FileSource::Refill() {
   bufferedAt = bufferedEnd = 0;
-  size_t part = static_cast<size_t>(std::min<uint64_t>(kBufferBytes, length - fileOffset));
+  size_t part = static_cast<size_t>(std::min<uint64_t>(bufferBytes, length - fileOffset));
   if (!ReadFromFile(buffered, part)) return false;
   bufferedEnd = part;
   return true;
@@ -93,7 +93,7 @@ bool FileSource::Refill() {
 
 bool FileSource::ReadFromFile(uint8_t* buffer, uint64_t count) {
   while (count > 0) {
-    DWORD part = static_cast<DWORD>(std::min<uint64_t>(count, kLargestRead));
+    DWORD part = static_cast<DWORD>(std::min<uint64_t>(count, largestRead));
     DWORD done = 0;
     if (!ReadFile(file, buffer, part, &done, nullptr) || done != part) return false;
     buffer += part;

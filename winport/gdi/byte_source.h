@@ -58,13 +58,13 @@ class FileSource : public ByteSource {
   bool ReadBytes(uint8_t* buffer, uint64_t count) override;
 
  private:
-  static constexpr size_t kBufferBytes = 4096;
+  static constexpr size_t bufferBytes = 4096;
   bool ReadFromFile(uint8_t* buffer, uint64_t count);
   bool Refill();
 
   HANDLE file = INVALID_HANDLE_VALUE;
   uint64_t fileOffset = 0;  // of the next byte ReadFromFile reads
-  uint8_t buffered[kBufferBytes];
+  uint8_t buffered[bufferBytes];
   size_t bufferedAt = 0;
   size_t bufferedEnd = 0;
 };

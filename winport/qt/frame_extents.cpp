@@ -18,8 +18,8 @@ namespace {
 const char promisedFrame[] = "winportPromisedFrame";
 
 // A manager answers within a few milliseconds; one that never does costs no more than this.
-constexpr auto kLongestWait = std::chrono::milliseconds(200);
-constexpr auto kPollEvery = std::chrono::milliseconds(2);
+constexpr auto longestWait = std::chrono::milliseconds(200);
+constexpr auto pollEvery = std::chrono::milliseconds(2);
 
 template <typename Reply>
 std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* reply) {
@@ -88,11 +88,11 @@ void RequestFrameExtents(QWidget* widget) {
   if (!PropertyHolds(connection, root, Atom(connection, "_NET_SUPPORTED"), request)) return;
   auto id = static_cast<xcb_window_t>(widget->winId());
   SendRequest(connection, root, id, request);
-  auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+  auto deadline = std::chrono::steady_clock::now() + longestWait;
   QMargins margins;
   while (!ReadExtents(connection, id, extents, margins)) {
     if (std::chrono::steady_clock::now() >= deadline) return;
-    std::this_thread::sleep_for(kPollEvery);
+    std::this_thread::sleep_for(pollEvery);
   }
   widget->setProperty(promisedFrame, QVariant::fromValue(margins));
 }

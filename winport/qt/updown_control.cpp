@@ -18,8 +18,8 @@ namespace winport {
 namespace {
 
 // Held down, an arrow repeats: first after a pause, then steadily.
-constexpr int kFirstRepeatMs = 400;
-constexpr int kRepeatMs = 80;
+constexpr int firstRepeatMs = 400;
+constexpr int repeatMs = 80;
 
 }  // namespace
 
@@ -128,9 +128,9 @@ bool UpDownControl::StepsUpAt(const QPoint& point) const {
 void UpDownControl::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   pressing = true;
-  pressed = StepsUpAt(event->position().toPoint()) ? UpDownStep::kUp : UpDownStep::kDown;
+  pressed = StepsUpAt(event->position().toPoint()) ? UpDownStep::up : UpDownStep::down;
   Step(pressed);
-  repeatTimer.start(kFirstRepeatMs, this);
+  repeatTimer.start(firstRepeatMs, this);
   update();
 }
 
@@ -144,7 +144,7 @@ void UpDownControl::mouseReleaseEvent(QMouseEvent* event) {
 void UpDownControl::timerEvent(QTimerEvent* event) {
   if (event->timerId() != repeatTimer.timerId()) return QWidget::timerEvent(event);
   Step(pressed);
-  repeatTimer.start(kRepeatMs, this);
+  repeatTimer.start(repeatMs, this);
 }
 
 bool UpDownControl::eventFilter(QObject* watched, QEvent* event) {
@@ -153,7 +153,7 @@ bool UpDownControl::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
     return QWidget::eventFilter(watched, event);
-  Step(key->key() == Qt::Key_Up ? UpDownStep::kUp : UpDownStep::kDown);
+  Step(key->key() == Qt::Key_Up ? UpDownStep::up : UpDownStep::down);
   return true;
 }
 
@@ -179,13 +179,13 @@ void UpDownControl::paintEvent(QPaintEvent*) {
   if (controlStyle & UDS_HORZ) {
     first = QRect(0, 0, whole.width() / 2, whole.height());  // left: down
     second = QRect(first.width(), 0, whole.width() - first.width(), whole.height());
-    DrawButton(painter, first, false, pressing && pressed == UpDownStep::kDown);
-    DrawButton(painter, second, true, pressing && pressed == UpDownStep::kUp);
+    DrawButton(painter, first, false, pressing && pressed == UpDownStep::down);
+    DrawButton(painter, second, true, pressing && pressed == UpDownStep::up);
   } else {
     first = QRect(0, 0, whole.width(), whole.height() / 2);  // top: up
     second = QRect(0, first.height(), whole.width(), whole.height() - first.height());
-    DrawButton(painter, first, true, pressing && pressed == UpDownStep::kUp);
-    DrawButton(painter, second, false, pressing && pressed == UpDownStep::kDown);
+    DrawButton(painter, first, true, pressing && pressed == UpDownStep::up);
+    DrawButton(painter, second, false, pressing && pressed == UpDownStep::down);
   }
 }
 

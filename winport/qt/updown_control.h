@@ -50,7 +50,7 @@ class UpDownControl : public QWidget {
   int position = 0;
   QPointer<QWidget> buddy;
   bool pressing = false;
-  UpDownStep pressed = UpDownStep::kUp;
+  UpDownStep pressed = UpDownStep::up;
   QBasicTimer repeatTimer;
 };
 

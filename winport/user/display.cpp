@@ -82,25 +82,25 @@ using XcbConnect = void* (*)(const char* display, int* screen);
 using XcbHasError = int (*)(void* connection);
 using XcbDisconnect = void (*)(void* connection);
 
-enum class X11Answer { kNone, kAccepts, kRefuses };
+enum class X11Answer { none, accepts, refuses };
 
 // A real client connection through the library Qt's X11 platform uses itself. A server that
 // answers but refuses us (no authority, wrong cookie) is told from one that is not there by the
 // reason the library writes only when a server sent one; a missing library counts as no server.
 X11Answer AskX11(const char* display, std::string& refusal) {
   void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (xcb == nullptr) return X11Answer::kNone;
+  if (xcb == nullptr) return X11Answer::none;
   auto connect = reinterpret_cast<XcbConnect>(dlsym(xcb, "xcb_connect"));
   auto hasError = reinterpret_cast<XcbHasError>(dlsym(xcb, "xcb_connection_has_error"));
   auto disconnect = reinterpret_cast<XcbDisconnect>(dlsym(xcb, "xcb_disconnect"));
-  X11Answer answer = X11Answer::kNone;
+  X11Answer answer = X11Answer::none;
   if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
     std::string written;
     void* connection = CapturingStandardError(written, [&] { return connect(display, nullptr); });
     if (connection != nullptr && hasError(connection) == 0) {
-      answer = X11Answer::kAccepts;
+      answer = X11Answer::accepts;
     } else if (!OneLine(written).empty()) {
-      answer = X11Answer::kRefuses;
+      answer = X11Answer::refuses;
       refusal = std::string("the display ") + display + " refuses the connection: " +
                 OneLine(written);
     }
@@ -129,8 +129,8 @@ bool HasDisplay(std::string& refusal) {
   bool waylandAnswers = wayland != nullptr && CanReachWayland(wayland);
   if (platform.rfind("wayland", 0) == 0) return waylandAnswers;
   std::string x11Refusal;
-  X11Answer x11Answer = x11 != nullptr ? AskX11(x11, x11Refusal) : X11Answer::kNone;
-  bool x11Accepts = x11Answer == X11Answer::kAccepts;
+  X11Answer x11Answer = x11 != nullptr ? AskX11(x11, x11Refusal) : X11Answer::none;
+  bool x11Accepts = x11Answer == X11Answer::accepts;
   bool answers = platform.rfind("xcb", 0) == 0 ? x11Accepts : waylandAnswers || x11Accepts;
   if (!answers) refusal = x11Refusal;
   return answers;
