@@ -35,7 +35,8 @@ class ReplacedOutput {
   void Hide() const;
 
   // Brings the written file's data to the disk, through a handle that writes it, or by its name
-  // once whatever wrote it has closed it; true for a device. False when the data did not get there.
+  // once whatever wrote it has closed it; true for a device, false when the data did not get
+  // there.
   bool Flush(HANDLE file) const;
   bool FlushByName() const;
 

@@ -1,6 +1,7 @@
 // What both programs' engines do alike, each with its own oracle and messages: a finished output
 // takes the output's place keeping its mode and links, a frame rewritten while it is read is
-// never stored torn, and a first name longer than a frame name is a frame that cannot be opened. Each program's engine test instantiates these with its row.
+// never stored torn, and a first name longer than a frame name is a frame that cannot be opened.
+// Each program's engine test instantiates these with its row.
 #include "program_engine_cases.h"
 
 #include "support/process.h"
