@@ -291,18 +291,24 @@ TEST_F(FileChooser, LeavesNothingInTheUsersSettings) {
   EXPECT_FALSE(QFile::exists(settingsFile)) << settingsFile.toStdString() << " written";
 }
 
+// Types name into the chooser and presses Enter; the box that refuses it is accepted, its text
+// kept in boxText. True when the chooser is still the active modal window afterwards.
+bool RefusedWithABox(QFileDialog* dialog, const QString& name, QString& boxText) {
+  WhenModal<QMessageBox>([&boxText](QMessageBox* box) {
+    boxText = box->text();
+    box->accept();
+  });
+  TypeInChooser(dialog, name);
+  PressInChooser(dialog, Qt::Key_Return);
+  return dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+}
+
 TEST_F(FileChooser, OpenRefusesAMissingFileWithABoxAndStaysOpen) {
   ChooserCall call(768, Path("shot07.bmp"));
   QString boxText;
   bool stayedOpen = false;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    WhenModal<QMessageBox>([&boxText](QMessageBox* box) {
-      boxText = box->text();
-      box->accept();
-    });
-    TypeInChooser(dialog, "missing");
-    PressInChooser(dialog, Qt::Key_Return);
-    stayedOpen = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+    stayedOpen = RefusedWithABox(dialog, "missing", boxText);
     TypeInChooser(dialog, "shot07");
     PressInChooser(dialog, Qt::Key_Return);
   });
@@ -319,13 +325,7 @@ TEST_F(FileChooser, AMissingFolderIsRefusedWithABoxWhenThePathMustExist) {
   QString boxText;
   bool stayedOpen = false;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    WhenModal<QMessageBox>([&boxText](QMessageBox* box) {
-      boxText = box->text();
-      box->accept();
-    });
-    TypeInChooser(dialog, "nofolder/strip");
-    PressInChooser(dialog, Qt::Key_Return);
-    stayedOpen = dialog->isVisible();
+    stayedOpen = RefusedWithABox(dialog, "nofolder/strip", boxText);
     dialog->reject();
   });
   EXPECT_FALSE(call.Save());
