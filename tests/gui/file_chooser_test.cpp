@@ -1,5 +1,6 @@
 // GetOpenFileNameA and GetSaveFileNameA over the real chooser: Qt's own file dialog, driven
 // through its widgets ("fileNameEdit", "fileTypeCombo", "listView", "buttonBox").
+#include "support/file_chooser_widgets.h"
 #include "support/modal_window.h"
 #include "support/test_support.h"
 
@@ -29,28 +30,6 @@ namespace {
 
 const DWORD openFlags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
 const DWORD saveFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-
-QLineEdit* NameField(QFileDialog* dialog) {
-  auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
-  EXPECT_NE(field, nullptr) << "no fileNameEdit";
-  return field;
-}
-
-// As a user would: into the window, into the field, the old text selected and typed over.
-void TypeName(QFileDialog* dialog, const QString& name) {
-  QLineEdit* field = NameField(dialog);
-  if (field == nullptr) return;
-  dialog->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-  field->setFocus();
-  field->selectAll();
-  QTest::keyClicks(field, name);
-}
-
-void PressKey(QFileDialog* dialog, Qt::Key key) {
-  QLineEdit* field = NameField(dialog);
-  if (field != nullptr) QTest::keyClick(field, key);
-}
 
 QPushButton* CancelButton(QFileDialog* dialog) {
   auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
@@ -100,8 +79,8 @@ TEST_F(FileChooser, GivingUpLeavesTheBufferAsItWasAlsoAfterTyping) {
       call.record.Flags = save ? saveFlags : openFlags;
       std::vector<char> before = call.memory;
       WhenModal<QFileDialog>([way](QFileDialog* dialog) {
-        TypeName(dialog, "shot08.dib");
-        if (way == GiveUp::escapeKey) PressKey(dialog, Qt::Key_Escape);
+        TypeInChooser(dialog, "shot08.dib");
+        if (way == GiveUp::escapeKey) PressInChooser(dialog, Qt::Key_Escape);
         if (way == GiveUp::cancelButton && CancelButton(dialog) != nullptr) {
           CancelButton(dialog)->click();
         }
@@ -147,12 +126,12 @@ TEST_F(FileChooser, OpensWhereTheBufferPointsWithTitleAndFilters) {
       EXPECT_EQ(dialog->directory().absolutePath(),
                 test.opensFolder ? Folder() : QDir::currentPath());
       auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
-      if (NameField(dialog) == nullptr || types == nullptr) {
+      if (ChooserNameField(dialog) == nullptr || types == nullptr) {
         ADD_FAILURE() << "no fileTypeCombo";
         dialog->reject();
         return;
       }
-      EXPECT_EQ(NameField(dialog)->text(), test.typed);
+      EXPECT_EQ(ChooserNameField(dialog)->text(), test.typed);
       QStringList shown;
       for (int item = 0; item < types->count(); ++item) shown << types->itemText(item);
       EXPECT_EQ(shown, test.filters);
@@ -195,8 +174,8 @@ TEST_F(FileChooser, ATypedNameComesBackWithItsFolderAndTheDefaultExtensionWhenIt
     ChooserCall call(768, Path("first.bmp"));
     call.record.Flags = test.save ? saveFlags : openFlags;
     WhenModal<QFileDialog>([&test](QFileDialog* dialog) {
-      TypeName(dialog, test.typed);
-      PressKey(dialog, Qt::Key_Return);
+      TypeInChooser(dialog, test.typed);
+      PressInChooser(dialog, Qt::Key_Return);
     });
     ASSERT_TRUE(test.save ? call.Save() : call.Open());
     std::string expected = Path(test.expected);
@@ -303,8 +282,8 @@ TEST_F(FileChooser, LeavesNothingInTheUsersSettings) {
     ChooserCall call(768, Path(""));
     call.record.Flags = save ? saveFlags : openFlags;
     WhenModal<QFileDialog>([save](QFileDialog* dialog) {
-      TypeName(dialog, save ? QStringLiteral("new.bmp") : QStringLiteral("shot07.bmp"));
-      PressKey(dialog, Qt::Key_Return);
+      TypeInChooser(dialog, save ? QStringLiteral("new.bmp") : QStringLiteral("shot07.bmp"));
+      PressInChooser(dialog, Qt::Key_Return);
     });
     EXPECT_TRUE(save ? call.Save() : call.Open());
   }
@@ -312,20 +291,26 @@ TEST_F(FileChooser, LeavesNothingInTheUsersSettings) {
   EXPECT_FALSE(QFile::exists(settingsFile)) << settingsFile.toStdString() << " written";
 }
 
+// Types name into the chooser and presses Enter; the box that refuses it is accepted, its text
+// kept in boxText. True when the chooser is still the active modal window afterwards.
+bool RefusedWithABox(QFileDialog* dialog, const QString& name, QString& boxText) {
+  WhenModal<QMessageBox>([&boxText](QMessageBox* box) {
+    boxText = box->text();
+    box->accept();
+  });
+  TypeInChooser(dialog, name);
+  PressInChooser(dialog, Qt::Key_Return);
+  return dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+}
+
 TEST_F(FileChooser, OpenRefusesAMissingFileWithABoxAndStaysOpen) {
   ChooserCall call(768, Path("shot07.bmp"));
   QString boxText;
   bool stayedOpen = false;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    WhenModal<QMessageBox>([&boxText](QMessageBox* box) {
-      boxText = box->text();
-      box->accept();
-    });
-    TypeName(dialog, "missing");
-    PressKey(dialog, Qt::Key_Return);
-    stayedOpen = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
-    TypeName(dialog, "shot07");
-    PressKey(dialog, Qt::Key_Return);
+    stayedOpen = RefusedWithABox(dialog, "missing", boxText);
+    TypeInChooser(dialog, "shot07");
+    PressInChooser(dialog, Qt::Key_Return);
   });
   EXPECT_TRUE(call.Open());
   EXPECT_TRUE(stayedOpen);
@@ -340,13 +325,7 @@ TEST_F(FileChooser, AMissingFolderIsRefusedWithABoxWhenThePathMustExist) {
   QString boxText;
   bool stayedOpen = false;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    WhenModal<QMessageBox>([&boxText](QMessageBox* box) {
-      boxText = box->text();
-      box->accept();
-    });
-    TypeName(dialog, "nofolder/strip");
-    PressKey(dialog, Qt::Key_Return);
-    stayedOpen = dialog->isVisible();
+    stayedOpen = RefusedWithABox(dialog, "nofolder/strip", boxText);
     dialog->reject();
   });
   EXPECT_FALSE(call.Save());
@@ -368,12 +347,12 @@ TEST_F(FileChooser, SaveAsksBeforeItReturnsAnExistingFile) {
         box->button(button)->click();
       });
     };
-    TypeName(dialog, "shot07");
+    TypeInChooser(dialog, "shot07");
     answer(QMessageBox::No);
-    PressKey(dialog, Qt::Key_Return);
+    PressInChooser(dialog, Qt::Key_Return);
     stayedOpen = dialog->isVisible();
     answer(QMessageBox::Yes);
-    PressKey(dialog, Qt::Key_Return);
+    PressInChooser(dialog, Qt::Key_Return);
   });
   EXPECT_TRUE(call.Save());
   EXPECT_TRUE(stayedOpen) << "No keeps the chooser open";
@@ -386,8 +365,8 @@ TEST_F(FileChooser, SaveReturnsAnExistingFileUnaskedWithoutTheOverwritePrompt) {
   ChooserCall call(768, Path("strip.bmp"));
   call.record.Flags = OFN_HIDEREADONLY;
   WhenModal<QFileDialog>([](QFileDialog* dialog) {
-    TypeName(dialog, "shot07");
-    PressKey(dialog, Qt::Key_Return);
+    TypeInChooser(dialog, "shot07");
+    PressInChooser(dialog, Qt::Key_Return);
   });
   EXPECT_TRUE(call.Save());
   EXPECT_EQ(call.Name(), Path("shot07.bmp"));

@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -173,39 +172,6 @@ void AnswerBox(std::vector<SeenBox>& seen, std::function<void(QMessageBox*)> loo
     EXPECT_TRUE(box->icon() == QMessageBox::Warning || box->icon() == QMessageBox::NoIcon);
     box->buttons().front()->click();
   });
-}
-
-namespace {
-
-QLineEdit* ChooserNameField(QFileDialog* chooser) {
-  auto* field = chooser->findChild<QLineEdit*>("fileNameEdit");
-  EXPECT_NE(field, nullptr) << "no fileNameEdit";
-  return field;
-}
-
-}  // namespace
-
-void TypeInChooser(QFileDialog* chooser, const QString& name) {
-  QLineEdit* field = ChooserNameField(chooser);
-  if (field == nullptr) return;
-  chooser->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(chooser));
-  field->setFocus();
-  field->selectAll();
-  QTest::keyClicks(field, name);
-}
-
-void PressInChooser(QFileDialog* chooser, Qt::Key key) {
-  QLineEdit* field = ChooserNameField(chooser);
-  if (field != nullptr) QTest::keyClick(field, key);
-}
-
-QStringList ChooserFilters(QFileDialog* chooser) {
-  QStringList shown;
-  auto* types = chooser->findChild<QComboBox*>("fileTypeCombo");
-  if (types == nullptr) return {"<no fileTypeCombo>"};
-  for (int item = 0; item < types->count(); ++item) shown << types->itemText(item);
-  return shown;
 }
 
 void ExpectChooserRequest(const RecordedChooser& seen, const ExpectedChooser& expected) {

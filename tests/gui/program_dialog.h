@@ -3,6 +3,7 @@
 // clicks, message boxes and choosers answered from the test.
 #pragma once
 
+#include "support/file_chooser_widgets.h"
 #include "support/test_support.h"
 
 #include <windows.h>
@@ -93,11 +94,6 @@ std::ostream& operator<<(std::ostream& out, const SeenBox& box);
 
 // Once the next message box is up, calls look with it, records it in seen and presses OK.
 void AnswerBox(std::vector<SeenBox>& seen, std::function<void(QMessageBox*)> look = {});
-
-// The chooser's own widgets.
-void TypeInChooser(QFileDialog* chooser, const QString& name);
-void PressInChooser(QFileDialog* chooser, Qt::Key key);
-QStringList ChooserFilters(QFileDialog* chooser);
 
 // What a program's chooser must ask for; every other field of the record is zero.
 struct ExpectedChooser {

@@ -1,5 +1,6 @@
 // The cases both programs' dialogs share, as one suite over a table of each program's values.
-// Each program's dialog test instantiates the suite with its row and its own dialog procedure.
+// Each program's dialog test instantiates the suite with its row and its own dialog procedure,
+// and runs its own cases on the same fixture with the same row.
 #pragma once
 
 #include "program_dialog.h"
@@ -29,10 +30,10 @@ struct FieldEntry {
 enum class Step { upKey, downKey, upArrow, downArrow };
 
 struct UpDownCase {
-  const char* typed;
+  std::string typed;
   Step step;
   int times;
-  const char* shown;
+  std::string shown;
 };
 
 class QWidget;
@@ -57,86 +58,123 @@ struct RepeatedRun {
   const char* missing;
 };
 
+// A Glue the checks refuse: the fields as the dialog starts but for the count, typed, the two
+// names and the program's own fields given; the one warning, and the control with the focus after.
+struct CheckCase {
+  const char* frames;
+  const char* firstName;  // below the test's folder, "" for an empty field
+  const char* outputName;
+  const char* warning;
+  int focused;
+  std::vector<FieldEntry> own;  // the fields only this program has, such as Kinetro's rate
+};
+void PrintTo(const CheckCase& test, std::ostream* out);
+
+// The kind of file a drag holds, as the name fields take them by their extension.
+enum class FileKind { bitmap, movie, other };
+
+// Where a drop lands (a control by id, 0 for the dialog's own background, -1 for the description
+// label above the fields) and the field a file dropped there fills.
+struct DropPlace {
+  int on;
+  int fills;
+};
+
 // One program's values for the shared cases.
 struct DialogValues {
-  const char* caption;  // the program's name, as its boxes show it
-  std::vector<std::string> frames;  // written in the test's folder before each test
-  std::vector<FieldEntry> runFields;  // a run that succeeds; every field the dialog holds
-  std::vector<int> tabOrder;         // from the first-file field round to it again
+  const char* caption = "";  // the program's name, as its boxes show it
+  const char* executable = "";  // run from the command line
+  BmpShape frameShape;       // every frame's, each frame with a seed of its own
+  std::vector<std::string> frames;     // written in the test's folder before each test
+  std::vector<FieldEntry> startFields;  // every field the dialog holds, as it starts
+  std::vector<FieldEntry> runFields;   // a run that succeeds; every field, in the same order
+  std::vector<int> commandOrder;       // the run's fields in the order its command line takes
+  bool centredOnWorkArea = false;      // by the dialog manager (DS_CENTER); else on the screen
+  std::vector<int> tabOrder;           // from the first-file field round to it again
   struct Mnemonic {
     Qt::Key key;
     int focused;
   };
   std::vector<Mnemonic> mnemonics;
-  const char* enterFirst;  // the refusal of an empty first-file field
+  const char* enterFirst = "";  // the refusal of an empty first-file field
+  const char* badCount = "";    // the refusal of a frame count out of its range
+  int mostFrames = 0;           // the top of that range; 2 is its bottom in both programs
+  // Frame counts, typed, refused by their check, and accepted by it, with the names empty.
+  std::vector<const char*> refusedCounts;
+  std::vector<const char*> acceptedCounts;
+  std::vector<CheckCase> orderChecks;  // several fields wrong: only the first check's warning
   std::vector<UpDownCase> frameSteps;
   std::vector<ChooserCase> choosers;
-  const char* partialName;    // a partial name in a field, given up in the chooser
-  const char* typedGivingUp;  // what is typed into the chooser before giving up
+  const char* partialName = "";    // a partial name in a field, given up in the chooser
+  const char* typedGivingUp = "";  // what is typed into the chooser before giving up
   // The record each chooser asks with: the files chosen, and the output field's text before.
-  const char* firstChosen;
+  const char* firstChosen = "";
   FieldEntry outputBefore;
   FieldEntry outputAsked;  // the chooser's initial name from outputBefore
-  const char* outputReply;
-  const char* outputChosen;
+  const char* outputReply = "";
+  const char* outputChosen = "";
   std::string outputFilter;  // the list's bytes, its last NUL included
-  const char* outputExtension;
+  const char* outputExtension = "";
+  FileKind outputKind = FileKind::other;  // what the output field takes from a drop
+  std::vector<DropPlace> ownDropPlaces;   // the controls only this program has
   std::vector<RepeatedRun> repeatedRuns;
+  bool waitCursor = false;  // shown while a run's box is up
+  std::vector<AccessibleControl> accessible;
 };
 
 extern const DialogValues stackleValues;
 extern const DialogValues kinetroValues;
 
+// A program's row: its values, and what only code linked with the program can do.
 struct DialogUnderTest {
   const DialogValues* values;
   DLGPROC procedure;
+  // The program's engine called directly with the run's count (and rate) and these names.
+  void (*join)(const char* firstName, const char* outputName);
+  // Fails the test where the dialog shows a run; null for a dialog that shows none but its boxes.
+  void (*expectNoRunShown)(QWidget* dialog);
+  // An independent reader's check of a run's output, made with the run fields.
+  void (*expectOutputRead)(const std::string& output);
 };
 void PrintTo(const DialogUnderTest& dialog, std::ostream* out);  // its program's name
 std::string ProgramOf(const testing::TestParamInfo<DialogUnderTest>& info);
 
-// The suite's fixture: the row's frames written in a folder of the test's own.
-class SharedDialog : public testing::TestWithParam<DialogUnderTest> {
+// The dialog's fixture: the row's frames written in a folder of the test's own. The shared suite
+// and each program's own cases run on it, each with the program's row.
+class ProgramDialog : public testing::Test {
  protected:
-  void SetUp() override {
-    for (size_t k = 0; k < values.frames.size(); ++k) {
-      BmpShape shape;
-      shape.seed = static_cast<uint8_t>(20 * (k + 1));
-      WriteBytes(Path(values.frames[k]), MakeBmp(shape));
-    }
-  }
+  explicit ProgramDialog(const DialogUnderTest& underTest) : underTest(underTest) {}
+  void SetUp() override;
   void TearDown() override { ExpectNoWindowLeft(); }
 
+  BmpShape FrameShape(size_t k) const;  // frame k of the row's frames
   std::string Path(const std::string& name) const { return dir.Path(name); }
   std::string Text(const FieldEntry& entry) const {
     return entry.inFolder ? Path(entry.text) : entry.text;
   }
+  std::string StartText(int id) const;
   INT_PTR Run(std::function<void(QWidget*)> steps) {
-    return RunMainDialog(GetParam().procedure, steps);
+    return RunMainDialog(underTest.procedure, steps);
   }
-  SeenBox Box(const std::string& text, bool warning) const {
-    return {true, values.caption, text, warning};
+  SeenBox Warning(const std::string& text) const { return {true, values.caption, text, true}; }
+  SeenBox Done() const { return {true, values.caption, "Done.", false}; }
+  SeenBox Outcome(const RepeatedRun& run) const {
+    return *run.refusal ? Warning(run.refusal + Path(run.missing)) : Done();
   }
-  void FillForRun() {
-    for (const FieldEntry& entry : values.runFields) SetField(entry.id, Text(entry));
-  }
-  std::vector<std::string> Fields(QWidget* dialog) const {
-    std::vector<std::string> texts;
-    for (const FieldEntry& entry : values.runFields) texts.push_back(FieldText(dialog, entry.id));
-    return texts;
-  }
-  std::string OutputName() const {
-    for (const FieldEntry& entry : values.runFields) {
-      if (entry.id == 1004) return Text(entry);
-    }
-    return "";
-  }
-  std::vector<SeenBox> Glue(QWidget* dialog) {
-    std::vector<SeenBox> seen;
-    AnswerBox(seen);
-    Click(dialog, IDOK);
-    return seen;
-  }
+  void FillForRun() const;
+  std::vector<std::string> Fields(QWidget* dialog) const;  // in the order of runFields
+  std::string OutputName() const;
+  // Presses "&Glue" and answers the box that comes, after look has seen it.
+  std::vector<SeenBox> Glue(QWidget* dialog, std::function<void(QMessageBox*)> look = {}) const;
+  // Enter in the first-file field with the case's fields: refused as the case says.
+  void ExpectRefused(QWidget* dialog, const CheckCase& test) const;
 
-  const DialogValues& values = *GetParam().values;
+  const DialogUnderTest& underTest;
+  const DialogValues& values = *underTest.values;
   TempDir dir;
+};
+
+class SharedDialog : public ProgramDialog, public testing::WithParamInterface<DialogUnderTest> {
+ protected:
+  SharedDialog() : ProgramDialog(GetParam()) {}
 };
