@@ -1,4 +1,5 @@
-// Sequential input for the BMP decoder: a frame file held exclusively, or bytes in memory.
+// Sequential input for the BMP decoder: a frame file shared with readers alone, or bytes in
+// memory.
 // Every read is checked against the real length, so no header can send a read past the end.
 #pragma once
 
@@ -42,10 +43,10 @@ class MemorySource : public ByteSource {
   uint64_t offset = 0;
 };
 
-// Opens with share mode 0: nobody writes the frame while it loads. The headers and the colour
-// table come as many small reads, so small reads are served from a buffer filled a page at a
-// time; a read larger than the buffer goes straight into its destination, so the pixels of an
-// uncompressed frame cost one read and no copy.
+// Opens sharing read alone: other readers may read the frame meanwhile, nobody may write it.
+// The headers and the colour table come as many small reads, so small reads are served from a
+// buffer filled a page at a time; a read larger than the buffer goes straight into its
+// destination, so the pixels of an uncompressed frame cost one read and no copy.
 class FileSource : public ByteSource {
  public:
   explicit FileSource(LPCSTR name);
