@@ -95,7 +95,8 @@ UINT ReadColourTable(HBITMAP bitmap, WORD bitCount, RGBQUAD* colours) {
 // may for uncompressed bitmaps.
 DWORD FrameBytes(const BITMAPINFOHEADER& header) {
   if (header.biSizeImage != 0) return header.biSizeImage;
-  DWORD stride = (static_cast<DWORD>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+  DWORD stride =
+      static_cast<DWORD>(RowStride(static_cast<DWORD>(header.biWidth), header.biBitCount));
   return stride * static_cast<DWORD>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
 }
 
@@ -123,7 +124,7 @@ bool IndicesWithinTable(const CurrentFrame& frame) {
   const BITMAPINFOHEADER& header = frame.loaded.header;
   WORD bits = header.biBitCount;
   if (bits > 8 || frame.loaded.colourCount >= (1u << bits)) return true;
-  DWORD stride = (static_cast<DWORD>(header.biWidth) * bits + 31) / 32 * 4;
+  DWORD stride = static_cast<DWORD>(RowStride(static_cast<DWORD>(header.biWidth), bits));
   DWORD rows = static_cast<DWORD>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
   const BYTE* pixels = static_cast<const BYTE*>(frame.pixels);
   for (DWORD row = 0; row < rows; ++row) {
