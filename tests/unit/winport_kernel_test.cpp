@@ -851,7 +851,8 @@ struct DiskFailure {
 
 const DiskFailure diskFailures[] = {{"I/O error", EIO, ERROR_IO_DEVICE},
                                     {"no room", ENOSPC, ERROR_DISK_FULL},
-                                    {"over quota", EDQUOT, ERROR_DISK_FULL}};
+                                    {"over quota", EDQUOT, ERROR_DISK_FULL},
+                                    {"past the file size limit", EFBIG, ERROR_DISK_FULL}};
 
 TEST(WinportFlush, AFailingDiskFailsTheFlushWithItsWindowsCode) {
   TempDir dir;

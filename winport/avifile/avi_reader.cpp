@@ -63,9 +63,9 @@ DWORD StreamChunkId(int number, char a, char b) {
 
 bool IsStdIndexId(DWORD ckid) { return (ckid & 0xFFFF) == FourCc('i', 'x', 0, 0); }
 
-// The lock CreateFileA takes for a reader that shares read, as the animation control reads its
-// file: other such readers join it, a writer that does not share write is refused. It goes with
-// the descriptor.
+// The shared lock CreateFileA takes for a reader that shares read, without the read lease it adds:
+// other such readers join it, and a writer of winport's that does not share write is refused.
+// It goes with the descriptor.
 bool HoldShared(int fd) {
   while (flock(fd, LOCK_SH | LOCK_NB) != 0) {
     if (errno != EINTR) return false;

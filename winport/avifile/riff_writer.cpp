@@ -70,8 +70,8 @@ void RiffWriter::Flush() {
   if (!failed && !gathered.empty()) WriteAfterGathered(nullptr, 0);
 }
 
-// The gathered bytes are gone either way: in the file, or lost with the write that failed, as
-// they would have been had each gone out alone.
+// The gathered bytes are gone either way: in the file, or dropped with the write that failed;
+// Truncate then refuses to cut back past them, so that no hole takes their place.
 void RiffWriter::WriteAfterGathered(const iovec* parts, int count) {
   iovec all[4] = {{gathered.data(), gathered.size()}};
   for (int at = 0; at < count; ++at) all[at + 1] = parts[at];

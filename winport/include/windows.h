@@ -184,7 +184,7 @@ void WINAPI SetLastError(DWORD dwErrCode);
 
 // On Linux the events are signals (Ctrl+C SIGINT, close SIGHUP, shutdown SIGTERM) and the
 // routines run inside the signal handler: a routine must be async-signal-safe, calling only
-// what is safe there (DeleteFileA is; CloseHandle is while no file trace is on).
+// what is safe there (DeleteFileA and CloseHandle are, while no file trace is on).
 typedef BOOL(WINAPI* PHANDLER_ROUTINE)(DWORD dwCtrlType);
 BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add);
 #endif  // RC_INVOKED

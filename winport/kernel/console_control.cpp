@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -46,7 +47,7 @@ void EndBy(int signal) {
   sigemptyset(&only);
   sigaddset(&only, signal);
   raise(signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the signal, pending, ends the process here
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);  // the signal, pending, ends the process here
   _exit(128 + signal);
 }
 

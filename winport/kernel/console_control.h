@@ -3,7 +3,8 @@
 
 namespace winport {
 
-// True while the routines of a console event that ends the process run (async-signal-safe).
+// True while the routines of a console event run that ends the process unless a routine
+// handles it (async-signal-safe).
 bool IsInConsoleRoutine();
 
 }  // namespace winport

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <ctime>
+#include <string>
 
 namespace winport {
 
@@ -17,5 +18,11 @@ DWORD ErrorOf(int error);
 
 // A file time of the system as Windows counts it.
 FILETIME FileTimeOf(const struct timespec& time);
+
+// The name after a path's last '/': the whole path when it has none.
+const char* BaseName(const char* path);
+
+// The folder a path names its file in: "." for a bare name, "/" for one in the root.
+std::string FolderOf(const char* path);
 
 }  // namespace winport

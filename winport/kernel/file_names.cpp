@@ -29,17 +29,12 @@ BOOL Succeed() {
   return TRUE;
 }
 
-const char* BaseName(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
-}
-
 // "MoveFileExA .strip.bmp.part1 strip.bmp" in the file trace, as the call is made. Nothing is
 // built unless a test reads the trace, which keeps DeleteFileA safe in a signal handler.
 void NoteNameCall(const char* call, const char* first, const char* second = nullptr) {
   if (!winport::IsTracingFiles()) return;
-  std::string entry = std::string(call) + " " + BaseName(first);
-  if (second != nullptr) entry += std::string(" ") + BaseName(second);
+  std::string entry = std::string(call) + " " + winport::BaseName(first);
+  if (second != nullptr) entry += std::string(" ") + winport::BaseName(second);
   winport::TraceFileCall(entry);
 }
 
@@ -66,9 +61,7 @@ BOOL UnlinkUnlessHeld(const char* name) {
 // not open it cannot sync, which fails nothing; a disk that fails the sync fails the call,
 // though the name is already in place, for it may not outlive a crash.
 BOOL SyncFolderOf(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open(winport::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Succeed();
   int synced;
   do {

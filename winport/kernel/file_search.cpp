@@ -90,14 +90,13 @@ HANDLE WINAPI FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  const char* slash = std::strrchr(name, '/');
-  std::string folder = slash == nullptr ? "." : slash == name ? "/" : std::string(name, slash);
+  std::string folder = winport::FolderOf(name);
   Search* search = new (std::nothrow) Search;
   if (search == nullptr) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_HANDLE_VALUE;
   }
-  search->pattern = slash != nullptr ? slash + 1 : name;
+  search->pattern = winport::BaseName(name);
   search->folder = opendir(folder.c_str());
   if (search->folder == nullptr) {
     int error = errno;

@@ -35,7 +35,7 @@ DWORD ErrorOf(int error) {
     case EACCES: case EPERM: case EISDIR: case EROFS: return ERROR_ACCESS_DENIED;
     case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
+    case ENOSPC: case EDQUOT: case EFBIG: return ERROR_DISK_FULL;  // EFBIG: the file size limit
     case EIO: return ERROR_IO_DEVICE;
     case EBADF: return ERROR_INVALID_HANDLE;
     default: return ERROR_INVALID_PARAMETER;
@@ -64,8 +64,7 @@ void NoteFileCall(const char* call, int fd, const std::string& detail = "") {
 
 void RememberName(int fd, const char* path) {
   if (!IsTracingFiles()) return;
-  const char* slash = std::strrchr(path, '/');
-  TracedNames()[fd] = slash != nullptr ? slash + 1 : path;
+  TracedNames()[fd] = BaseName(path);
 }
 
 // Every status the file calls ask the system for, for the tests that count them.
@@ -161,6 +160,16 @@ bool SetBlocking(int fd, bool regular, DWORD access) {
 }  // namespace
 
 // 100-nanosecond ticks since 1601, the epoch of Windows file times.
+const char* BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+std::string FolderOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+}
+
 FILETIME FileTimeOf(const struct timespec& time) {
   const int64_t secondsTo1970 = 11644473600;
   uint64_t ticks = static_cast<uint64_t>(time.tv_sec + secondsTo1970) * 10000000u +

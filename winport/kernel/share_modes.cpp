@@ -5,8 +5,9 @@
 //
 // A lock binds only those who take one. A reader that does not share write also takes a read
 // lease, which the kernel holds against every process: an open for writing that exists refuses
-// the lease, and one made while it is held waits until the reader closes, or is refused at
-// once when it asked not to wait, as winport's own opens do.
+// the lease, and one made while it is held waits until the reader closes (at most the kernel's
+// lease-break time, /proc/sys/fs/lease-break-time, after which it goes ahead), or is refused
+// at once when it asked not to wait, as winport's own opens do.
 #include "share_modes.h"
 
 #include <winport/test_seam.h>

@@ -41,8 +41,9 @@ void SetCallTrace(std::vector<std::string>* record);
 
 // Appends every CreateFileA that reads or writes, and every ReadFile, WriteFile,
 // FlushFileBuffers and CloseHandle of such a file, as "ReadFile shot07.bmp 14" (the file's name
-// without its folder, the byte count asked for), and every DeleteFileA, MoveFileExA and
-// ReplaceFileA with the names it was given, as "MoveFileExA .strip.bmp.part1 strip.bmp"
+// without its folder, the byte count asked for), and every DeleteFileA of a name that exists,
+// MoveFileExA and ReplaceFileA with the names it was given, as
+// "MoveFileExA .strip.bmp.part1 strip.bmp"
 // (without their folders; ReplaceFileA's replacement first, as MoveFileExA's moved file), until
 // called with null.
 void SetFileTrace(std::vector<std::string>* record);
