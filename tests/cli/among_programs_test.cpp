@@ -79,7 +79,8 @@ TEST(ParallelRuns, OverTheSameFramesAllSucceedWithTheOutputOfARunAlone) {
       const ProcessResult& result = results[(program == &kinetro ? 3 : 0) + run];
       EXPECT_EQ(result.standardError, program->Done()) << program->name << " run " << run;
       EXPECT_EQ(ReadBytes(dir.Path(std::to_string(run) + program->output)),
-                ReadBytes(dir.Path(program->output)));
+                ReadBytes(dir.Path(program->output)))
+          << program->name << " run " << run << " differs from a run alone";
     }
   }
 }
@@ -257,9 +258,7 @@ TEST_P(AmongPrograms, AFullDiskLeavesTheOutputNameAsItWas) {
   if (disk.Path().empty()) GTEST_SKIP() << "no tmpfs of our own can be mounted here (needs root)";
   WriteFrames(dir, 30, BmpShape{160, 120});  // 30 frames of 57,654 bytes: one output fits
   const std::string output = "small/" + std::string(GetParam().output);
-  const std::string failed = std::string(GetParam().name) == "stackle"
-                                 ? "Stackle: warning: Error writing file\n  " + output + "\n"
-                                 : "Kinetro: warning: AVIStreamWrite failed.\n";
+  const std::string failed = GetParam().WriteRefused("Error writing file", output);
   ASSERT_EQ(RunFrames(30, output).standardError, GetParam().Done());
   const Bytes previous = ReadBytes(dir.Path(output));
   EXPECT_EQ(RunFrames(30, output).standardError, failed) << "over a previous output";
@@ -339,11 +338,14 @@ TEST_P(AmongPrograms, AReplacedOutputKeepsItsOwnerModeAclAndAttributes) {
   ASSERT_EQ(stat(output.c_str(), &before), 0);
   const auto attributes = AttributesOf(output);
   mode_t widest = 0;
+  bool seen = false;
   const std::string temporary = TemporaryOf(dir, GetParam().output);
   ProcessOptions options;
   options.killWhen = [&] {
     struct stat status;
-    if (stat(temporary.c_str(), &status) == 0) widest |= status.st_mode & 0777;
+    if (stat(temporary.c_str(), &status) != 0) return false;
+    seen = true;
+    widest |= status.st_mode & 0777;
     return false;
   };
   ProcessResult result = Run(GetParam().Arguments(60, FrameName(0), GetParam().output), options);
@@ -355,6 +357,7 @@ TEST_P(AmongPrograms, AReplacedOutputKeepsItsOwnerModeAclAndAttributes) {
   EXPECT_EQ(after.st_gid, before.st_gid);
   EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
   EXPECT_EQ(AttributesOf(output), attributes);
+  EXPECT_TRUE(seen) << "the temporary file was never seen during the run";
   EXPECT_EQ(widest & ~(before.st_mode & 0777), 0u) << std::oct << "temporary mode " << widest;
   EXPECT_EQ(ReadBytes(dir.Path("other")), Bytes(100, 'o')) << "the other link keeps the old file";
 }

@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KinetroProfiles, TheStreamFormatCarriesNoProfileOfTheFrames) {
   TempDir dir;
   for (DWORD type : {profileEmbedded, profileLinked}) {
+    SCOPED_TRACE(type == profileEmbedded ? "embedded profile" : "linked profile");
     for (int number = 0; number < 2; ++number) {
       BmpShape shape{8, 4, 24, BI_RGB, 124};
       shape.seed = static_cast<uint8_t>(number * 50);

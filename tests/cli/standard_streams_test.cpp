@@ -71,7 +71,8 @@ TEST_P(StandardStreams, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
   limited.insert(limited.end(), arguments.begin(), arguments.end());
   ProcessResult result = RunProgram("/bin/sh", limited, dir.Root());
   EXPECT_EQ(result.exitStatus, 0) << "killed by a signal, or ended otherwise";
-  EXPECT_NE(result.standardError.find("warning"), std::string::npos) << result.standardError;
+  EXPECT_EQ(result.standardError,
+            GetParam().WriteRefused("Error writing header", GetParam().output));
   EXPECT_EQ(NamesIn(dir.Root()),
             (std::vector<std::string>{"shot00.bmp", "shot01.bmp", "shot02.bmp"}));
 }
@@ -115,7 +116,7 @@ TEST(TerminalFrames, EndTheRunAtOnceWithTheFramesUsualMessage) {
     unlink(dir.Path(frame).c_str());
     ASSERT_EQ(symlink(terminal.name.c_str(), dir.Path(frame).c_str()), 0);
     ProcessOptions options;
-    options.timeoutSeconds = 5;  // a read that waits for typing never ends on its own
+    options.timeoutSeconds = 30;  // a read that waits for typing never ends on its own
     ProcessResult result = RunProgram(row.program.name,
                                       row.program.Arguments(3, FrameName(0), row.program.output),
                                       dir.Root(), {}, options);

@@ -36,8 +36,8 @@ std::string BitmapNameOf(size_t length) {
 const DropCase dropCases[] = {
     {"one_bitmap", {"/frames/shot00.bmp"}, true},
     {"several_bitmaps", {"/frames/shot00.bmp", "/frames/shot01.bmp"}, false},
-    {"the_longest_name_a_field_holds", {BitmapNameOf(maxFrameName)}, true},
-    {"one_character_longer", {BitmapNameOf(maxFrameName + 1)}, false},
+    {"the_longest_name_a_field_holds", {BitmapNameOf(767)}, true},  // 768-byte field
+    {"one_character_longer", {BitmapNameOf(768)}, false},
 };
 
 winport::DialogTemplate NameFieldsTemplate() {
@@ -54,6 +54,7 @@ winport::DialogTemplate NameFieldsTemplate() {
 
 const DropCase* current = nullptr;
 std::string fieldAfter;
+std::string outputAfter;
 UINT countAfter = 0;
 
 // Drops the row's files on the dialog's corner, away from the output field, and ends it.
@@ -61,12 +62,15 @@ INT_PTR CALLBACK DroppingProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   mainDialog = dialog;
   SetDlgItemTextA(dialog, IDC_FIRST_FILE, "START");
+  SetDlgItemTextA(dialog, IDC_OUTPUT, "OUT");
   HDROP drop = winport::NewDrop(current->files, POINT{1, 1});
   TakeDroppedFile(drop, OutputChoice{bitmapFileFilter, "bmp"});
   countAfter = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);  // 0 once released
   char text[frameNameBuffer + 16] = {};
   GetDlgItemTextA(dialog, IDC_FIRST_FILE, text, sizeof text);
   fieldAfter = text;
+  GetDlgItemTextA(dialog, IDC_OUTPUT, text, sizeof text);
+  outputAfter = text;
   EndDialog(dialog, 1);
   return TRUE;
 }
@@ -78,6 +82,7 @@ TEST_P(FileDrops, TakeOneFileOfAFieldsLengthAndReleaseEveryDrop) {
   ASSERT_EQ(winport::DialogBoxFromTemplate(NameFieldsTemplate(), nullptr, DroppingProcedure, 0), 1);
   mainDialog = nullptr;
   EXPECT_EQ(fieldAfter, GetParam().taken ? GetParam().files[0] : "START");
+  EXPECT_EQ(outputAfter, "OUT") << "a drop away from the output field changed it";
   EXPECT_EQ(countAfter, 0u) << "the drop was never released";
 }
 

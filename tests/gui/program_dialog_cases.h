@@ -36,9 +36,8 @@ struct UpDownCase {
   std::string shown;
 };
 
-class QWidget;
-// One step of the up-down control arrows: by key in its buddy, which has the focus, or by arrow.
-// Each case typed into field, then stepped by key or by the arrows of the up-down control arrows.
+// Types each case's text into field, steps it by key (the field has the focus) or by the
+// up-down control arrows, and checks what the field shows.
 void ExpectSteps(QWidget* dialog, int field, int arrows, const std::vector<UpDownCase>& cases);
 
 struct ChooserCase {

@@ -255,12 +255,15 @@ void FrameRewriter::Start(bool leased) {
   }
   writer = std::async(std::launch::async, run);
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-  while (!LeaseIsBreaking(folder + "/" + frame) && Clock::now() < deadline) usleep(1000);
+  while (!(sawLeaseBreak = LeaseIsBreaking(folder + "/" + frame)) && Clock::now() < deadline) {
+    usleep(1000);
+  }
 }
 
 bool FrameRewriter::Finish() {
-  if (writer.valid()) runs = writer.get().exitStatus == 0 ? 1 : 2;
-  if (runs != 1) return false;
+  bool leased = writer.valid();
+  if (leased) runs = writer.get().exitStatus == 0 ? 1 : 2;
+  if (runs != 1 || (leased && !sawLeaseBreak)) return false;
   std::ifstream file(folder + "/" + frame, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   return bytes.size() >= 64 && bytes.compare(60, 4, "TORN") == 0;

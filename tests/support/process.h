@@ -63,12 +63,14 @@ class FrameRewriter {
   FrameRewriter(const FrameRewriter&) = delete;
   FrameRewriter& operator=(const FrameRewriter&) = delete;
   void Start(bool leased);
-  // Waits for the writer; true when it ran once and rewrote the frame.
+  // Waits for the writer; true when it ran once and rewrote the frame, a leased reader's writer
+  // only after it was seen waiting for the reader's lease.
   bool Finish();
 
  private:
   std::string folder;
   std::string frame;
   int runs = 0;
+  bool sawLeaseBreak = false;
   std::future<ProcessResult> writer;  // the background writer of a leased reader
 };

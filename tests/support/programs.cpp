@@ -33,6 +33,11 @@ std::string Program::FrameRefused(const std::string& frame) const {
   return Warning(std::string(missingFrame) + "\n" + frame);
 }
 
+std::string Program::WriteRefused(const std::string& whatFailed,
+                                  const std::string& output) const {
+  return Warning(writeFailed != nullptr ? std::string(writeFailed) : whatFailed + "\n" + output);
+}
+
 std::string Program::OutputRefused(const std::string& output) const {
   return Warning(namesUnwritable ? std::string(unwritable) + "\n" + output : unwritable);
 }

@@ -20,6 +20,7 @@ struct Program {
   const char* unwritable;    // the warning of an output that cannot be created
   bool namesUnwritable;      // ... which names the output
   bool keepsFramesBefore;    // a run stopped at a later frame leaves the output of those before
+  const char* writeFailed;   // the warning of any failed write; null: the write names itself
 
   // A run of count frames from first into output: the count, Kinetro's rate, the two names.
   std::vector<std::string> Arguments(int count, const std::string& first,
@@ -34,14 +35,18 @@ struct Program {
   std::string CountRefused() const;
   std::string FrameRefused(const std::string& frame) const;
   std::string OutputRefused(const std::string& output) const;
+  // A failed write: Stackle's names what failed ("Error writing header") and the output.
+  std::string WriteRefused(const std::string& whatFailed, const std::string& output) const;
 };
 
 inline constexpr Program stackle{"stackle", "Stackle", "strip.bmp", 99,
                                  "Syntax:\n STACKLE <frames> <infile> <outfile>",
-                                 "Can't open input file", "Can't create output file", true, false};
+                                 "Can't open input file", "Can't create output file", true, false,
+                                 nullptr};
 inline constexpr Program kinetro{"kinetro", "Kinetro", "movie.avi", 999,
                                  "Syntax:\n KINETRO <frames> <fps> <infile> <outfile>",
-                                 "Error reading input file:", "AVIFileOpen failed.", false, true};
+                                 "Error reading input file:", "AVIFileOpen failed.", false, true,
+                                 "AVIStreamWrite failed."};
 inline constexpr Program programs[] = {stackle, kinetro};
 
 void PrintTo(const Program& program, std::ostream* out);  // its name

@@ -44,9 +44,11 @@ TEST(FrameHeaderKinds, MasksLieWhereTheKindKeepsThem) {
   };
   for (const Case& row : cases) {
     const FrameHeaderKind* kind = FindFrameHeaderKind(row.size);
-    ASSERT_NE(kind, nullptr) << row.size;
-    EXPECT_EQ(MaskCount(*kind, row.compression), row.count) << row.size;
-    EXPECT_EQ(MaskBytesAfterHeader(*kind, row.compression), row.bytesAfter) << row.size;
+    SCOPED_TRACE("header of " + std::to_string(row.size) + " bytes, compression " +
+                 std::to_string(row.compression));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(MaskCount(*kind, row.compression), row.count);
+    EXPECT_EQ(MaskBytesAfterHeader(*kind, row.compression), row.bytesAfter);
   }
 }
 

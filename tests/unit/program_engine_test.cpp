@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,18 @@ TEST_P(SharedEngine, AFinishedOutputReplacesTheOutputKeepingItsModeAndLinks) {
   ASSERT_EQ(lstat(link.c_str(), &linkStatus), 0);
   EXPECT_TRUE(S_ISLNK(linkStatus.st_mode));
   EXPECT_EQ(NamesIn(dir.Path("elsewhere")), std::vector<std::string>{"kept" + Extension()});
-  EXPECT_EQ(Join(2, "/dev/null"), 1);
+  // A device node of the test's own, so that a fault cannot replace the machine's /dev/null.
+  const std::string device = dir.Path("null");
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no device node can be made here (needs root) for the device case";
+  }
+  const std::vector<std::string> names = NamesIn(dir.Root());
+  EXPECT_EQ(Join(2, device), 1);
+  struct stat deviceStatus;
+  ASSERT_EQ(lstat(device.c_str(), &deviceStatus), 0);
+  EXPECT_TRUE(S_ISCHR(deviceStatus.st_mode)) << "the device was replaced";
+  EXPECT_EQ(deviceStatus.st_rdev, makedev(1, 3));
+  EXPECT_EQ(NamesIn(dir.Root()), names) << "something was made beside the device";
 }
 
 // Another program rewrites the second frame in place, the same size, while the run reads it, as
