@@ -175,23 +175,23 @@ Bytes StoredFrame(const Program& program, const Bytes& output, int number, int c
 // does, until the returned process is killed. A reader that takes the file between the halves
 // sees half of each picture.
 pid_t KeepSaving(const std::string& path, const Bytes& first, const Bytes& second) {
-  pid_t child = fork();
-  if (child != 0) return child;
-  for (int turn = 0;; ++turn) {
-    const Bytes& picture = turn % 2 == 0 ? first : second;
-    int fd = open(path.c_str(), O_WRONLY);
-    if (fd < 0) _exit(1);
-    size_t half = picture.size() / 2;
-    bool written = write(fd, picture.data(), half) == static_cast<ssize_t>(half);
-    usleep(300);
-    written = written && write(fd, picture.data() + half, picture.size() - half) ==
-                             static_cast<ssize_t>(picture.size() - half);
-    close(fd);
-    if (!written) _exit(1);
-    // Closed for longer than open: a run holding the frame makes the next save wait, and on a
-    // loaded machine those waits would otherwise keep the frame open for writing all along.
-    usleep(3000);
-  }
+  return ForkRunning([&] {
+    for (int turn = 0;; ++turn) {
+      const Bytes& picture = turn % 2 == 0 ? first : second;
+      int fd = open(path.c_str(), O_WRONLY);
+      if (fd < 0) return 1;
+      size_t half = picture.size() / 2;
+      bool written = write(fd, picture.data(), half) == static_cast<ssize_t>(half);
+      usleep(300);
+      written = written && write(fd, picture.data() + half, picture.size() - half) ==
+                               static_cast<ssize_t>(picture.size() - half);
+      close(fd);
+      if (!written) return 1;
+      // Closed for longer than open: a run holding the frame makes the next save wait, and on
+      // a loaded machine those waits would otherwise keep the frame open for writing all along.
+      usleep(3000);
+    }
+  });
 }
 
 // Another program saves frame 10 of 20 in place again and again while runs read it: a run
@@ -221,9 +221,7 @@ TEST_P(AmongPrograms, AFrameBeingSavedIsNeverStoredTorn) {
     torn += stored != firstPixels && stored != secondPixels;
   }
   kill(saver, SIGKILL);
-  int status = 0;
-  waitpid(saver, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status)) << "the saver stopped saving by itself";
+  EXPECT_TRUE(WIFSIGNALED(WaitForChild(saver))) << "the saver stopped saving by itself";
   std::cout << GetParam().name << ": " << done << " of " << runs << " runs done, " << refused
             << " refused the frame being saved, " << torn << " torn\n";
   EXPECT_EQ(torn, 0);

@@ -95,7 +95,7 @@ TEST_P(KinetroPalettes, GStreamerDecodesTheMovieToFfmpegsPixels) {
   Bytes expected;
   for (int number = 0; number < 3; ++number) {
     BmpShape shape = PalettizedFrame(row, number);
-    WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(shape));
+    WriteBytes(dir.Path(FrameName(number)), MakeBmp(shape));
     Bytes decoded = AsDecoded(shape);
     expected.insert(expected.end(), decoded.begin(), decoded.end());
   }
@@ -137,7 +137,7 @@ TEST(KinetroProfiles, TheStreamFormatCarriesNoProfileOfTheFrames) {
       shape.seed = static_cast<uint8_t>(number * 50);
       shape.csType = type;
       shape.profile = Bytes(300, 0xC5);
-      WriteBytes(dir.Path("shot0" + std::to_string(number) + ".bmp"), MakeBmp(shape));
+      WriteBytes(dir.Path(FrameName(number)), MakeBmp(shape));
     }
     ProcessResult result = RunProgram("kinetro", {"2", "10", "shot00.bmp", "movie.avi"}, dir.Root());
     ASSERT_EQ(result.standardError, "Kinetro: Done.\n");

@@ -57,8 +57,8 @@ BmpShape NumberedShape(int number, BmpShape shape) {
   return shape;
 }
 
-void WriteFrames(const TempDir& dir, int count, const BmpShape& shape) {
-  for (int number = 0; number < count; ++number) {
+void WriteFrames(const TempDir& dir, int count, const BmpShape& shape, int start) {
+  for (int number = start; number < start + count; ++number) {
     WriteBytes(dir.Path(FrameName(number)), MakeBmp(NumberedShape(number, shape)));
   }
 }

@@ -58,5 +58,5 @@ std::string FrameName(int number);
 // Frame number's shape as WriteFrames writes it: shape with pixels of the frame's own.
 BmpShape NumberedShape(int number, BmpShape shape);
 
-// count frames shot00.bmp ... of shape in dir, each with pixels of its own.
-void WriteFrames(const TempDir& dir, int count, const BmpShape& shape);
+// count frames of shape in dir numbered from start (shot00.bmp ...), each with pixels of its own.
+void WriteFrames(const TempDir& dir, int count, const BmpShape& shape, int start = 0);

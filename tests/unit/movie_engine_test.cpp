@@ -24,14 +24,8 @@ class MovieEngine : public testing::Test {
   void SetUp() override {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are needed to read the movies";
   }
-  BmpShape ShapeOf(int number, BmpShape shape) const {
-    shape.seed = static_cast<uint8_t>(number * 16 + 1);
-    return shape;
-  }
   void WriteFrames(int start, int count, const BmpShape& shape) {
-    for (int number = start; number < start + count; ++number) {
-      WriteBytes(Frame(number), MakeBmp(ShapeOf(number, shape)));
-    }
+    ::WriteFrames(dir, count, shape, start);
   }
   // Writes frames shotSS.bmp ... numbered from start, each holding file.
   void WriteFrames(int start, int count, const Bytes& file) {
@@ -45,7 +39,7 @@ class MovieEngine : public testing::Test {
   Bytes ExpectedFrames(int start, int count, const BmpShape& shape) const {
     Bytes all;
     for (int number = start; number < start + count; ++number) {
-      Bytes frame = AsDecoded(ShapeOf(number, shape));
+      Bytes frame = AsDecoded(NumberedShape(number, shape));
       all.insert(all.end(), frame.begin(), frame.end());
     }
     return all;
@@ -280,7 +274,7 @@ TEST_P(SameFormat, FramesWithOtherPixelsJoin) {
       for (size_t at = 0; at < pixels.size(); ++at) pixels[at] = (at + number) % 3 ? 0x01 : 0x10;
       shape.pixels = pixels;
     } else {
-      shape = ShapeOf(number, shape);
+      shape = NumberedShape(number, shape);
     }
     Bytes file = MakeBmp(shape);
     if (row.gapAt != 0) file[row.gapAt] = static_cast<uint8_t>(number);  // a writer's leftovers
@@ -362,7 +356,7 @@ TEST_F(MovieEngine, AnOutputThatCannotBeCreatedOrIsAFrameFailsToOpen) {
     EXPECT_EQ(ReadBytes(Frame(8)), before);
   }
   EXPECT_FALSE(Exists(dir.Path("missing/movie.avi")));
-  EXPECT_EQ(ReadBytes(Frame(7)), MakeBmp(ShapeOf(7, BmpShape{})));
+  EXPECT_EQ(ReadBytes(Frame(7)), MakeBmp(NumberedShape(7, BmpShape{})));
   EXPECT_EQ(NamesIn(dir.Root()), names);
 }
 

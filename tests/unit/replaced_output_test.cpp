@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -103,7 +104,7 @@ TEST_F(Replacement, AFailedMoveDeletesTheTemporaryAndADoneOneDeletesNothingMore)
     EXPECT_EQ(replaced.Replace(), 0);
     EXPECT_FALSE(Exists(Temporary(1)));
   }
-  ASSERT_EQ(system(("rm -r '" + Output() + "'").c_str()), 0);
+  ASSERT_GT(std::filesystem::remove_all(Output()), 0u);
   {
     ReplacedOutput replaced;
     HANDLE written = replaced.Create(Output().c_str());
