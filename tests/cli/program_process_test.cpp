@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,6 +76,12 @@ class ProgramOutcomes : public testing::TestWithParam<std::tuple<Program, Outcom
 
 TEST_P(ProgramOutcomes, AreOneBoxOnStandardErrorAndStatusZero) {
   const auto& [program, outcome] = GetParam();
+  std::vector<std::string> names;
+  std::vector<Bytes> frames;
+  for (int k = 0; k < 4; ++k) {
+    names.push_back(FrameName(k));
+    frames.push_back(ReadBytes(dir.Path(FrameName(k))));
+  }
   ProcessResult result = RunProgram(program.name, outcome.arguments(program), dir.Root());
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput, "");
@@ -82,6 +89,12 @@ TEST_P(ProgramOutcomes, AreOneBoxOnStandardErrorAndStatusZero) {
   bool made = outcome.leaves == Leaves::output ||
               (outcome.leaves == Leaves::framesBeforeWhereKept && program.keepsFramesBefore);
   EXPECT_EQ(Exists(dir.Path(program.output)), made) << "no partial output";
+  if (made) names.push_back(program.output);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(NamesIn(dir.Root()), names) << "no partial output, no temporary left";
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(ReadBytes(dir.Path(FrameName(k))), frames[k]) << FrameName(k) << " stays";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

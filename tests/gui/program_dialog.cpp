@@ -174,6 +174,24 @@ void AnswerBox(std::vector<SeenBox>& seen, std::function<void(QMessageBox*)> loo
   });
 }
 
+NoBoxExpected::NoBoxExpected() : looker(new QTimer) {
+  QObject::connect(looker, &QTimer::timeout, [] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible()) continue;
+      ADD_FAILURE() << "unexpected box \"" << box->windowTitle().toStdString() << "\": "
+                    << box->text().toStdString();
+      box->buttons().front()->click();
+    }
+  });
+  looker->start(10);
+}
+
+NoBoxExpected::~NoBoxExpected() {
+  looker->stop();
+  looker->deleteLater();  // it may be the timer whose timeout runs now
+}
+
 void ExpectChooserRequest(const RecordedChooser& seen, const ExpectedChooser& expected) {
   const OPENFILENAMEA& record = seen.record;
   EXPECT_EQ(seen.save, expected.save);

@@ -22,6 +22,7 @@
 class QFileDialog;
 class QLineEdit;
 class QMimeData;
+class QTimer;
 class QWidget;
 
 // What DialogBoxParamA gives when the test, not the program, ended the dialog.
@@ -94,6 +95,19 @@ std::ostream& operator<<(std::ostream& out, const SeenBox& box);
 
 // Once the next message box is up, calls look with it, records it in seen and presses OK.
 void AnswerBox(std::vector<SeenBox>& seen, std::function<void(QMessageBox*)> look = {});
+
+// While this lives, a message box that comes up fails the test and is answered with its first
+// button, so that a box no step expects ends its call instead of waiting for a user.
+class NoBoxExpected {
+ public:
+  NoBoxExpected();
+  ~NoBoxExpected();
+  NoBoxExpected(const NoBoxExpected&) = delete;
+  NoBoxExpected& operator=(const NoBoxExpected&) = delete;
+
+ private:
+  QTimer* looker;
+};
 
 // What a program's chooser must ask for; every other field of the record is zero.
 struct ExpectedChooser {

@@ -416,7 +416,9 @@ TEST_P(SharedDialog, AChosenFileFillsItsFieldWithItsFullName) {
 TEST_P(SharedDialog, GivingUpAChooserLeavesItsFieldAlsoAfterTyping) {
   Run([this](QWidget* dialog) {
     for (const ChooserCase& test : values.choosers) {
+      SCOPED_TRACE(test.title);
       for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Esc");
         SetField(test.field, Path(values.partialName));  // a partial name, as a field may hold
         WhenModal<QFileDialog>([this, closeBox](QFileDialog* chooser) {
           EXPECT_EQ(chooser->directory().absolutePath().toStdString(), dir.Root())
@@ -601,13 +603,20 @@ TEST_P(SharedDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
                                    {0, IDC_FIRST_FILE},
                                    {-1, IDC_FIRST_FILE}};
   places.insert(places.end(), values.ownDropPlaces.begin(), values.ownDropPlaces.end());
-  const std::string typedOutput = std::string("typed out.") + values.outputExtension;
+  // The fields hold a run that would succeed, from frames no drag names, into the test's
+  // folder: a drop that ran the join would leave a name there.
+  for (size_t k = 0; k < 3; ++k) {
+    WriteBytes(Path("typed0" + std::to_string(k) + ".bmp"), MakeBmp(FrameShape(k)));
+  }
+  const std::string typedOutput = Path(std::string("typed out.") + values.outputExtension);
+  const std::vector<std::string> names = NamesIn(dir.Root());
+  NoBoxExpected noBox;
   Run([&](QWidget* dialog) {
     for (const auto& drag : drags) {
       for (const DropPlace& place : places) {
         SCOPED_TRACE(testing::PrintToString(drag.drag) + " on " + std::to_string(place.on));
-        for (const FieldEntry& entry : values.startFields) SetField(entry.id, entry.text);
-        SetField(IDC_FIRST_FILE, "START");
+        FillForRun();
+        SetField(IDC_FIRST_FILE, Path("typed00.bmp"));
         SetField(IDC_OUTPUT, typedOutput);
         std::vector<std::string> expected = Fields(dialog);
         EXPECT_EQ(DropDrag(DropTarget(dialog, place.on), drag.drag), drag.offered);
@@ -621,6 +630,7 @@ TEST_P(SharedDialog, EachKindOfDropFillsOnlyTheFieldItsRulesName) {
     }
   });
   EXPECT_FALSE(std::filesystem::exists(OutputName())) << "a drop ran the join";
+  EXPECT_EQ(NamesIn(dir.Root()), names) << "a drop ran the join";
 }
 
 // ---- assistive technology ------------------------------------------------------------------

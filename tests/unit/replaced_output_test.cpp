@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -35,17 +36,60 @@ class Replacement : public testing::Test {
   TempDir dir;
 };
 
-// A name whose last part is empty names a folder, not a file: nothing is made of it, neither
-// in the folder nor in the current one.
-TEST_F(Replacement, ANameWithNoFileAfterItsFolderIsRefusedAndMakesNothing) {
-  for (const std::string& name : {std::string(), dir.Root() + "/", dir.Path("missing") + "/",
-                                  dir.Root() + "\\"}) {
-    ReplacedOutput replaced;
-    EXPECT_EQ(replaced.Create(name.c_str()), INVALID_HANDLE_VALUE) << '"' << name << '"';
+// While this lives, the process's current folder is the one given.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : before(getcwd(nullptr, 0)) {
+    EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
   }
-  EXPECT_EQ(NamesIn(dir.Root()), std::vector<std::string>{});
+  ~InFolder() {
+    EXPECT_EQ(chdir(before), 0) << before;
+    free(before);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  char* before;
+};
+
+// A name whose last part is empty names a folder, not a file: nothing is made of it, neither
+// in the folder, beside it, nor in the current one. Both folders lie in the test's, so that
+// whatever were made lands where the test looks.
+TEST_F(Replacement, ANameWithNoFileAfterItsFolderIsRefusedAndMakesNothing) {
+  const std::string named = dir.Path("named"), current = dir.Path("current");
+  ASSERT_EQ(mkdir(named.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(current.c_str(), 0755), 0);
+  {
+    InFolder inCurrent(current);
+    for (const std::string& name : {std::string(), named + "/", dir.Path("missing") + "/",
+                                    named + "\\"}) {
+      ReplacedOutput replaced;
+      EXPECT_EQ(replaced.Create(name.c_str()), INVALID_HANDLE_VALUE) << '"' << name << '"';
+    }
+  }
+  EXPECT_EQ(NamesIn(dir.Root()), (std::vector<std::string>{"current", "named"}));
+  EXPECT_EQ(NamesIn(named), std::vector<std::string>{});
+  EXPECT_EQ(NamesIn(current), std::vector<std::string>{});
   EXPECT_FALSE(Exists("..part1"));
 }
+
+// The temporary's mode as each CreateFileA that opens it returns, before anything else is done
+// with the file.
+class ModesAsCreated {
+ public:
+  explicit ModesAsCreated(const std::string& temporary) {
+    winport::SetFileCallHook([this, temporary](const std::string& entry) {
+      if (entry == "CreateFileA " + temporary.substr(temporary.rfind('/') + 1)) {
+        modes.push_back(ModeOf(temporary));
+      }
+    });
+  }
+  ~ModesAsCreated() { winport::SetFileCallHook(nullptr); }
+  ModesAsCreated(const ModesAsCreated&) = delete;
+  ModesAsCreated& operator=(const ModesAsCreated&) = delete;
+  std::vector<mode_t> modes;
+};
 
 // The temporary file is never readable wider than the output it replaces; a new output's is
 // made as creating the output would make it.
@@ -53,17 +97,21 @@ TEST_F(Replacement, TheTemporaryFileHasTheOutputsModeFromTheStart) {
   WriteBytes(Output(), Bytes(10, 'o'));
   ASSERT_EQ(chmod(Output().c_str(), 0600), 0);
   {
+    ModesAsCreated created(Temporary(1));
     ReplacedOutput replaced;
     HANDLE written = replaced.Create(Output().c_str());
     ASSERT_NE(written, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(created.modes, std::vector<mode_t>{0600u}) << "as created";
     EXPECT_EQ(std::string(replaced.WrittenName()), Temporary(1));
     EXPECT_EQ(ModeOf(Temporary(1)), 0600u);
     CloseHandle(written);
   }
   ASSERT_EQ(unlink(Output().c_str()), 0);
+  ModesAsCreated created(Temporary(1));
   ReplacedOutput replaced;
   HANDLE written = replaced.Create(Output().c_str());
   ASSERT_NE(written, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(created.modes, std::vector<mode_t>{0666u & ~CurrentUmask()}) << "as created";
   EXPECT_EQ(ModeOf(Temporary(1)), 0666u & ~CurrentUmask());
   CloseHandle(written);
 }
