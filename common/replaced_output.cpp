@@ -6,13 +6,27 @@
 
 namespace {
 
-// Runs of one output each take the first free number; a live run holds its file open, so
-// numbers taken by live runs are passed over and a dead run's file is reused.
-const int maxTemporaryNumber = 99;
+// The longest name of one file that the common file systems take (ext4, XFS, Btrfs and tmpfs
+// in bytes; NTFS and FAT's long names in UTF-16 units, never more than the bytes).
+const size_t maxFileNameBytes = 255;
+// What a temporary name adds to the output's: the leading dot, ".part" and a process number
+// of up to ten digits. An output name too long to take all of it is cut shorter in the
+// temporary's name, never below this much of it, so that leftovers of one output still tell
+// themselves from others'.
+const size_t temporaryNameExtra = 1 + 5 + 10;
+const size_t minKeptNameBytes = 16;
+
+// A run whose own number names a file held by a live writer (a process of the same number on
+// another machine writing into a shared folder) tries the numbers after it.
+const DWORD temporaryNumberTries = 16;
+
+// Windows refuses a move over a file that another program has open at that moment, another
+// run among them while it checks the output; such holds last a moment.
+const int moveTries = 20;
+const DWORD moveRetryMilliseconds = 5;
 
 // The temporary file a console event or a signal must not leave behind. It is named only while
-// the file exists under that name and this run alone writes it, so that the routine never
-// deletes a file another run has taken since.
+// the file exists under that name and this run alone writes it.
 char pendingName[outputPathBuffer];
 volatile std::sig_atomic_t pending = 0;
 
@@ -53,65 +67,120 @@ const char* FilePart(const char* path) {
   return file;
 }
 
-// ".strip.bmp.part3" beside strip.bmp: hidden where a leading dot hides, and named for the
-// file it will become.
-bool BuildTemporaryName(const char* path, int number, char* name) {
+// How much of the output's file name its temporary's name keeps: all of it, or as much as fits
+// beside the suffix in the longest file name, and in a path of fewer than MAX_PATH characters
+// where the output's is one (the platform's ANSI calls take no longer paths where long paths
+// are off, as under Wine); cut before a UTF-8 character's continuation bytes.
+size_t KeptNameBytes(const char* path, const char* file) {
+  size_t length = std::strlen(file);
+  size_t room = maxFileNameBytes - temporaryNameExtra;
+  size_t folder = static_cast<size_t>(file - path);
+  if (folder + length < MAX_PATH && folder + temporaryNameExtra < MAX_PATH - 1) {
+    size_t pathRoom = MAX_PATH - 1 - folder - temporaryNameExtra;
+    if (pathRoom < room) room = pathRoom;
+  }
+  if (room < minKeptNameBytes) room = minKeptNameBytes;
+  if (length <= room) return length;
+  size_t kept = room;
+  while (kept > 0 && (static_cast<unsigned char>(file[kept]) & 0xC0) == 0x80) --kept;
+  return kept;
+}
+
+// ".strip.bmp.part1234" beside strip.bmp, 1234 the writing process's number: hidden where a
+// leading dot hides, and named for the file it will become.
+bool BuildTemporaryName(const char* path, DWORD number, char* name) {
   const char* file = FilePart(path);
   size_t folder = static_cast<size_t>(file - path);
+  size_t kept = KeptNameBytes(path, file);
   char suffix[16];
-  wsprintfA(suffix, ".part%d", number);
-  size_t length = folder + 1 + std::strlen(file) + std::strlen(suffix);
+  wsprintfA(suffix, ".part%lu", static_cast<unsigned long>(number));
+  size_t length = folder + 1 + kept + std::strlen(suffix);
   if (length >= static_cast<size_t>(outputPathBuffer)) return false;
   std::memcpy(name, path, folder);
   name[folder] = '.';
-  std::strcpy(name + folder + 1, file);
-  std::strcat(name, suffix);
+  std::memcpy(name + folder + 1, file, kept);
+  std::strcpy(name + folder + 1 + kept, suffix);
   return true;
 }
 
-// The number a found name ends in after ".part", as BuildTemporaryName writes it (no leading
-// zero, at most maxTemporaryNumber); 0 for any other name. Only the name built from that number
-// is ever deleted, so a name the search matched more loosely deletes nothing else.
-int TemporaryNumberOf(const char* name) {
+// The process number of a found name that is a temporary of the output file (a dot, the file's
+// name or a cut of it, ".part" and a number without a leading zero, as BuildTemporaryName
+// writes it); 0 for any other name, which is never deleted. A cut is taken whatever its length,
+// so that runs that spelt the output's path otherwise, and so cut it otherwise, find each
+// other's leftovers.
+DWORD TemporaryNumberOf(const char* name, const char* file) {
   const char* end = name + std::strlen(name);
   const char* digits = end;
   while (digits > name && digits[-1] >= '0' && digits[-1] <= '9') --digits;
-  if (digits == end || end - digits > 2 || *digits == '0') return 0;
-  if (digits - name < 5 || std::strncmp(digits - 5, ".part", 5) != 0) return 0;
-  int number = 0;
+  if (digits == end || end - digits > 10 || *digits == '0') return 0;
+  if (digits - name < 6 || std::strncmp(digits - 5, ".part", 5) != 0 || name[0] != '.') return 0;
+  size_t kept = static_cast<size_t>(digits - 5 - (name + 1));
+  size_t length = std::strlen(file);
+  bool cut = kept < length && kept >= minKeptNameBytes;
+  if ((kept != length && !cut) || std::strncmp(name + 1, file, kept) != 0) return 0;
+  unsigned long long number = 0;
   for (const char* at = digits; at < end; ++at) number = number * 10 + (*at - '0');
-  return number <= maxTemporaryNumber ? number : 0;
+  return number <= 0xFFFFFFFFull ? static_cast<DWORD>(number) : 0;
+}
+
+// A process that cannot be asked about (another user's on Windows, no descriptor left) counts
+// as alive: its file stays rather than a live run's being lost.
+bool ProcessIsAlive(DWORD number) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, number);
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  bool alive = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  CloseHandle(process);
+  return alive;
 }
 
 // Where links lead: replacing the link's own name would put a plain file in its place.
-void ResolveName(HANDLE held, const char* outputName, char* target) {
-  DWORD length = GetFinalPathNameByHandleA(held, target, outputPathBuffer,
+void ResolveName(HANDLE output, const char* outputName, char* target) {
+  DWORD length = GetFinalPathNameByHandleA(output, target, outputPathBuffer,
                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (length == 0 || length >= static_cast<DWORD>(outputPathBuffer)) Copy(outputName, target);
 }
 
-// Held for reading too, so that the output is the model its replacement is created from; an
-// output that may only be written is held for writing alone and is no model.
-HANDLE HoldOutput(const char* name, bool& isModel) {
-  HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+// Opened as the output would be created, without emptying it, and shared with everyone, so
+// that runs into the same output never refuse each other; only a program holding it alone
+// refuses the run. Opened for reading too, so that the output is the model its replacement is
+// created from; an output that may only be written is opened for writing alone and is no model.
+HANDLE OpenOutput(const char* name, bool& isModel) {
+  const DWORD everyone = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, everyone, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   isModel = file != INVALID_HANDLE_VALUE;
   if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-    file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    file = CreateFileA(name, GENERIC_WRITE, everyone, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   return file;
 }
 
+// A name that is there but leads nowhere: a link to a file that does not exist. Writing
+// beside it would replace the link with a plain file, and what it names would never be made.
+bool IsDanglingLink(const char* name) {
+  DWORD attributes = GetFileAttributesA(name);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Shared for reading and writing, as the platform's AVI library opens the file it writes; not
+// for deleting, so that nothing deletes the file while the run holds it.
 HANDLE CreateNew(const char* name, HANDLE model) {
-  return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, model);
+  return CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, model);
 }
 
 bool IsTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
+bool IsBusy(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
 // ReplaceFileA keeps what the replaced file had, its attributes too; a plain move serves where
 // there is none.
-bool MoveOver(const char* written, const char* target, bool replaces) {
+bool MoveOnce(const char* written, const char* target, bool replaces) {
   if (replaces && ReplaceFileA(target, written, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                nullptr, nullptr)) {
     return true;
@@ -121,55 +190,69 @@ bool MoveOver(const char* written, const char* target, bool replaces) {
   return MoveFileExA(written, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool MoveOver(const char* written, const char* target, bool replaces) {
+  for (int tried = 1;; ++tried) {
+    if (MoveOnce(written, target, replaces)) return true;
+    if (tried == moveTries || !IsBusy(GetLastError())) return false;
+    Sleep(moveRetryMilliseconds);
+  }
+}
+
 }  // namespace
 
 ReplacedOutput::~ReplacedOutput() {
-  held.Close();
   if (!temporary) return;
-  StopWatching();
+  FollowMovedFolder();
+  file.Close();  // Windows deletes no file that an open without delete sharing holds
   DeleteFileA(written);
+  StopWatching();
 }
 
 HANDLE ReplacedOutput::Create(const char* outputName) {
   // A name with no file after its folder would make a temporary file of the folder's own name.
   if (*FilePart(outputName) == '\0') return INVALID_HANDLE_VALUE;
   if (!Copy(outputName, target) || !Copy(outputName, written)) return INVALID_HANDLE_VALUE;
-  // Opened as the output would be created, without emptying it: a folder, a read-only or a
-  // held file of that name refuses the run here.
+  // A folder, a read-only file or a file another program holds alone refuses the run here.
   bool isModel = false;
-  held.Reset(HoldOutput(outputName, isModel));
-  if (!held.IsOpen()) {
+  FileHandle output(OpenOutput(outputName, isModel));
+  if (!output.IsOpen()) {
     DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
       return INVALID_HANDLE_VALUE;
     }
+    if (IsDanglingLink(outputName)) return INVALID_HANDLE_VALUE;
     return CreateBeside(outputName, nullptr);  // a missing folder fails there
   }
-  if (GetFileType(held.Get()) != FILE_TYPE_DISK) {
-    held.Close();  // NUL or a terminal: nothing to replace, and no folder to write beside
-    return CreateFileA(outputName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (GetFileType(output.Get()) != FILE_TYPE_DISK) {
+    output.Close();  // NUL or a terminal: nothing to replace, and no folder to write beside
+    file.Reset(CreateFileA(outputName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.Get();
   }
-  ResolveName(held.Get(), outputName, target);
-  HANDLE created = CreateBeside(target, isModel ? held.Get() : nullptr);
-  if (created == INVALID_HANDLE_VALUE) held.Close();
-  return created;
+  replaces = true;
+  ResolveName(output.Get(), outputName, target);
+  return CreateBeside(target, isModel ? output.Get() : nullptr);
 }
 
 HANDLE ReplacedOutput::CreateBeside(const char* path, HANDLE model) {
-  for (int number = 1; number <= maxTemporaryNumber; ++number) {
+  DWORD own = GetCurrentProcessId();
+  for (DWORD number = own; number - own < temporaryNumberTries && number != 0; ++number) {
     if (!BuildTemporaryName(path, number, written)) break;
     HANDLE created = CreateNew(written, model);
     DWORD error = GetLastError();
-    // A file of that name that can be deleted is no live run's: that one would hold it open.
-    if (created == INVALID_HANDLE_VALUE && IsTaken(error) && DeleteFileA(written)) {
+    // A file of this process's own number is a dead run's that had the number before; one of
+    // another number was a dead process's once no process has it. Either can be deleted unless
+    // a writer holds it (a process of that number elsewhere).
+    bool dead = number == own || !ProcessIsAlive(number);
+    if (created == INVALID_HANDLE_VALUE && IsTaken(error) && dead && DeleteFileA(written)) {
       created = CreateNew(written, model);
       error = GetLastError();
     }
     if (created != INVALID_HANDLE_VALUE) {
+      file.Reset(created);
       temporary = true;
       WatchForEnd(written);
-      DeleteLeftoversAfter(path, number);
+      DeleteLeftovers(path, number);
       return created;
     }
     if (!IsTaken(error)) break;
@@ -177,51 +260,59 @@ HANDLE ReplacedOutput::CreateBeside(const char* path, HANDLE model) {
   return INVALID_HANDLE_VALUE;
 }
 
-// Numbers before the one taken are live runs' files; after it, dead runs may have left some.
 // The folder is asked once for the names of the family: nearly always there are none, and
-// trying each of the numbers would cost a look-up apiece. A folder that cannot be listed (one
-// that may be searched but not read) has each number tried.
-void ReplacedOutput::DeleteLeftoversAfter(const char* path, int taken) const {
+// each found is a look-up of its process. A folder that cannot be listed (one that may be
+// searched but not read) keeps its leftovers.
+void ReplacedOutput::DeleteLeftovers(const char* path, DWORD taken) const {
+  const char* file = FilePart(path);
+  size_t folder = static_cast<size_t>(file - path);
+  size_t stem = std::strlen(file) < minKeptNameBytes ? std::strlen(file) : minKeptNameBytes;
   char name[outputPathBuffer];
-  if (!BuildTemporaryName(path, 0, name)) return;
-  std::strcpy(name + std::strlen(name) - 1, "*");  // ".strip.bmp.part*"
+  if (folder + 1 + stem + 2 > sizeof name) return;
+  std::memcpy(name, path, folder);
+  name[folder] = '.';
+  std::memcpy(name + folder + 1, file, stem);
+  std::strcpy(name + folder + 1 + stem, "*");  // ".strip.bmp*"
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(name, &found);
-  if (search == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) return;
-    for (int number = taken + 1; number <= maxTemporaryNumber; ++number) {
-      if (BuildTemporaryName(path, number, name)) DeleteFileA(name);
-    }
-    return;
-  }
+  if (search == INVALID_HANDLE_VALUE) return;
   do {
-    int number = TemporaryNumberOf(found.cFileName);
-    if (number > taken && BuildTemporaryName(path, number, name)) DeleteFileA(name);
+    DWORD number = TemporaryNumberOf(found.cFileName, file);
+    if (number == 0 || number == taken || ProcessIsAlive(number)) continue;
+    if (folder + std::strlen(found.cFileName) >= sizeof name) continue;
+    std::strcpy(name + folder, found.cFileName);
+    DeleteFileA(name);
   } while (FindNextFileA(search, &found));
   FindClose(search);
+}
+
+// Where the written file is now, should its folder have been moved or renamed while it was
+// written: the file is then deleted, or fails to move, where it is.
+void ReplacedOutput::FollowMovedFolder() {
+  char now[outputPathBuffer];
+  DWORD length = GetFinalPathNameByHandleA(file.Get(), now, outputPathBuffer,
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length != 0 && length < static_cast<DWORD>(outputPathBuffer)) Copy(now, written);
 }
 
 void ReplacedOutput::Hide() const {
   if (temporary) SetFileAttributesA(written, FILE_ATTRIBUTE_HIDDEN);
 }
 
-bool ReplacedOutput::Flush(HANDLE file) const { return !temporary || FlushFileBuffers(file); }
-
-bool ReplacedOutput::FlushByName() const {
-  if (!temporary) return true;
-  FileHandle file(CreateFileA(written, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file.IsOpen() && FlushFileBuffers(file.Get());
-}
+bool ReplacedOutput::Flush() const { return !temporary || FlushFileBuffers(file.Get()); }
 
 bool ReplacedOutput::Replace() {
-  bool replaces = held.IsOpen();
-  // Windows moves nothing over a file that is open without sharing, the held output included.
-  held.Close();
-  if (!temporary) return true;  // a device, written in place
+  if (!temporary) {
+    file.Close();  // a device, written in place
+    return true;
+  }
+  FollowMovedFolder();
+  // Windows moves no file that an open without delete sharing holds. Closed, the file is still
+  // this run's alone: its name carries this live process's number.
+  file.Close();
   temporary = false;
-  StopWatching();  // once the name moves, another run may take the temporary name
-  if (MoveOver(written, target, replaces)) return true;
-  DeleteFileA(written);
-  return false;
+  bool moved = MoveOver(written, target, replaces);
+  if (!moved) DeleteFileA(written);
+  StopWatching();
+  return moved;
 }

@@ -3,6 +3,12 @@
 // ended by a signal or is killed leaves the output name as it was. A replaced output keeps what
 // the file had (owner, group, permissions, ACLs, extended attributes), and the temporary file is
 // never readable wider than the output.
+//
+// The temporary's name carries the number of the process that writes it, so no other live run
+// ever makes a file of that name, and a leftover is a dead run's only when no process of its
+// number is alive: no run takes another's file for a leftover, whether that one is being
+// written, closed, flushed or moved. Runs into one output never hold it, so they all complete
+// and the last to finish wins.
 #pragma once
 
 #include "file_handle.h"
@@ -20,10 +26,12 @@ class ReplacedOutput {
   ReplacedOutput& operator=(const ReplacedOutput&) = delete;
 
   // Checks that the output name can be written, as creating it would, and creates the file the
-  // run writes, open for writing without sharing: a new temporary file beside the file the name
-  // leads to, with that file's permissions, or the output itself when it is a device.
-  // Temporary files of runs that are no longer alive are deleted on the way. INVALID_HANDLE_VALUE
-  // when the output cannot be written; nothing has been created then.
+  // run writes: a new temporary file beside the file the name leads to, with that file's
+  // permissions, or the output itself when it is a device. The file is open for writing,
+  // shared for reading and writing with a library that opens it by name, and this object
+  // holds it until Replace or its end: the caller writes through the handle and never closes
+  // it. Temporary files of dead runs are deleted on the way. INVALID_HANDLE_VALUE when the
+  // output cannot be written; nothing has been created then.
   HANDLE Create(const char* outputName);
 
   // The name of the file Create made, for a library that opens files by name.
@@ -34,22 +42,22 @@ class ReplacedOutput {
   // create anew over a hidden file, as a library that opens by name does.
   void Hide() const;
 
-  // Brings the written file's data to the disk, through a handle that writes it, or by its name
-  // once whatever wrote it has closed it; true for a device, false when the data did not get
-  // there.
-  bool Flush(HANDLE file) const;
-  bool FlushByName() const;
+  // Brings the written file's data to the disk, whichever handle wrote them; true for a
+  // device, false when the data did not get there.
+  bool Flush() const;
 
-  // Moves the written file, closed by now, over the output; false when it cannot, and the
+  // Closes the written file and moves it over the output; false when it cannot, and the
   // temporary file is deleted then.
   bool Replace();
 
  private:
   HANDLE CreateBeside(const char* path, HANDLE model);
-  void DeleteLeftoversAfter(const char* path, int taken) const;
+  void FollowMovedFolder();
+  void DeleteLeftovers(const char* path, DWORD taken) const;
 
-  FileHandle held;                     // an existing output, held alone until it is replaced
+  FileHandle file;                     // the written file, from its creation to Replace
   bool temporary = false;              // written holds a temporary file not yet moved
+  bool replaces = false;               // an output existed to be replaced
   char target[outputPathBuffer] = "";  // the name replaced: the output, or what its link names
   char written[outputPathBuffer] = "";
 };

@@ -1,6 +1,7 @@
 #include "movie_engine.h"
 
 #include "declared_format.h"
+#include "movie_capacity.h"
 
 #include "../common/file_handle.h"
 #include "../common/frame_files.h"
@@ -11,7 +12,9 @@
 #include "../common/replaced_output.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vfw.h>
 
 namespace {
@@ -60,13 +63,16 @@ class AviLibrary {
   bool used = false;
 };
 
-// Loads one frame file as a device-independent bitmap into frame. Reports a failure itself.
-int LoadFrame(const char* name, CurrentFrame& frame);
+// Loads one frame file as a device-independent bitmap into frame. Reports a failure itself;
+// outOfResources says then whether the platform ran out of memory or descriptors, which says
+// nothing of the frame.
+int LoadFrame(const char* name, CurrentFrame& frame, bool& outOfResources);
 
-// Creates the movie and its video stream, described by the first frame; what it made stays in
-// movie for the caller to release, also after a failure, which it has reported.
-int OpenMovie(const char* outputName, int rate, const LoadedFormat& first, AviLibrary& library,
-              ReplacedOutput& replaced, MovieHandles& movie);
+// Opens the movie in the file replaced made and creates its video stream, described by the
+// first frame; what it made stays in movie for the caller to release, also after a failure,
+// which it has reported.
+int OpenMovie(int rate, const LoadedFormat& first, AviLibrary& library,
+              const ReplacedOutput& replaced, MovieHandles& movie);
 
 
 const char cantLoad[] = "Error reading input file:";
@@ -79,16 +85,25 @@ bool Fail(const char* text) {
   return false;
 }
 
-// The platform gives a section's colour table through a device context holding the bitmap.
-UINT ReadColourTable(HBITMAP bitmap, WORD bitCount, RGBQUAD* colours) {
-  if (bitCount > 8) return 0;
+// What the platform says when it ran out of memory or descriptors: the frame may be sound, and
+// a movie cut short there would be no movie of the frames before it.
+bool IsResourceError(DWORD error) {
+  return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ||
+         error == ERROR_TOO_MANY_OPEN_FILES;
+}
+
+// The platform gives a section's colour table through a device context holding the bitmap;
+// false when no context could be had.
+bool ReadColourTable(HBITMAP bitmap, WORD bitCount, RGBQUAD* colours, UINT& count) {
+  count = 0;
+  if (bitCount > 8) return true;
   HDC dc = CreateCompatibleDC(nullptr);
-  if (dc == nullptr) return 0;
+  if (dc == nullptr) return false;
   HGDIOBJ previous = SelectObject(dc, bitmap);
-  UINT count = GetDIBColorTable(dc, 0, 1u << bitCount, colours);
+  count = GetDIBColorTable(dc, 0, 1u << bitCount, colours);
   SelectObject(dc, previous);
   DeleteDC(dc);
-  return count;
+  return true;
 }
 
 // A frame's pixel bytes: the loader's count, or the rows' when it leaves the count out, as it
@@ -138,16 +153,39 @@ bool IndicesWithinTable(const CurrentFrame& frame) {
   return true;
 }
 
-// Opens the movie for the first frame, unless the output is one of the frames: creating it
-// would empty that frame before it is read.
-bool OpenMovieUnlessAFrame(const FrameSequence& sequence, int frameCount, const char* outputName,
-                           int rate, const LoadedFormat& first, AviLibrary& library,
-                           ReplacedOutput& replaced, MovieHandles& movie) {
-  if (!FitsFrameName(outputName) || OutputIsAFrame(sequence, frameCount, outputName)) {
-    library.Use();  // as an open of the output would have
-    return Fail("AVIFileOpen failed.");
+// The output is checked, and the file the movie goes into made, before any frame is read: an
+// output that cannot be written refuses the run at once. The output is never one of the
+// frames, which creating it would empty before it is read.
+bool CreateMovieFile(const FrameSequence& sequence, int frameCount, const char* outputName,
+                     AviLibrary& library, ReplacedOutput& replaced) {
+  if (FitsFrameName(outputName) && !OutputIsAFrame(sequence, frameCount, outputName) &&
+      replaced.Create(outputName) != INVALID_HANDLE_VALUE) {
+    return true;
   }
-  return OpenMovie(outputName, rate, first, library, replaced, movie);
+  library.Use();  // as an open of the output would have
+  return Fail("AVIFileOpen failed.");
+}
+
+// The most the movie of frameCount frames like the first takes as the platform's library
+// writes it: its headers with the stream format, a chunk of each frame, an index entry for each.
+uint64_t PlannedMovieBytes(const LoadedFormat& first, int frameCount) {
+  const uint64_t headerRoom = 4096;  // the headers, padded to where the frames begin
+  const uint64_t chunkHeader = 8, indexHeader = 8, indexEntry = 16;
+  uint64_t frame = FrameBytes(first.header);
+  uint64_t chunk = chunkHeader + frame + (frame & 1);  // chunks are padded to even lengths
+  return headerRoom + maxFormatBytes + indexHeader +
+         static_cast<uint64_t>(frameCount) * (chunk + indexEntry);
+}
+
+// A movie the platform's library cannot hold whole is refused before its first frame is
+// written, as the write that would overflow it would have failed.
+bool OpenMovieThatFits(int frameCount, int rate, const LoadedFormat& first,
+                       AviLibrary& library, const ReplacedOutput& replaced,
+                       MovieHandles& movie) {
+  if (PlannedMovieBytes(first, frameCount) > largestMovieBytes) {
+    return Fail("AVIStreamWrite failed.");
+  }
+  return OpenMovie(rate, first, library, replaced, movie);
 }
 
 bool WriteFrame(const MovieHandles& movie, int index, const CurrentFrame& frame) {
@@ -171,8 +209,8 @@ enum class LoopEnd { Finished, StoppedAtFrame, WriteFailed };
 
 // Loads and writes frame after frame; one bitmap at a time, deleted once written. Counts the
 // frames written in written.
-LoopEnd WriteFrames(const FrameSequence& sequence, const char* outputName, int frameCount,
-                    int rate, AviLibrary& library, ReplacedOutput& replaced, MovieHandles& movie,
+LoopEnd WriteFrames(const FrameSequence& sequence, int frameCount, int rate,
+                    AviLibrary& library, const ReplacedOutput& replaced, MovieHandles& movie,
                     int& written) {
   CurrentFrame frame;
   CurrentFrame first;  // its loaded and declared formats only; its bitmap is frame's
@@ -180,13 +218,16 @@ LoopEnd WriteFrames(const FrameSequence& sequence, const char* outputName, int f
   for (int index = 0; index < frameCount; ++index) {
     BuildFrameName(sequence, index, name);
     ShowFrameProgress(index, frameCount, name);
-    if (!LoadFrame(name, frame)) return LoopEnd::StoppedAtFrame;
+    bool outOfResources = false;
+    if (!LoadFrame(name, frame, outOfResources)) {
+      return outOfResources ? LoopEnd::WriteFailed : LoopEnd::StoppedAtFrame;
+    }
     if (index == 0) {
       first.loaded = frame.loaded;
       first.declared = frame.declared;
     }
-    if (index == 0 && !OpenMovieUnlessAFrame(sequence, frameCount, outputName, rate,
-                                             first.loaded, library, replaced, movie)) {
+    if (index == 0 &&
+        !OpenMovieThatFits(frameCount, rate, first.loaded, library, replaced, movie)) {
       DeleteFrame(frame);
       return LoopEnd::WriteFailed;
     }
@@ -234,7 +275,9 @@ void ReleaseMovie(MovieHandles& movie) {
 // readers alone: no writer can change it meanwhile where the platform keeps writers out, and
 // where it cannot (another user's file on Linux), its size and last write must be the same
 // before and after.
+// The last error tells, after a failure, what the platform said of the step that failed.
 bool LoadUnchanged(const char* name, CurrentFrame& frame) {
+  SetLastError(ERROR_SUCCESS);
   FileHandle file(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsOpen()) return false;
@@ -248,13 +291,17 @@ bool LoadUnchanged(const char* name, CurrentFrame& frame) {
   }
   read = read && frame.bitmap != nullptr && ReadFileState(file.Get(), after) &&
          IsUnchanged(before, after);
+  DWORD error = read ? ERROR_SUCCESS : GetLastError();
   file.Close();
   if (!read) DeleteFrame(frame);
+  SetLastError(error);
   return read;
 }
 
-int LoadFrame(const char* name, CurrentFrame& frame) {
+int LoadFrame(const char* name, CurrentFrame& frame, bool& outOfResources) {
+  outOfResources = false;
   if (!LoadUnchanged(name, frame)) {
+    outOfResources = IsResourceError(GetLastError());
     ReportFileProblem(cantLoad, name);
     return 0;
   }
@@ -267,8 +314,13 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
     std::memset(frame.loaded.masks, 0, sizeof frame.loaded.masks);  // they mean nothing then
   }
   frame.pixels = section.dsBm.bmBits;
-  frame.loaded.colourCount =
-      ReadColourTable(frame.bitmap, section.dsBmih.biBitCount, frame.loaded.colours);
+  if (!ReadColourTable(frame.bitmap, section.dsBmih.biBitCount, frame.loaded.colours,
+                       frame.loaded.colourCount)) {
+    DeleteFrame(frame);
+    outOfResources = true;  // no context for the colour table: the system is short of objects
+    ReportFileProblem(cantLoad, name);
+    return 0;
+  }
   if (!IndicesWithinTable(frame)) {
     DeleteFrame(frame);
     ReportFileProblem(cantLoad, name);
@@ -277,11 +329,9 @@ int LoadFrame(const char* name, CurrentFrame& frame) {
   return 1;
 }
 
-// The library opens the movie by name: the file made for it, empty and held by nobody.
-bool OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandles& movie) {
-  FileHandle created(replaced.Create(outputName));
-  if (!created.IsOpen()) return Fail("AVIFileOpen failed.");
-  created.Close();
+// The library opens the movie by name: the file made for it, which the run holds open for
+// writing, shared with the library, until it is moved or deleted.
+bool OpenMovieFile(const ReplacedOutput& replaced, MovieHandles& movie) {
   if (AVIFileOpenA(&movie.file, replaced.WrittenName(), OF_WRITE | OF_CREATE, nullptr) != 0) {
     return Fail("AVIFileOpen failed.");
   }
@@ -289,10 +339,10 @@ bool OpenMovieFile(const char* outputName, ReplacedOutput& replaced, MovieHandle
   return true;
 }
 
-int OpenMovie(const char* outputName, int rate, const LoadedFormat& first, AviLibrary& library,
-              ReplacedOutput& replaced, MovieHandles& movie) {
+int OpenMovie(int rate, const LoadedFormat& first, AviLibrary& library,
+              const ReplacedOutput& replaced, MovieHandles& movie) {
   library.Use();
-  if (!OpenMovieFile(outputName, replaced, movie)) return 0;
+  if (!OpenMovieFile(replaced, movie)) return 0;
   AVISTREAMINFOA info;
   std::memset(&info, 0, sizeof info);
   info.fccType = streamtypeVIDEO;
@@ -318,9 +368,7 @@ int OpenMovie(const char* outputName, int rate, const LoadedFormat& first, AviLi
   return 1;
 }
 
-}  // namespace
-
-int JoinMovie(const char* firstName, const char* outputName, int frameCount, int rate) {
+int JoinMovieOrThrow(const char* firstName, const char* outputName, int frameCount, int rate) {
   FrameSequence sequence = ParseFrameSequence(firstName);
   if (!FitsFrameName(firstName)) {
     ReportFileProblem(cantLoad, firstName);  // no frame name can be built from it
@@ -332,13 +380,15 @@ int JoinMovie(const char* firstName, const char* outputName, int frameCount, int
     ReplacedOutput replaced;
     MovieHandles movie;
     int written = 0;
-    end = WriteFrames(sequence, outputName, frameCount, rate, library, replaced, movie, written);
+    if (CreateMovieFile(sequence, frameCount, outputName, library, replaced)) {
+      end = WriteFrames(sequence, frameCount, rate, library, replaced, movie, written);
+    }
     ReleaseMovie(movie);
     // The movie is closed like a finished one after a later frame failed, and scripts that
     // count more frames than they have rely on it; with no frame it would be a stub. A movie
     // whose writing failed is no movie of the frames before: the output stays as it was.
     bool keeps = end == LoopEnd::Finished || (end == LoopEnd::StoppedAtFrame && written > 0);
-    if (keeps && !replaced.FlushByName()) {
+    if (keeps && !replaced.Flush()) {
       if (end == LoopEnd::Finished) Fail("AVIStreamWrite failed.");
       end = LoopEnd::WriteFailed;
     } else if (keeps && !replaced.Replace()) {
@@ -349,4 +399,17 @@ int JoinMovie(const char* firstName, const char* outputName, int frameCount, int
   if (end != LoopEnd::Finished) return 0;
   ShowMessage("Done.", MB_OK);
   return 1;
+}
+
+}  // namespace
+
+// Memory that runs out where no step expected it is a failed write: the movie's file is
+// deleted on the way out, and nothing is thrown past the engine.
+int JoinMovie(const char* firstName, const char* outputName, int frameCount, int rate) {
+  try {
+    return JoinMovieOrThrow(firstName, outputName, frameCount, rate);
+  } catch (const std::bad_alloc&) {
+    Fail("AVIStreamWrite failed.");
+    return 0;
+  }
 }

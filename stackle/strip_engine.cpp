@@ -229,8 +229,9 @@ bool PlanProfile(const FrameHeaders& headers, const char* name, StripPlan& plan)
   return true;
 }
 
-// The first frame's headers, colour table and all, describing frameCount frames.
-bool WriteStripHeader(HANDLE output, FrameHeaders headers, const StripPlan& plan) {
+// The first frame's headers, colour table and all, made to describe frameCount frames in place:
+// a copy would be one more allocation that may fail.
+bool WriteStripHeader(HANDLE output, FrameHeaders& headers, const StripPlan& plan) {
   headers.fileHeader.bfSize = plan.stripSize;
   headers.infoHeader.biHeight = plan.stripHeight;
   headers.infoHeader.biSizeImage = 0;
@@ -260,6 +261,22 @@ HANDLE CreateOutput(const char* name, const FrameSequence& sequence, int frameCo
   return replaced.Create(name);
 }
 
+// The headers' bytes up to the pixels, and the layout they give. Memory too short to hold them
+// fails the read, as a file too short does.
+bool ReadHeaderTail(HANDLE file, FrameHeaders& headers, PixelLayout& layout) {
+  try {
+    std::vector<BYTE>& tail = headers.headerTail;
+    tail.resize(headers.fileHeader.bfOffBits - headersSize);
+    if (!tail.empty() && !ReadFull(file, tail.data(), static_cast<DWORD>(tail.size()))) {
+      return false;
+    }
+    layout = LayoutOf(headers);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // Opens a frame file into file and reads its headers; afterwards the file stands at the
 // frame's pixels. Reports a failure itself and returns 0; file then still holds what it opened.
 int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
@@ -280,12 +297,8 @@ int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
   if (!IsStackableKind(headers)) return Fail("Invalid file header", name);
   bool isFirst = reference.width == 0 && reference.height == 0;
   if (!FitsReference(headers.infoHeader, reference)) return Fail("Invalid image size", name);
-  headers.headerTail.resize(headers.fileHeader.bfOffBits - headersSize);
-  if (!headers.headerTail.empty() &&
-      !ReadFull(opened, headers.headerTail.data(), static_cast<DWORD>(headers.headerTail.size()))) {
-    return Fail("Error reading info header", name);
-  }
-  PixelLayout layout = LayoutOf(headers);
+  PixelLayout layout;
+  if (!ReadHeaderTail(opened, headers, layout)) return Fail("Error reading info header", name);
   if (isFirst) {
     reference.layout = std::move(layout);
   } else if (!IsSameLayout(layout, reference.layout)) {
@@ -349,16 +362,12 @@ bool StackFrames(const FrameSequence& sequence, int frameCount, const StripPlan&
   return true;
 }
 
-}  // namespace
-
-int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
+int JoinStripOrThrow(const char* firstName, const char* outputName, int frameCount) {
   FrameSequence sequence = ParseFrameSequence(firstName);
-  ReplacedOutput replaced;  // declared first: the file it deletes after a failure is closed
-  FileHandle output;
+  ReplacedOutput replaced;  // holds the output's file until it is moved or deleted
   FileHandle frame;
-  HANDLE created = CreateOutput(outputName, sequence, frameCount, replaced);
-  if (created == INVALID_HANDLE_VALUE) return Fail("Can't create output file", outputName);
-  output.Reset(created);
+  HANDLE output = CreateOutput(outputName, sequence, frameCount, replaced);
+  if (output == INVALID_HANDLE_VALUE) return Fail("Can't create output file", outputName);
   replaced.Hide();
 
   FrameHeaders headers;
@@ -367,21 +376,30 @@ int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
   if (!ReadFrameHeaders(frame, firstName, headers, reference)) return 0;
   if (!PlanStrip(headers, firstName, frameCount, plan)) return 0;
   if (!PlanProfile(headers, firstName, plan)) return 0;
-  if (!WriteStripHeader(output.Get(), headers, plan)) {
-    return Fail("Error writing header", outputName);
-  }
+  if (!WriteStripHeader(output, headers, plan)) return Fail("Error writing header", outputName);
   std::unique_ptr<BYTE[]> pixels(new (std::nothrow) BYTE[plan.pixelBytes]);
   if (!pixels) return Fail("Error reading file", firstName);
   frame.Close();
 
-  if (!StackFrames(sequence, frameCount, plan, output.Get(), outputName, frame, headers,
-                   reference, pixels.get())) {
+  if (!StackFrames(sequence, frameCount, plan, output, outputName, frame, headers, reference,
+                   pixels.get())) {
     return 0;
   }
   pixels.reset();
-  if (!replaced.Flush(output.Get())) return Fail("Error writing file", outputName);
-  output.Close();
+  if (!replaced.Flush()) return Fail("Error writing file", outputName);
   if (!replaced.Replace()) return Fail("Can't create output file", outputName);
   ShowMessage("Done.", MB_OK);
   return 1;
+}
+
+}  // namespace
+
+// Memory that runs out where no step expected it is the output's failure: the temporary file is
+// deleted on the way out, and nothing is thrown past the engine.
+int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
+  try {
+    return JoinStripOrThrow(firstName, outputName, frameCount);
+  } catch (const std::bad_alloc&) {
+    return Fail("Error writing file", outputName);
+  }
 }

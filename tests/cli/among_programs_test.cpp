@@ -36,8 +36,14 @@ void LinkFrames(const TempDir& dir, int count, const BmpShape& shape) {
   }
 }
 
-std::string TemporaryOf(const TempDir& dir, const std::string& output, int number = 1) {
+std::string TemporaryOf(const TempDir& dir, const std::string& output, long number) {
   return dir.Path("." + output + ".part" + std::to_string(number));
+}
+
+// The temporary file a run writes into output, once there is one.
+std::string RunsTemporary(const TempDir& dir, const std::string& output) {
+  std::vector<std::string> found = TemporariesIn(dir.Root(), output);
+  return found.empty() ? std::string() : found.front();
 }
 
 off_t SizeOf(const std::string& path) {
@@ -98,17 +104,20 @@ TEST_P(EndedRuns, LeaveThePreviousOutputWholeAndNoTemporaryOnceAnotherRunFinishe
   const Bytes previous = MakeBmp(BmpShape{5, 5});
   WriteBytes(dir.Path(program.output), previous);
   std::vector<std::string> names = NamesIn(dir.Root());
-  const std::string temporary = TemporaryOf(dir, program.output);
+  std::string temporary;
   ProcessOptions options;
   options.killSignal = signal;
-  options.killWhen = [&] { return SizeOf(temporary) > static_cast<off_t>(10 * frame.size()); };
+  options.killWhen = [&] {
+    if (temporary.empty()) temporary = RunsTemporary(dir, program.output);
+    return !temporary.empty() && SizeOf(temporary) > static_cast<off_t>(10 * frame.size());
+  };
   ProcessResult result = RunProgram(program.name, program.Arguments(99, FrameName(0), program.output),
                                     dir.Root(), {}, options);
   ASSERT_TRUE(result.killed) << "the run ended before the signal: " << result.standardError;
   EXPECT_EQ(result.signal, signal);
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(ReadBytes(dir.Path(program.output)), previous);
-  EXPECT_EQ(Exists(temporary), signal == SIGKILL);
+  EXPECT_EQ(Exists(temporary), signal == SIGKILL) << temporary;
 
   ProcessResult next = RunProgram(program.name, program.Arguments(2, FrameName(0), program.output),
                                   dir.Root());
@@ -125,12 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
              sigabbrev_np(std::get<1>(info.param));
     });
 
-// Files of dead runs, every number taken: the run deletes them all and writes its own.
+// Files of ninety-nine dead runs: the run deletes them all and writes its own.
 TEST_P(AmongPrograms, NinetyNineDeadLeftoversAreDeletedByTheNextRun) {
   WriteFrames(dir, 2, BmpShape{});
   std::vector<std::string> names = NamesIn(dir.Root());
-  for (int number = 1; number <= 99; ++number) {
-    WriteBytes(TemporaryOf(dir, GetParam().output, number), Bytes(10, 'l'));
+  for (int leftover = 0; leftover < 99; ++leftover) {
+    WriteBytes(TemporaryOf(dir, GetParam().output, EndedProcessNumber()), Bytes(10, 'l'));
   }
   EXPECT_EQ(RunFrames(2).standardError, GetParam().Done());
   names.push_back(GetParam().output);
@@ -138,20 +147,25 @@ TEST_P(AmongPrograms, NinetyNineDeadLeftoversAreDeletedByTheNextRun) {
   EXPECT_EQ(NamesIn(dir.Root()), names);
 }
 
-// Another live run writes .NAME.part1 and holds it: its file is passed over, not taken.
+// Another live run's .NAME.partN, N its process's number, is left alone, whether that run
+// holds it open or has just closed it to move it.
 TEST_P(AmongPrograms, ALiveRunsTemporaryFileIsLeftAlone) {
   WriteFrames(dir, 2, BmpShape{});
-  const std::string live = TemporaryOf(dir, GetParam().output);
+  const std::string live = TemporaryOf(dir, GetParam().output, getpid());
   WriteBytes(live, Bytes(10, 'w'));
-  HANDLE writing = CreateFileA(live.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(writing, INVALID_HANDLE_VALUE);
-  ProcessResult result = RunFrames(2);
-  CloseHandle(writing);
-  EXPECT_EQ(result.standardError, GetParam().Done());
-  EXPECT_EQ(ReadBytes(live), Bytes(10, 'w'));
-  EXPECT_FALSE(Exists(TemporaryOf(dir, GetParam().output, 2)));
-  EXPECT_GT(SizeOf(dir.Path(GetParam().output)), 0);
+  for (bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "closed");
+    HANDLE writing = CreateFileA(live.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+    if (!held) CloseHandle(writing);
+    ProcessResult result = RunFrames(2);
+    if (held) CloseHandle(writing);
+    EXPECT_EQ(result.standardError, GetParam().Done());
+    EXPECT_EQ(ReadBytes(live), Bytes(10, 'w'));
+    EXPECT_EQ(TemporariesIn(dir.Root(), GetParam().output), std::vector<std::string>{live});
+    EXPECT_GT(SizeOf(dir.Path(GetParam().output)), 0);
+  }
 }
 
 // The pixels of frame number of count in the output, as the program stored them.
@@ -337,11 +351,11 @@ TEST_P(AmongPrograms, AReplacedOutputKeepsItsOwnerModeAclAndAttributes) {
   const auto attributes = AttributesOf(output);
   mode_t widest = 0;
   bool seen = false;
-  const std::string temporary = TemporaryOf(dir, GetParam().output);
   ProcessOptions options;
   options.killWhen = [&] {
     struct stat status;
-    if (stat(temporary.c_str(), &status) != 0) return false;
+    std::string temporary = RunsTemporary(dir, GetParam().output);
+    if (temporary.empty() || stat(temporary.c_str(), &status) != 0) return false;
     seen = true;
     widest |= status.st_mode & 0777;
     return false;

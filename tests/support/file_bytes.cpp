@@ -36,6 +36,17 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
+std::vector<std::string> TemporariesIn(const std::string& folder, const std::string& output) {
+  const std::string stem = "." + output + ".part";
+  std::vector<std::string> found;
+  for (const std::string& name : NamesIn(folder)) {
+    bool digits = name.size() > stem.size() &&
+                  name.find_first_not_of("0123456789", stem.size()) == std::string::npos;
+    if (name.compare(0, stem.size(), stem) == 0 && digits) found.push_back(folder + "/" + name);
+  }
+  return found;
+}
+
 namespace {
 
 bool SetImmutable(const std::string& folder, bool immutable) {

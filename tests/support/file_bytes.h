@@ -15,6 +15,10 @@ bool Exists(const std::string& path);
 // The names in a folder, hidden ones included, sorted.
 std::vector<std::string> NamesIn(const std::string& folder);
 
+// The temporary files of runs into output in a folder (".NAME.part" and a process number), as
+// paths, sorted.
+std::vector<std::string> TemporariesIn(const std::string& folder, const std::string& output);
+
 // A folder no file can be created in or deleted from while this lives, also for root (the
 // immutable flag then, since permission bits do not stop root). Made() is false where the file
 // system cannot do it.

@@ -217,6 +217,12 @@ int WaitForChild(pid_t child) {
   return status;
 }
 
+pid_t EndedProcessNumber() {
+  pid_t child = ForkRunning([] { return 0; });
+  WaitForChild(child);
+  return child;
+}
+
 FrameRewriter::FrameRewriter(const std::string& folder, const std::string& frame)
     : folder(folder), frame(frame) {}
 

@@ -48,6 +48,9 @@ std::string ProgramPath(const std::string& program);
 // process could be made.
 pid_t ForkRunning(const std::function<int()>& body);
 
+// The number of a process that has ended and been reaped: a leftover's writer that is gone.
+pid_t EndedProcessNumber();
+
 // Waits for a child ForkRunning made and gives its wait status (WIFEXITED, WTERMSIG...); -1
 // when there is no such child.
 int WaitForChild(pid_t child);

@@ -476,13 +476,14 @@ TEST(AviFileOpen, ExistingFileIsEmptiedAndReplaced) {
   EXPECT_EQ(ProbeMovie(path).frames, 1);
 }
 
-TEST(AviFileOpen, FileHeldByAnotherOpenFailsAndIsNotEmptied) {
+TEST(AviFileOpen, FileHeldAloneByAnotherOpenFailsAndIsNotEmptied) {
   TempDir dir;
   std::string path = dir.Path("held.avi");
   WriteBytes(path, {9, 8, 7, 6});
-  PAVIFILE holder = nullptr;
-  // The held file is emptied by its own holder; the loser must not touch it again.
-  ASSERT_EQ(AVIFileOpenA(&holder, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+  // Held alone by another open; the library must not empty it.
+  HANDLE holder = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   WriteBytes(dir.Path("other.avi"), {5, 5});
   int fd = open(dir.Path("other.avi").c_str(), O_RDONLY);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);
@@ -496,10 +497,24 @@ TEST(AviFileOpen, FileHeldByAnotherOpenFailsAndIsNotEmptied) {
   }
   EXPECT_EQ(ReadBytes(dir.Path("other.avi")), (Bytes{5, 5}));
   close(fd);
-  AVIFileRelease(holder);
-  Bytes b = ReadBytes(path);
-  ASSERT_GE(b.size(), 12u);
-  EXPECT_EQ(Get32(b, chunkSizeAt) + chunkDataAt, b.size()) << "the holder's movie is whole";
+  CloseHandle(holder);
+  EXPECT_EQ(ReadBytes(path), (Bytes{9, 8, 7, 6}));
+}
+
+// The platform's library opens a movie shared for reading and writing: a program that made the
+// file and holds it open for writing, sharing both, lets the library write it.
+TEST(AviFileOpen, AFileHeldSharedForWritingIsWrittenThroughTheLibrary) {
+  TempDir dir;
+  std::string path = dir.Path("made.avi");
+  HANDLE maker = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(maker, INVALID_HANDLE_VALUE);
+  EngineMovie movie;
+  movie.header = HeaderOf(4, 2, 24);
+  movie.frames = {PatternFrame(movie.header, 0)};
+  WriteEngineMovie(path, movie);
+  CloseHandle(maker);
+  EXPECT_EQ(ProbeMovie(path).frames, 1);
 }
 
 // The engine's calls up to the stream format, each handle checked.

@@ -511,8 +511,9 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.defect) + (info.param.overPrevious ? "_over_previous" : "");
     });
 
-// The library closes the movie without a word on whether it reached the disk: the run opens it
-// once more and flushes it, and only then does it take the output's name.
+// The library closes the movie without a word on whether it reached the disk: the run flushes it
+// through its own handle, held since the file was made, and only then closes it and gives it
+// the output's name. Nothing opens it by name in between.
 TEST_F(MovieEngine, TheMovieReachesTheDiskBeforeItTakesTheName) {
   WriteFrames(7, 2, BmpShape{});
   for (bool overPrevious : {false, true}) {
@@ -521,15 +522,13 @@ TEST_F(MovieEngine, TheMovieReachesTheDiskBeforeItTakesTheName) {
     winport::SetFileTrace(&calls);
     EXPECT_EQ(Join(2), 1);
     winport::SetFileTrace(nullptr);
-    // The previous output, held since the run began, is let go just before it is replaced.
-    calls.erase(std::remove(calls.begin(), calls.end(), "CloseHandle movie.avi"), calls.end());
+    const std::string temporary = ".movie.avi.part" + std::to_string(getpid());
     std::vector<std::string> expected = {
-        "CloseHandle .movie.avi.part1", "CreateFileA .movie.avi.part1",
-        "FlushFileBuffers .movie.avi.part1", "CloseHandle .movie.avi.part1",
-        "ReplaceFileA .movie.avi.part1 movie.avi"};
+        "CloseHandle " + temporary, "FlushFileBuffers " + temporary, "CloseHandle " + temporary,
+        "ReplaceFileA " + temporary + " movie.avi"};
     if (!overPrevious) {  // a new output is moved, no longer hidden
-      expected.back() = "SetFileAttributesA .movie.avi.part1";
-      expected.push_back("MoveFileExA .movie.avi.part1 movie.avi");
+      expected.back() = "SetFileAttributesA " + temporary;
+      expected.push_back("MoveFileExA " + temporary + " movie.avi");
     }
     std::vector<std::string> last(calls.end() - std::min(calls.size(), expected.size()),
                                   calls.end());
@@ -670,8 +669,8 @@ TEST_F(MovieEngine, RefusingAnOutputThatIsAFrameStillEndsTheLibrarysUse) {
   winport::SetCallTrace(&calls);
   EXPECT_EQ(JoinMovie(Frame(7).c_str(), Frame(8).c_str(), 3, 25), 0);
   winport::SetCallTrace(nullptr);
-  EXPECT_EQ(calls, (std::vector<std::string>{"LoadImageA", "AVIFileInit", "DeleteObject",
-                                             "AVIFileExit"}));
+  // Refused before any frame is loaded.
+  EXPECT_EQ(calls, (std::vector<std::string>{"AVIFileInit", "AVIFileExit"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The output's replacement: the temporary file beside it, its mode, the files of dead runs,
-// names with no file, devices, and a move that fails.
+// The output's replacement: the temporary file beside it, its mode, the files of dead runs
+// and of live ones, names with no file, long names, links to nothing, a folder moved
+// meanwhile, devices, and a move that fails.
 #include "../../common/replaced_output.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ mode_t CurrentUmask() {
 class Replacement : public testing::Test {
  protected:
   std::string Output() const { return dir.Path("strip.bmp"); }
-  std::string Temporary(int number) const {
+  std::string Temporary(long number = getpid()) const {
     return dir.Path(".strip.bmp.part" + std::to_string(number));
   }
   TempDir dir;
@@ -96,60 +98,62 @@ TEST_F(Replacement, TheTemporaryFileHasTheOutputsModeFromTheStart) {
   WriteBytes(Output(), Bytes(10, 'o'));
   ASSERT_EQ(chmod(Output().c_str(), 0600), 0);
   {
-    ModesAsCreated created(Temporary(1));
+    ModesAsCreated created(Temporary());
     ReplacedOutput replaced;
-    HANDLE written = replaced.Create(Output().c_str());
-    ASSERT_NE(written, INVALID_HANDLE_VALUE);
+    ASSERT_NE(replaced.Create(Output().c_str()), INVALID_HANDLE_VALUE);
     EXPECT_EQ(created.modes, std::vector<mode_t>{0600u}) << "as created";
-    EXPECT_EQ(std::string(replaced.WrittenName()), Temporary(1));
-    EXPECT_EQ(ModeOf(Temporary(1)), 0600u);
-    CloseHandle(written);
+    EXPECT_EQ(std::string(replaced.WrittenName()), Temporary());
+    EXPECT_EQ(ModeOf(Temporary()), 0600u);
   }
   ASSERT_EQ(unlink(Output().c_str()), 0);
-  ModesAsCreated created(Temporary(1));
+  ModesAsCreated created(Temporary());
   ReplacedOutput replaced;
-  HANDLE written = replaced.Create(Output().c_str());
-  ASSERT_NE(written, INVALID_HANDLE_VALUE);
+  ASSERT_NE(replaced.Create(Output().c_str()), INVALID_HANDLE_VALUE);
   EXPECT_EQ(created.modes, std::vector<mode_t>{0666u & ~CurrentUmask()}) << "as created";
-  EXPECT_EQ(ModeOf(Temporary(1)), 0666u & ~CurrentUmask());
-  CloseHandle(written);
+  EXPECT_EQ(ModeOf(Temporary()), 0666u & ~CurrentUmask());
 }
 
-// Files of dead runs are deleted, the first free number taken; a name that cannot be deleted
-// (here a folder) is passed over, not the end of the search.
-TEST_F(Replacement, DeadRunsFilesAreDeletedAndWhatCannotBeIsPassedOver) {
-  WriteBytes(Temporary(1), Bytes(10, 'd'));
-  WriteBytes(Temporary(7), Bytes(10, 'd'));
-  WriteBytes(Temporary(99), Bytes(10, 'd'));
+// A leftover is a dead run's when no process has its number: those are deleted, this
+// process's own number is taken over, and the file of a live process is left alone, however
+// it is held (here not at all, as while a run moves it). A name of this process's number that
+// cannot be deleted (here a folder) sends the run to the next number.
+TEST_F(Replacement, DeadRunsFilesAreDeletedAndLiveOnesLeftAlone) {
+  const pid_t ended = EndedProcessNumber(), alive = getppid();
+  ASSERT_GT(ended, 0);
+  WriteBytes(Temporary(), Bytes(10, 'd'));
+  WriteBytes(Temporary(ended), Bytes(10, 'd'));
+  WriteBytes(Temporary(alive), Bytes(10, 'a'));
+  WriteBytes(Temporary(4294967295), Bytes(10, 'd'));  // the largest number there can be
+  WriteBytes(Temporary(4294967296), Bytes(10, 'n'));  // no process number: no temporary's name
   {
     ReplacedOutput replaced;
-    HANDLE written = replaced.Create(Output().c_str());
-    ASSERT_NE(written, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(std::string(replaced.WrittenName()), Temporary(1));
-    EXPECT_EQ(ReadBytes(Temporary(1)), Bytes{});
-    EXPECT_EQ(NamesIn(dir.Root()), std::vector<std::string>{".strip.bmp.part1"});
-    CloseHandle(written);
+    ASSERT_NE(replaced.Create(Output().c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::string(replaced.WrittenName()), Temporary());
+    EXPECT_EQ(ReadBytes(Temporary()), Bytes{});
+    std::vector<std::string> expected{".strip.bmp.part" + std::to_string(getpid()),
+                                      ".strip.bmp.part" + std::to_string(alive),
+                                      ".strip.bmp.part4294967296"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(dir.Root()), expected);
   }
-  ASSERT_EQ(mkdir(Temporary(1).c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Temporary().c_str(), 0755), 0);
   ReplacedOutput replaced;
-  HANDLE written = replaced.Create(Output().c_str());
-  ASSERT_NE(written, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(std::string(replaced.WrittenName()), Temporary(2));
-  CloseHandle(written);
+  ASSERT_NE(replaced.Create(Output().c_str()), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(std::string(replaced.WrittenName()), Temporary(getpid() + 1));
 }
 
 // A move that fails leaves no temporary file; one that succeeds is not undone afterwards, so
-// another run's new file of the same name survives.
+// a file of the same name made after it survives.
 TEST_F(Replacement, AFailedMoveDeletesTheTemporaryAndADoneOneDeletesNothingMore) {
   WriteBytes(Output(), Bytes(10, 'o'));
   {
     ReplacedOutput replaced;
-    CloseHandle(replaced.Create(Output().c_str()));
+    ASSERT_NE(replaced.Create(Output().c_str()), INVALID_HANDLE_VALUE);
     ASSERT_EQ(unlink(Output().c_str()), 0);
     ASSERT_EQ(mkdir(Output().c_str(), 0755), 0);
     WriteBytes(Output() + "/inside", Bytes(1, 'i'));
     EXPECT_EQ(replaced.Replace(), 0);
-    EXPECT_FALSE(Exists(Temporary(1)));
+    EXPECT_FALSE(Exists(Temporary()));
   }
   ASSERT_GT(std::filesystem::remove_all(Output()), 0u);
   {
@@ -157,13 +161,12 @@ TEST_F(Replacement, AFailedMoveDeletesTheTemporaryAndADoneOneDeletesNothingMore)
     HANDLE written = replaced.Create(Output().c_str());
     ASSERT_NE(written, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(WriteFile(written, "new", 3, nullptr, nullptr));
-    EXPECT_TRUE(replaced.Flush(written));
-    CloseHandle(written);
+    EXPECT_TRUE(replaced.Flush());
     EXPECT_EQ(replaced.Replace(), 1);
-    WriteBytes(Temporary(1), Bytes(5, 'n'));  // another run's, begun after the move
+    WriteBytes(Temporary(), Bytes(5, 'n'));  // made after the move
   }
   EXPECT_EQ(ReadBytes(Output()), (Bytes{'n', 'e', 'w'}));
-  EXPECT_EQ(ReadBytes(Temporary(1)), Bytes(5, 'n'));
+  EXPECT_EQ(ReadBytes(Temporary()), Bytes(5, 'n'));
 }
 
 // Where in the trace the first entry that starts with call stands (the trace's size: none).
@@ -173,24 +176,123 @@ size_t FirstAt(const std::vector<std::string>& trace, const std::string& call) {
   return static_cast<size_t>(found - trace.begin());
 }
 
-// The held output is closed before the move: Windows moves nothing over a file open without
-// sharing, where Linux would move over it and say nothing.
-TEST_F(Replacement, TheHeldOutputIsClosedBeforeTheTemporaryTakesItsName) {
+// The output is only looked at, never held through the run, so that runs into it never refuse
+// each other; the written file is held from its creation and closed before it takes the name,
+// as Windows moves no file an open without delete sharing holds.
+TEST_F(Replacement, TheOutputIsLetGoAtOnceAndTheWrittenFileHeldUntilItsMove) {
   WriteBytes(Output(), Bytes(10, 'o'));
   std::vector<std::string> trace;
   winport::SetFileTrace(&trace);
   {
     ReplacedOutput replaced;
-    HANDLE written = replaced.Create(Output().c_str());
-    ASSERT_NE(written, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(replaced.Flush(written));
-    CloseHandle(written);
+    ASSERT_NE(replaced.Create(Output().c_str()), INVALID_HANDLE_VALUE);
+    HANDLE again = CreateFileA(Output().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE) << "the output is still held";
+    CloseHandle(again);
+    EXPECT_FALSE(DeleteFileA(Temporary().c_str())) << "the written file is not held";
+    EXPECT_TRUE(replaced.Flush());
     EXPECT_EQ(replaced.Replace(), 1);
   }
   winport::SetFileTrace(nullptr);
-  size_t moved = std::min(FirstAt(trace, "ReplaceFileA"), FirstAt(trace, "MoveFileExA"));
+  const std::string temporary = ".strip.bmp.part" + std::to_string(getpid());
+  size_t moved = FirstAt(trace, "ReplaceFileA " + temporary + " strip.bmp");
   ASSERT_LT(moved, trace.size()) << testing::PrintToString(trace);
-  EXPECT_LT(FirstAt(trace, "CloseHandle strip.bmp"), moved) << testing::PrintToString(trace);
+  EXPECT_EQ(FirstAt(trace, "CloseHandle strip.bmp"),
+            FirstAt(trace, "CreateFileA " + temporary) + 1)
+      << testing::PrintToString(trace);
+  EXPECT_EQ(FirstAt(trace, "CloseHandle " + temporary), moved - 1)
+      << testing::PrintToString(trace);
+  EXPECT_EQ(FirstAt(trace, "FlushFileBuffers " + temporary), moved - 2)
+      << testing::PrintToString(trace);
+}
+
+// Output names up to the longest the file system takes: the temporary's name keeps as much of
+// the output's as fits, cut before a character's continuation bytes, and the next run finds a
+// dead run's leftover of that name.
+TEST_F(Replacement, NamesAsLongAsTheFileSystemTakesAreWrittenAndTheirLeftoversFound) {
+  const std::string multibyte = "\xC3\xA9";  // é in UTF-8
+  for (const std::string& name :
+       {std::string(255 - 4, 'n') + ".bmp", std::string(239, 'c') + ".bmp",
+        std::string(238, 'u') + multibyte + ".bmp", std::string(2, 'u') + ".bmp"}) {
+    SCOPED_TRACE(name.size());
+    TempDir folder;
+    const std::string output = folder.Path(name);
+    const Bytes old(7, 'o');
+    WriteBytes(output, old);
+    const pid_t ended = EndedProcessNumber();
+    std::string leftover;
+    {
+      ReplacedOutput replaced;
+      HANDLE written = replaced.Create(output.c_str());
+      ASSERT_NE(written, INVALID_HANDLE_VALUE);
+      std::string temporary = replaced.WrittenName();
+      temporary = temporary.substr(temporary.rfind('/') + 1);
+      const std::string suffix = ".part" + std::to_string(getpid());
+      EXPECT_LE(temporary.size(), 255u);
+      ASSERT_GT(temporary.size(), suffix.size() + 1);
+      EXPECT_EQ(temporary.substr(temporary.size() - suffix.size()), suffix);
+      std::string kept = temporary.substr(1, temporary.size() - suffix.size() - 1);
+      EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << kept;
+      EXPECT_EQ(kept.size() == name.size(), name.size() + 16 <= 255) << kept;
+      EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << "a cut character";
+      leftover = folder.Path("." + kept + ".part" + std::to_string(ended));
+      ASSERT_TRUE(WriteFile(written, "new", 3, nullptr, nullptr));
+      EXPECT_EQ(replaced.Replace(), 1);
+    }
+    EXPECT_EQ(ReadBytes(output), (Bytes{'n', 'e', 'w'}));
+    WriteBytes(leftover, Bytes(3, 'l'));
+    {
+      ReplacedOutput replaced;
+      ASSERT_NE(replaced.Create(output.c_str()), INVALID_HANDLE_VALUE);
+      EXPECT_FALSE(Exists(leftover)) << "the dead run's file stays";
+    }
+    EXPECT_EQ(NamesIn(folder.Root()), std::vector<std::string>{name});
+  }
+}
+
+// A link to nothing is refused: written beside, the link would become a plain file and what it
+// names would never be made. A link to a file leads the replacement to that file.
+TEST_F(Replacement, ALinkToNothingIsRefusedAndALinkToAFileKept) {
+  ASSERT_EQ(symlink("missing.bmp", Output().c_str()), 0);
+  {
+    ReplacedOutput replaced;
+    EXPECT_EQ(replaced.Create(Output().c_str()), INVALID_HANDLE_VALUE);
+  }
+  EXPECT_EQ(NamesIn(dir.Root()), std::vector<std::string>{"strip.bmp"});
+  WriteBytes(dir.Path("missing.bmp"), Bytes(3, 'o'));
+  {
+    ReplacedOutput replaced;
+    HANDLE written = replaced.Create(Output().c_str());
+    ASSERT_NE(written, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(WriteFile(written, "new", 3, nullptr, nullptr));
+    EXPECT_EQ(replaced.Replace(), 1);
+  }
+  char link[64] = {};
+  ASSERT_GT(readlink(Output().c_str(), link, sizeof link - 1), 0);
+  EXPECT_STREQ(link, "missing.bmp");
+  EXPECT_EQ(ReadBytes(dir.Path("missing.bmp")), (Bytes{'n', 'e', 'w'}));
+}
+
+// The output's folder moved while the run wrote: the temporary file is deleted where it now
+// is, whether the run failed before its move or the move found no folder.
+TEST_F(Replacement, ATemporaryWhoseFolderMovedIsDeletedWhereItIs) {
+  for (bool moves : {false, true}) {
+    SCOPED_TRACE(moves ? "at the move" : "after a failure");
+    const std::string before = dir.Path("before"), after = dir.Path("after");
+    ASSERT_EQ(mkdir(before.c_str(), 0755), 0);
+    {
+      ReplacedOutput replaced;
+      ASSERT_NE(replaced.Create((before + "/strip.bmp").c_str()), INVALID_HANDLE_VALUE);
+      ASSERT_EQ(rename(before.c_str(), after.c_str()), 0);
+      if (moves) {
+        EXPECT_EQ(replaced.Replace(), 0);
+      }
+    }
+    EXPECT_EQ(NamesIn(after), std::vector<std::string>{});
+    EXPECT_FALSE(Exists(before));
+    ASSERT_EQ(rmdir(after.c_str()), 0);
+  }
 }
 
 // A device is written in place, through one handle closed once, and stays a device. The node
@@ -204,12 +306,9 @@ TEST_F(Replacement, ADeviceIsWrittenInPlaceThroughHandlesEachClosedOnce) {
   winport::SetFileTrace(&trace);
   {
     ReplacedOutput replaced;
-    HANDLE written = replaced.Create(device.c_str());
-    ASSERT_NE(written, INVALID_HANDLE_VALUE);
+    ASSERT_NE(replaced.Create(device.c_str()), INVALID_HANDLE_VALUE);
     EXPECT_EQ(std::string(replaced.WrittenName()), device);
-    EXPECT_TRUE(replaced.Flush(written));
-    CloseHandle(written);
-    EXPECT_TRUE(replaced.FlushByName());
+    EXPECT_TRUE(replaced.Flush());
     EXPECT_EQ(replaced.Replace(), 1);
   }
   winport::SetFileTrace(nullptr);

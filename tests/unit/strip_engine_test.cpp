@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -100,25 +101,30 @@ TEST_F(StripEngine, FilesAreOpenedReadWrittenAndClosedInTheWorkedOrder) {
   recorder.whileShown = [&calls](const RecordedBox& box) { calls.push_back("box " + box.text); };
   EXPECT_EQ(Join(3), 1);
   winport::SetFileTrace(nullptr);
-  // The strip is written under a hidden name beside it, which it takes once complete.
+  // The strip is written under a hidden name beside it, named for this process, which it takes
+  // once complete.
+  const std::string temporary = ".strip.bmp.part" + std::to_string(getpid());
   std::vector<std::string> expected = {
-      "CreateFileA .strip.bmp.part1", "SetFileAttributesA .strip.bmp.part1",
+      "CreateFileA " + temporary, "SetFileAttributesA " + temporary,
       "CreateFileA shot07.bmp", "ReadFile shot07.bmp 54",
-      "WriteFile .strip.bmp.part1 14", "WriteFile .strip.bmp.part1 40",
+      "WriteFile " + temporary + " 14", "WriteFile " + temporary + " 40",
       "CloseHandle shot07.bmp"};
   for (const char* frame : {"shot09.bmp", "shot08.bmp", "shot07.bmp"}) {
     for (const char* call : {"CreateFileA %s", "ReadFile %s 54", "ReadFile %s 24",
-                             "WriteFile .strip.bmp.part1 24", "CloseHandle %s"}) {
+                             "WriteFile {temporary} 24", "CloseHandle %s"}) {
       char entry[64];
       snprintf(entry, sizeof entry, call, frame);
-      expected.push_back(entry);
+      std::string written = entry;
+      size_t at = written.find("{temporary}");
+      if (at != std::string::npos) written.replace(at, std::strlen("{temporary}"), temporary);
+      expected.push_back(written);
     }
   }
   // Its data reach the disk before it takes the output's name.
-  expected.push_back("FlushFileBuffers .strip.bmp.part1");
-  expected.push_back("CloseHandle .strip.bmp.part1");
-  expected.push_back("SetFileAttributesA .strip.bmp.part1");  // hidden while it was written
-  expected.push_back("MoveFileExA .strip.bmp.part1 strip.bmp");
+  expected.push_back("FlushFileBuffers " + temporary);
+  expected.push_back("CloseHandle " + temporary);
+  expected.push_back("SetFileAttributesA " + temporary);  // hidden while it was written
+  expected.push_back("MoveFileExA " + temporary + " strip.bmp");
   expected.push_back("box Done.");
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(NamesIn(dir.Root()),
@@ -444,7 +450,7 @@ TEST_F(StripEngine, AFailedRunClosesItsTemporaryBeforeDeletingIt) {
   winport::SetFileTrace(&trace);
   EXPECT_EQ(Join(3), 0);  // shot09.bmp is missing
   winport::SetFileTrace(nullptr);
-  const std::string temporary = ".strip.bmp.part1";
+  const std::string temporary = ".strip.bmp.part" + std::to_string(getpid());
   auto deleted = std::find(trace.begin(), trace.end(), "DeleteFileA " + temporary);
   ASSERT_NE(deleted, trace.end()) << testing::PrintToString(trace);
   auto closed = std::find(trace.begin(), trace.end(), "CloseHandle " + temporary);

@@ -96,10 +96,14 @@ void LayArgb32ByConvert(const std::string& folder) {
 void LayRgb32(const std::string& folder) { LayFrames(folder, BmpShape{5, 3, 32}, 3); }
 
 // Paths past 260 characters whose names, as the programs are given them, are not: Windows'
-// limit on an ANSI call's name. 120 + 1 + 126 characters, so that a frame's relative name is 258
-// and an output's 253, whose temporary name beside it (".s.bmp.part1") is 260.
+// limit on an ANSI call's name. 120 + 1 + 126 characters, so that a frame's relative name is 258.
+// An output's name is 253 characters, in the first folder: its temporary's name beside it is cut
+// to stay within the limit.
 const std::string deepFolder = std::string(120, 'd') + "/" + std::string(126, 'e');
 const std::string deepFrame = deepFolder + "/shot00.bmp";
+std::string DeepOutput(const char* extension) {
+  return std::string(120, 'd') + "/" + std::string(128, 'o') + extension;
+}
 
 void LayDeepFolder(const std::string& folder) {
   std::filesystem::create_directories(folder + "/" + deepFolder);
@@ -260,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"cyrillic_names", LayCyrillic, {"3", "кадр00.bmp", "полоса.bmp"},
                         stripDone},
         CommandLineCase{"paths_past_260_characters", LayFramesDeep,
-                        {"3", deepFrame, deepFolder + "/s.bmp"}, stripDone},
+                        {"3", deepFrame, DeepOutput(".bmp")}, stripDone},
         CommandLineCase{"count_with_sign", LayRgb24, {"+3", "shot00.bmp", "strip.bmp"},
                         stripDone},
         CommandLineCase{"third_missing", LayThirdMissing, {"3", "shot00.bmp", "strip.bmp"},
@@ -318,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"3", "10", "shot00.bmp", "movie.avi"}, movieDone},
         // The frames' own paths stay short: see WineRefuses below.
         CommandLineCase{"output_path_past_260_characters", LayFramesBesideADeepFolder,
-                        {"3", "10", "shot00.bmp", deepFolder + "/m.avi"}, movieDone},
+                        {"3", "10", "shot00.bmp", DeepOutput(".avi")}, movieDone},
         CommandLineCase{"v5_by_convert", LayV5ByConvert,
                         {"3", "10", "shot00.bmp", "movie.avi"}, movieDone},
         CommandLineCase{"third_missing", LayThirdMissing, {"3", "12", "shot00.bmp", "movie.avi"},
@@ -512,7 +516,9 @@ TEST(WineOnly, AFrameAnotherRunHoldsIsStillRead) {
   const bool keepsAttributes =
       setxattr(dir.Path("x00.bmp").c_str(), "user.probe", "1", 1, 0) == 0;
   if (keepsAttributes) {
-    EXPECT_TRUE(IsHidden(DosAttributes(dir.Path(".held.bmp.part1"))))
+    std::vector<std::string> temporaries = TemporariesIn(dir.Root(), "held.bmp");
+    ASSERT_EQ(temporaries.size(), 1u);
+    EXPECT_TRUE(IsHidden(DosAttributes(temporaries[0])))
         << "the temporary file is not hidden while it is written";
   }
   WineOutcome kinetro = RunCommandLineUnderWine("kinetro", {"3", "12", "shot00.bmp", "movie.avi"},
@@ -536,9 +542,8 @@ TEST(WineOnly, AFrameAnotherRunHoldsIsStillRead) {
   }
 }
 
-// A dead run's temporary file is deleted by the next run; one that cannot be deleted (here
-// read-only, which Windows never deletes) is passed over for the next number, not the end of
-// the search.
+// A dead run's temporary file (no process has its number) is deleted by the next run; one that
+// cannot be deleted (here read-only, which Windows never deletes) stays, and the run goes on.
 TEST(WineOnly, DeadRunsFilesAreDeletedAndOneThatStaysIsPassedOver) {
   TempDir dir;
   LayRgb24(dir.Root());

@@ -20,10 +20,12 @@ AviWriter::~AviWriter() {
   if (open) Close();
 }
 
-// The file layer holds the movie alone before it empties it, as for any file a program writes.
+// Shared for reading and writing, as the platform's library opens a movie: a program that made
+// the file and holds it open for writing lets the library in, and one that holds it alone keeps
+// it out before anything is emptied.
 HRESULT AviWriter::Create(const char* path) {
-  file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return AVIERR_FILEOPEN;
   riff.Attach(DescriptorOf(file));
   open = true;

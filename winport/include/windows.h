@@ -70,6 +70,8 @@ static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*)
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400u
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define MAX_PATH 260
 #define INVALID_FILE_SIZE 0xFFFFFFFFu
 #define FILE_TYPE_UNKNOWN 0x0000
@@ -85,10 +87,12 @@ static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*)
 #define ERROR_SUCCESS 0
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_PATH_NOT_FOUND 3
+#define ERROR_TOO_MANY_OPEN_FILES 4
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NO_MORE_FILES 18
 #define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_OUTOFMEMORY 14
 #define ERROR_NOT_SAME_DEVICE 17
 #define ERROR_SHARING_VIOLATION 32
 #define ERROR_FILE_EXISTS 80
@@ -151,6 +155,8 @@ BOOL WINAPI ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName
                          LPVOID lpReserved);
 BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
+// What the name itself is, links not followed, as Windows answers for a symbolic link.
+DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 
 typedef struct _WIN32_FIND_DATAA {
   DWORD dwFileAttributes;
@@ -173,6 +179,18 @@ BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL WINAPI FindClose(HANDLE hFindFile);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD dwErrCode);
+
+// ---- kernel32: processes ----------------------------------------------------
+
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x00001000u
+#define STILL_ACTIVE 259
+
+DWORD WINAPI GetCurrentProcessId(void);
+// A handle that tells whether the process of that id has ended; null with
+// ERROR_INVALID_PARAMETER when there is no such process. CloseHandle releases it.
+HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId);
+BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
+void WINAPI Sleep(DWORD dwMilliseconds);
 
 // ---- kernel32: console control events ----------------------------------------
 

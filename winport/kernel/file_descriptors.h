@@ -13,6 +13,9 @@ namespace winport {
 // -1 for a handle that holds no descriptor.
 int DescriptorOf(HANDLE handle);
 
+// The handle of a descriptor: the descriptor plus one, so that no valid handle is null.
+HANDLE HandleOfDescriptor(int fd);
+
 // The error code GetLastError gives for an errno value.
 DWORD ErrorOf(int error);
 

@@ -159,3 +159,16 @@ BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD) {
   NoteNameCall("SetFileAttributesA", name);
   return Succeed();
 }
+
+// Asked of the name itself: a symbolic link answers as a link, whether or not what it names
+// exists, as Windows answers for its own links.
+DWORD WINAPI GetFileAttributesA(LPCSTR name) {
+  struct stat status;
+  if (name == nullptr || name[0] == '\0' || lstat(name, &status) != 0) {
+    Fail(name == nullptr || name[0] == '\0' ? ENOENT : errno);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  SetLastError(ERROR_SUCCESS);
+  if (S_ISLNK(status.st_mode)) return FILE_ATTRIBUTE_REPARSE_POINT;
+  return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}

@@ -26,6 +26,10 @@ int DescriptorOf(HANDLE handle) {
   return value > 0 && value <= INT32_MAX ? static_cast<int>(value - 1) : -1;
 }
 
+HANDLE HandleOfDescriptor(int fd) {
+  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1);
+}
+
 DWORD ErrorOf(int error) {
   switch (error) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
@@ -37,6 +41,8 @@ DWORD ErrorOf(int error) {
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case ENOSPC: case EDQUOT: case EFBIG: return ERROR_DISK_FULL;  // EFBIG: the file size limit
     case EIO: return ERROR_IO_DEVICE;
+    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EBADF: return ERROR_INVALID_HANDLE;
     default: return ERROR_INVALID_PARAMETER;
   }
@@ -45,10 +51,6 @@ DWORD ErrorOf(int error) {
 namespace {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
-
-HANDLE HandleOfDescriptor(int fd) {
-  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1);
-}
 
 std::map<int, std::string>& TracedNames() {
   static std::map<int, std::string> names;
