@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,7 +133,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   std::string path = ProgramPath(program);
   std::vector<std::string> argv = {path};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  if (options.heldMilliseconds > 0) {
+  bool stopsFirst = options.heldMilliseconds > 0 || !options.limits.empty();
+  if (stopsFirst) {
     // Stopped by its own shell before the program runs at all, then the same process (its start
     // time included) becomes the program: a stop sent from here could come after the run.
     argv.insert(argv.begin(), {"/bin/sh", "-c", "kill -STOP $$ && exec \"$0\" \"$@\""});
@@ -179,9 +181,13 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   posix_spawnattr_destroy(&attributes);
   out.Close(1);
   err.Close(1);
-  if (spawned == 0 && options.heldMilliseconds > 0) {
+  if (spawned == 0 && stopsFirst) {
     int status = 0;
     if (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+      for (const auto& [resource, value] : options.limits) {
+        rlimit limit{value, value};
+        prlimit(child, static_cast<__rlimit_resource>(resource), &limit, nullptr);
+      }
       usleep(static_cast<useconds_t>(options.heldMilliseconds) * 1000);
       kill(child, SIGCONT);
     }

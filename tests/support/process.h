@@ -5,6 +5,7 @@
 #include <future>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 struct ProcessResult {
@@ -28,6 +29,9 @@ struct ProcessOptions {
   // The child stopped as soon as it has started, for this long, then continued: a start that
   // a busy system held up, which makes a short run a long one from the user's side.
   int heldMilliseconds = 0;
+  // Resource limits (RLIMIT_AS, RLIMIT_NOFILE...) set on the child before the program runs,
+  // each as its soft and hard limit.
+  std::vector<std::pair<int, unsigned long>> limits;
   // Asked about every millisecond while the child runs; once it answers true the child is
   // sent killSignal, as a user or the system may end a run at any point.
   std::function<bool()> killWhen;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -104,6 +105,36 @@ TEST_P(SharedEngine, AFrameRewrittenWhileItIsReadIsNeverStoredTorn) {
       EXPECT_EQ(ReadBytes(Output()), previous);
     }
   }
+}
+
+// An output that cannot be written is refused before any frame is opened, with the output's
+// message: a missing folder, a folder of that name, a link to nothing (which a file beside it
+// would replace). Nothing is made, and the link still leads nowhere.
+TEST_P(SharedEngine, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyFrameIsOpened) {
+  WriteFrames(dir, 2, BmpShape{});
+  ASSERT_EQ(mkdir(dir.Path("folder" + Extension()).c_str(), 0755), 0);
+  ASSERT_EQ(symlink("nowhere.bin", dir.Path("link" + Extension()).c_str()), 0);
+  const std::vector<std::string> names = NamesIn(dir.Root());
+  for (const std::string& output : {dir.Path("missing/out" + Extension()),
+                                    dir.Path("folder" + Extension()),
+                                    dir.Path("link" + Extension())}) {
+    SCOPED_TRACE(output);
+    recorder.boxes.clear();
+    std::vector<std::string> trace;
+    winport::SetFileTrace(&trace);
+    EXPECT_EQ(Join(2, output), 0);
+    winport::SetFileTrace(nullptr);
+    for (const std::string& entry : trace) {
+      EXPECT_EQ(entry.find("shot0"), std::string::npos) << "a frame was touched: " << entry;
+    }
+    std::string text = program.unwritable;
+    if (program.namesUnwritable) text += "\n" + output;
+    EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning(text)});
+    EXPECT_EQ(NamesIn(dir.Root()), names);
+  }
+  char link[32] = {};
+  ASSERT_GT(readlink(dir.Path("link" + Extension()).c_str(), link, sizeof link - 1), 0);
+  EXPECT_STREQ(link, "nowhere.bin");
 }
 
 // Real files behind a first name of more than 767 characters, which Linux could open: the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace winport {
 namespace {
@@ -17,7 +18,12 @@ int16_t Clamp16(LONG value) {
 }  // namespace
 
 AviWriter::~AviWriter() {
-  if (open) Close();
+  if (!open) return;
+  try {
+    Close();
+  } catch (const std::bad_alloc&) {
+    Abandon();
+  }
 }
 
 // Shared for reading and writing, as the platform's library opens a movie: a program that made
@@ -30,6 +36,13 @@ HRESULT AviWriter::Create(const char* path) {
   riff.Attach(DescriptorOf(file));
   open = true;
   return AVIERR_OK;
+}
+
+void AviWriter::Abandon() {
+  if (!open) return;
+  CloseHandle(file);
+  file = INVALID_HANDLE_VALUE;
+  open = false;
 }
 
 void AviWriter::SetStream(const AVISTREAMINFOA& info) {

@@ -35,6 +35,8 @@ class AviWriter {
   HRESULT WriteFrame(const void* data, LONG bytes, bool keyFrame);
   // Writes the indexes and final headers and closes the file; AVIERR_OK if all of it got there.
   HRESULT Close();
+  // Closes the file as it stands, when finishing it could not be done (memory ran out).
+  void Abandon();
 
   bool HasStream() const { return hasStream; }
   LONG FramesWritten() const { return totalFrames; }

@@ -43,12 +43,18 @@ void SetAviSplitSize(uint64_t bytes) {
   splitSizeForNewFiles = bytes != 0 ? bytes : defaultSplitSize;
 }
 
-// The releases a stream makes of what it holds are its own, not the caller's calls.
+// The releases a stream makes of what it holds are its own, not the caller's calls. Their
+// results are not examined, so a movie that cannot be finished (memory ran out for its index)
+// is closed as it stands, and nothing is reported.
 ULONG ReleaseFile(IAVIFile* file) {
   if (file == nullptr) return 0;
   ULONG left = --file->references;
   if (left == 0) {
-    file->writer.Close();  // the releases' results are not examined, so nothing to report to
+    try {
+      file->writer.Close();
+    } catch (const std::bad_alloc&) {
+      file->writer.Abandon();
+    }
     delete file;
   }
   return left;
@@ -85,7 +91,12 @@ STDAPI AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID lpHandl
   IAVIFile* file = new (std::nothrow) IAVIFile;
   if (file == nullptr) return AVIERR_MEMORY;
   file->writer.splitSize = splitSizeForNewFiles;
-  HRESULT result = file->writer.Create(szFile);
+  HRESULT result = AVIERR_MEMORY;
+  try {
+    result = file->writer.Create(szFile);
+  } catch (const std::bad_alloc&) {
+    file->writer.Abandon();
+  }
   if (result != AVIERR_OK) {
     delete file;
     return result;
@@ -134,7 +145,11 @@ STDAPI AVIStreamSetFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG cbFo
   AviWriter* writer = WriterOf(pavi);
   if (writer == nullptr) return AVIERR_BADHANDLE;
   if (lPos != 0) return AVIERR_UNSUPPORTED;
-  return writer->SetFormat(lpFormat, cbFormat);
+  try {
+    return writer->SetFormat(lpFormat, cbFormat);
+  } catch (const std::bad_alloc&) {
+    return AVIERR_MEMORY;
+  }
 }
 
 STDAPI AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer,
@@ -147,7 +162,12 @@ STDAPI AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuff
   // Frames go one chunk each, strictly in order.
   if (lStart != writer->FramesWritten() || lSamples != 1) return AVIERR_BADPARAM;
   if (cbBuffer < 0 || (cbBuffer > 0 && lpBuffer == nullptr)) return AVIERR_BADPARAM;
-  HRESULT result = writer->WriteFrame(lpBuffer, cbBuffer, (dwFlags & AVIIF_KEYFRAME) != 0);
+  HRESULT result = AVIERR_MEMORY;
+  try {
+    result = writer->WriteFrame(lpBuffer, cbBuffer, (dwFlags & AVIIF_KEYFRAME) != 0);
+  } catch (const std::bad_alloc&) {
+    // The frame's index entry, or the buffer gathering its bytes, could not be had.
+  }
   if (result != AVIERR_OK) return result;
   if (plSampWritten != nullptr) *plSampWritten = 1;
   if (plBytesWritten != nullptr) *plBytesWritten = cbBuffer;

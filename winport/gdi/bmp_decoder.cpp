@@ -40,7 +40,11 @@ bool Decode(ByteSource& source, DecodedBitmap& out) {
   if (!ReadColourTable(source, declared, out.colours)) return false;
   if (!source.SkipTo(declared.offBits)) return false;
   out.pixels = AllocatePixels(static_cast<size_t>(plan.sectionBytes));
-  if (!out.pixels || !ReadPixels(source, plan, out.pixels.get())) return false;
+  if (!out.pixels) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);  // the file may be sound: the caller must know
+    return false;
+  }
+  if (!ReadPixels(source, plan, out.pixels.get())) return false;
   FillSectionHeader(declared, plan, out);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
 
 using namespace winport;
 
@@ -50,19 +51,37 @@ void FillBitfields(const BITMAPINFOHEADER& header, DWORD* masks) {
 
 }  // namespace
 
+namespace {
+
+HANDLE LoadBitmapFile(LPCSTR name, int cx, int cy) {
+  DecodedBitmap image;
+  if (!DecodeBmpFile(name, image)) return nullptr;
+  if (!MatchesRequestedSize(image.header, cx, cy)) return nullptr;
+  GdiBitmap* bitmap = NewBitmap();
+  if (bitmap == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  bitmap->image = std::move(image);
+  return bitmap->handle;
+}
+
+}  // namespace
+
+// Memory that runs out is the load's failure, told by the last error as Windows tells it: no
+// exception leaves the call.
 HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
   if (!TraceCall("LoadImageA")) return nullptr;
   if (!IsSupportedLoad(name, type, cx, cy, flags)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  DecodedBitmap image;
-  if (!DecodeBmpFile(name, image)) return nullptr;
-  if (!MatchesRequestedSize(image.header, cx, cy)) return nullptr;
-  GdiBitmap* bitmap = NewBitmap();
-  if (bitmap == nullptr) return nullptr;
-  bitmap->image = std::move(image);
-  return bitmap->handle;
+  try {
+    return LoadBitmapFile(name, cx, cy);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
 }
 
 int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
