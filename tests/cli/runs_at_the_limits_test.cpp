@@ -170,89 +170,93 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) ? "_existing" : "_fresh");
     });
 
-struct LimitCase {
-  const char* name;
-  int resource;
-  // From one too small for any run to one that suffices; the smallest may be too small for the
-  // system's loader to start the program at all.
-  std::vector<unsigned long> limits;
+// A run of a program under one resource limit, set on the child, over frames in a folder whose
+// output holds a previous file; every outcome is checked as it comes.
+class LimitedRun {
+ public:
+  enum class Outcome { Done, Failed, NotStarted };
+
+  explicit LimitedRun(const Program& program) : program(program) {
+    WriteFrames(dir, frames, BmpShape{1920, 1080});
+    EXPECT_EQ(Run({}).standardError, program.Done());
+    whole = ReadBytes(Output());
+  }
+
+  // Memory or descriptors running out are a failed write: the run ends with one warning and
+  // its exit status, never by a signal; the previous output stays and no temporary file is
+  // left. A run that has enough says "Done." with the whole output: never a movie of fewer
+  // frames.
+  Outcome Under(int resource, unsigned long value) {
+    SCOPED_TRACE(std::to_string(value));
+    WriteBytes(Output(), previous);
+    ProcessOptions options;
+    options.limits = {{resource, value}};
+    ProcessResult result = Run(options);
+    const std::string& boxes = result.standardError;
+    if (boxes.find("error while loading shared libraries") != std::string::npos) {
+      return Outcome::NotStarted;  // too little for the system's loader to start any program
+    }
+    EXPECT_EQ(result.signal, 0) << boxes;
+    EXPECT_EQ(result.exitStatus, 0) << boxes;
+    EXPECT_EQ(TemporariesIn(dir.Root(), program.output), std::vector<std::string>{});
+    if (boxes == program.Done()) {
+      EXPECT_EQ(ReadBytes(Output()), whole);
+      return Outcome::Done;
+    }
+    EXPECT_EQ(boxes.rfind(std::string(program.caption) + ": warning: ", 0), 0u) << boxes;
+    EXPECT_EQ(ReadBytes(Output()), previous) << boxes;
+    return Outcome::Failed;
+  }
+
+ private:
+  std::string Output() const { return dir.Path(program.output); }
+  ProcessResult Run(const ProcessOptions& options) {
+    return RunProgram(program.name, program.Arguments(frames, FrameName(0), program.output),
+                      dir.Root(), {}, options);
+  }
+
+  const Program& program;
+  const int frames = 3;
+  const Bytes previous = Bytes(555, 'p');
+  Bytes whole;
+  TempDir dir;
 };
 
-void PrintTo(const LimitCase& limit, std::ostream* out) { *out << limit.name; }
+class LimitedRuns : public testing::TestWithParam<Program> {};
 
-class LimitedRuns : public testing::TestWithParam<std::tuple<Program, LimitCase>> {};
-
-// Memory or descriptors running out are a failed write: the run ends with one warning and its
-// exit status, never by a signal; the previous output stays and no temporary file is left. A
-// run that has enough says "Done." with the whole output: never a movie of fewer frames.
-TEST_P(LimitedRuns, AreAFailedWriteThatLeavesThePreviousOutput) {
-  const auto& [program, limit] = GetParam();
-#if defined(__SANITIZE_ADDRESS__)
-  if (limit.resource == RLIMIT_AS) {
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit";
+// Descriptors beyond the standard three, one at a time, until a run has enough.
+TEST_P(LimitedRuns, DescriptorsRunningOutAreAFailedWrite) {
+  LimitedRun run(GetParam());
+  std::set<LimitedRun::Outcome> outcomes;
+  for (unsigned long descriptors = 4; descriptors <= 12; ++descriptors) {
+    outcomes.insert(run.Under(RLIMIT_NOFILE, descriptors));
   }
+  EXPECT_EQ(outcomes.count(LimitedRun::Outcome::Failed), 1u) << "no limit was too small";
+  EXPECT_EQ(outcomes.count(LimitedRun::Outcome::Done), 1u) << "no limit sufficed";
+}
+
+// Address space: the least that lets a run finish is found by halving, then every 16 KiB for
+// 1 MiB below it are tried, where each of the run's allocations in turn is the one that fails.
+TEST_P(LimitedRuns, MemoryRunningOutIsAFailedWrite) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit";
 #endif
-  TempDir dir;
-  const int frames = 6;
-  WriteFrames(dir, frames, BmpShape{1920, 1080});
-  const std::string output = dir.Path(program.output);
-  ASSERT_EQ(RunProgram(program.name, program.Arguments(frames, FrameName(0), program.output),
-                       dir.Root())
-                .standardError,
-            program.Done());
-  const Bytes whole = ReadBytes(output);
-  const Bytes previous(555, 'p');
-  const std::string warning = std::string(program.caption) + ": warning: ";
-  int failed = 0, done = 0;
-  for (unsigned long value : limit.limits) {
-    SCOPED_TRACE(std::to_string(value));
-    WriteBytes(output, previous);
-    ProcessOptions options;
-    options.limits = {{limit.resource, value}};
-    ProcessResult result = RunProgram(
-        program.name, program.Arguments(frames, FrameName(0), program.output), dir.Root(), {},
-        options);
-    if (result.standardError.find("error while loading shared libraries") != std::string::npos) {
-      continue;  // too little for the system's loader to start any program
-    }
-    EXPECT_EQ(result.signal, 0) << result.standardError;
-    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-    if (result.standardError == program.Done()) {
-      ++done;
-      EXPECT_EQ(ReadBytes(output), whole);
-    } else {
-      ++failed;
-      EXPECT_EQ(result.standardError.rfind(warning, 0), 0u) << result.standardError;
-      EXPECT_EQ(ReadBytes(output), previous) << result.standardError;
-    }
-    EXPECT_EQ(TemporariesIn(dir.Root(), program.output), std::vector<std::string>{});
+  LimitedRun run(GetParam());
+  const unsigned long step = 16 << 10;
+  unsigned long low = (4ul << 20) / step, high = (256ul << 20) / step;  // in steps
+  ASSERT_EQ(run.Under(RLIMIT_AS, high * step), LimitedRun::Outcome::Done);
+  while (high - low > 1) {
+    unsigned long middle = (low + high) / 2;
+    (run.Under(RLIMIT_AS, middle * step) == LimitedRun::Outcome::Done ? high : low) = middle;
+  }
+  int failed = 0;
+  for (unsigned long below = 1; below <= 64 && below < high; ++below) {
+    failed += run.Under(RLIMIT_AS, (high - below) * step) == LimitedRun::Outcome::Failed;
   }
   EXPECT_GT(failed, 0) << "no limit was too small";
-  EXPECT_GT(done, 0) << "no limit sufficed";
 }
 
-// Virtual memory from 7 MiB to 40 MiB, in steps of 128 KiB where a run of full-HD frames
-// stops fitting: a fault may show in a window of a few hundred KiB alone.
-std::vector<unsigned long> MemoryLimits() {
-  std::vector<unsigned long> limits{7ul << 20, 9ul << 20};
-  for (unsigned long kib = 10 << 10; kib < 15 << 10; kib += 128) limits.push_back(kib << 10);
-  limits.push_back(20ul << 20);
-  limits.push_back(40ul << 20);
-  return limits;
-}
-
-const LimitCase limitCases[] = {
-    {"memory", RLIMIT_AS, MemoryLimits()},
-    // Descriptors beyond the standard three, one at a time.
-    {"descriptors", RLIMIT_NOFILE, {4, 5, 6, 7, 8, 9, 12}},
-};
-
-INSTANTIATE_TEST_SUITE_P(
-    MemoryAndDescriptors, LimitedRuns,
-    testing::Combine(testing::ValuesIn(programs), testing::ValuesIn(limitCases)),
-    [](const testing::TestParamInfo<std::tuple<Program, LimitCase>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, LimitedRuns, testing::ValuesIn(programs), ProgramName);
 
 class LongNames : public testing::TestWithParam<Program> {};
 
