@@ -21,7 +21,7 @@ const size_t minKeptNameBytes = 16;
 const DWORD temporaryNumberTries = 16;
 
 // Windows refuses a move over a file that another program has open at that moment, another
-// run among them while it checks the output; such holds last a moment.
+// run among them while it checks the output or replaces it; such holds last a moment.
 const int moveTries = 20;
 const DWORD moveRetryMilliseconds = 5;
 
@@ -173,9 +173,12 @@ HANDLE CreateNew(const char* name, HANDLE model) {
 
 bool IsTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
+// What a move says while another program has the output or the written file open a moment.
+// ReplaceFileA that could not move the replacement after the replaced file went leaves the
+// replacement under its own name: tried again, the move finds no file to replace and moves it.
 bool IsBusy(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
 // ReplaceFileA keeps what the replaced file had, its attributes too; a plain move serves where

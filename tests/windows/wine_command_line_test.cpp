@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/xattr.h>
@@ -540,6 +541,75 @@ TEST(WineOnly, AFrameAnotherRunHoldsIsStillRead) {
   for (const char* output : {"strip.bmp", "movie.avi"}) {
     EXPECT_FALSE(IsHidden(DosAttributes(dir.Path(output)))) << output << " is hidden";
   }
+}
+
+// Runs at once into one existing output, as Windows' sharing and ReplaceFileA let them: each
+// names its temporary for its own process, looks at the output only for a moment and holds it
+// never, and moves its file over the output once closed, trying again while another run has
+// the output open for that moment. Every run says "Done.", the last to finish wins, and no
+// temporary file stays.
+TEST(WineOnly, RunsAtOnceIntoOneOutputAllComplete) {
+  TempDir dir;
+  LayFrames(dir.Root(), BmpShape{64, 48}, 12);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
+      {"Stackle", {"12", "shot00.bmp", "strip.bmp"}},
+      {"Kinetro", {"12", "12", "shot00.bmp", "movie.avi"}}};
+  for (const auto& [caption, arguments] : programs) {
+    SCOPED_TRACE(caption);
+    const std::string output = dir.Path(arguments.back());
+    WriteBytes(output, Bytes(99, 'p'));
+    std::string exe = caption == "Stackle" ? "stackle" : "kinetro";
+    std::vector<std::unique_ptr<WineRun>> runs;
+    for (int run = 0; run < 4; ++run) {
+      runs.push_back(std::make_unique<WineRun>(WindowsProgram(exe), arguments, dir.Root()));
+    }
+    // Wine gives no box of these processes the focus, so each is dismissed by a click on its
+    // OK, at the middle of its bottom row as a box of one line has it at 96 DPI. The boxes lie
+    // one on another, and the click ends whichever is on top.
+    for (size_t box = 0; box < runs.size(); ++box) {
+      std::string shown = AwaitWindow(caption, {}, 60);
+      ASSERT_NE(shown, "") << "box " << box << " of " << runs.size();
+      WindowGeometry geometry = GeometryOf(shown);
+      ClickInWindow(shown, geometry.width / 2, geometry.height - 21);
+      usleep(500000);  // its process ends, and its window with it
+    }
+    for (auto& run : runs) {
+      EXPECT_TRUE(run->Finish());
+      ASSERT_EQ(run->Boxes().size(), 1u);
+      EXPECT_EQ(HeadlessForm(run->Boxes()[0]), caption + ": Done.\n");
+    }
+    EXPECT_EQ(TemporariesIn(dir.Root(), arguments.back()), std::vector<std::string>{});
+    Bytes last = ReadBytes(output);
+    WineOutcome alone = RunCommandLineUnderWine(exe, arguments, dir.Root(), exe + "_alone");
+    ASSERT_EQ(alone.boxes.size(), 1u);
+    if (exe == "stackle") {
+      EXPECT_EQ(last, ReadBytes(output)) << "not a run's whole strip";
+    } else {
+      EXPECT_EQ(ProbeMovie(output).frames, 12);
+    }
+  }
+}
+
+// Windows' AVI library writes one RIFF, whose offsets wrap past 2 GiB: a movie planned past
+// that (346 full-HD frames) is refused before a frame is written, with nothing published. 345,
+// the most it holds, were seen to give a movie ffprobe reads whole (2,146,186,356 bytes); that
+// run is not repeated here. The frames are one file under 346 names.
+TEST(WineOnly, AMovieItsLibraryCannotHoldIsRefusedBeforeAFrameIsWritten) {
+  TempDir dir;
+  WriteBytes(dir.Path("big000.bmp"), MakeBmp(BmpShape{1920, 1080}));
+  for (int number = 1; number < 346; ++number) {
+    char name[16];
+    snprintf(name, sizeof name, "big%03d.bmp", number);
+    ASSERT_EQ(link(dir.Path("big000.bmp").c_str(), dir.Path(name).c_str()), 0);
+  }
+  const Bytes previous(99, 'p');
+  WriteBytes(dir.Path("movie.avi"), previous);
+  WineOutcome outcome = RunCommandLineUnderWine("kinetro", {"346", "25", "big000.bmp", "movie.avi"},
+                                                dir.Root(), "kinetro_past_its_library");
+  ASSERT_EQ(outcome.boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(outcome.boxes[0]), "Kinetro: warning: AVIStreamWrite failed.\n");
+  EXPECT_EQ(ReadBytes(dir.Path("movie.avi")), previous);
+  EXPECT_EQ(TemporariesIn(dir.Root(), "movie.avi"), std::vector<std::string>{});
 }
 
 // A dead run's temporary file (no process has its number) is deleted by the next run; one that

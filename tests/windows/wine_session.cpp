@@ -310,6 +310,11 @@ void PressKeys(const std::string& id, const std::vector<std::string>& keys) {
   RunX(arguments);
 }
 
+void ClickInWindow(const std::string& id, int x, int y) {
+  RunX({"mousemove", "--window", id, std::to_string(x), std::to_string(y)});
+  RunX({"click", "1"});
+}
+
 void TypeText(const std::string& id, const std::string& text) {
   RunX({"windowfocus", "--sync", id});
   RunX({"type", "--delay", "20", text}, 60);

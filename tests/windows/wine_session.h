@@ -83,6 +83,9 @@ WindowGeometry GeometryOf(const std::string& id);
 // e.g. "Return", "alt+f") into whatever holds the focus, as a user's keyboard would.
 void PressKeys(const std::string& id, const std::vector<std::string>& keys);
 void TypeText(const std::string& id, const std::string& text);
+// A click of the mouse's first button at x, y in the window: what a window of another process
+// than the one in front takes, where keys need the input focus it may not be given.
+void ClickInWindow(const std::string& id, int x, int y);
 // The icons Wine gave the X window (_NET_WM_ICON), the title bar's and the task switcher's,
 // each size as an ARGB image.
 std::vector<QImage> IconsOf(const std::string& id);
