@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -588,6 +589,60 @@ TEST(WineOnly, RunsAtOnceIntoOneOutputAllComplete) {
       EXPECT_EQ(ProbeMovie(output).frames, 12);
     }
   }
+}
+
+// The process of the Windows program started with these arguments, found by its command line;
+// 0 if there is none.
+pid_t WineProgramProcess(const std::string& exe, const std::string& argument) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    Bytes bytes = ReadBytes(entry.path().string() + "/cmdline");
+    std::string line(bytes.begin(), bytes.end());
+    std::string program = line.substr(0, line.find('\0'));  // not the wine that started it
+    bool named = program.size() >= exe.size() &&
+                 program.compare(program.size() - exe.size(), exe.size(), exe) == 0;
+    if (named && line.find(argument) != std::string::npos) {
+      return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return 0;
+}
+
+// Windows has no signal a program can answer: SIGTERM ends a Windows program under Wine as
+// TerminateProcess would, with nothing of the program run. Its temporary stays, the previous
+// output stays whole, and the next run into that output deletes the temporary.
+TEST(WineOnly, SigtermEndsARunWithNothingRunAndTheNextRunDeletesItsTemporary) {
+  TempDir dir;
+  WriteBytes(dir.Path("shot00.bmp"), MakeBmp(BmpShape{800, 600}));
+  for (int number = 1; number < 99; ++number) {
+    ASSERT_EQ(link(dir.Path("shot00.bmp").c_str(), dir.Path(FrameName("shot", number)).c_str()),
+              0);
+  }
+  const Bytes previous(99, 'p');
+  WriteBytes(dir.Path("ended.bmp"), previous);
+  WineRun run(WindowsProgram("stackle"), {"99", "shot00.bmp", "ended.bmp"}, dir.Root());
+  pid_t process = 0;
+  for (int wait = 0; wait < 2000; ++wait) {
+    std::vector<std::string> written = TemporariesIn(dir.Root(), "ended.bmp");
+    std::error_code unknown;
+    if (!written.empty() && std::filesystem::file_size(written[0], unknown) > 10'000'000) {
+      process = WineProgramProcess("stackle.exe", "ended.bmp");
+      break;
+    }
+    usleep(5000);
+  }
+  ASSERT_GT(process, 0) << "the run was not seen writing";
+  ASSERT_EQ(kill(process, SIGTERM), 0);
+  run.Finish();
+  EXPECT_EQ(run.Boxes().size(), 0u);
+  EXPECT_EQ(ReadBytes(dir.Path("ended.bmp")), previous);
+  EXPECT_EQ(TemporariesIn(dir.Root(), "ended.bmp").size(), 1u);
+  WineOutcome next = RunCommandLineUnderWine("stackle", {"2", "shot00.bmp", "ended.bmp"},
+                                             dir.Root(), "stackle_after_sigterm");
+  ASSERT_EQ(next.boxes.size(), 1u);
+  EXPECT_EQ(HeadlessForm(next.boxes[0]), stripDone);
+  EXPECT_EQ(TemporariesIn(dir.Root(), "ended.bmp"), std::vector<std::string>{});
 }
 
 // Windows' AVI library writes one RIFF, whose offsets wrap past 2 GiB: a movie planned past
