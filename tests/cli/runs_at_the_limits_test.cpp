@@ -226,6 +226,10 @@ class LimitedRuns : public testing::TestWithParam<Program> {};
 
 // Descriptors beyond the standard three, one at a time, until a run has enough.
 TEST_P(LimitedRuns, DescriptorsRunningOutAreAFailedWrite) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own (UBSan probes memory "
+                  "through a pipe) and reports a fault of its own where the limit leaves none";
+#endif
   LimitedRun run(GetParam());
   std::set<LimitedRun::Outcome> outcomes;
   for (unsigned long descriptors = 4; descriptors <= 12; ++descriptors) {
