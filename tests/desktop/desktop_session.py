@@ -23,8 +23,9 @@ def require(*tools):
             skip(f"{tool} is not installed")
 
 
-def wait_for(what, probe, seconds=10):
-    """Calls probe until it gives a true value, which it returns; fails the test past seconds."""
+def wait_for(what, probe, seconds=30):
+    """Calls probe until it gives a true value, which it returns; fails the test past seconds.
+    A machine busy with the rest of the suite was seen to take more than 10 s to show a dialog."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         value = probe()
