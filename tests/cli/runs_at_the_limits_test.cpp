@@ -162,6 +162,26 @@ TEST_P(RunsIntoOneOutput, KilledAtRandomMomentsLeaveThePreviousFileNothingOrAWho
       << "a dead run's file stays";
 }
 
+// More runs at once than any count of temporary numbers would allow: each takes its process's.
+TEST(ManyRunsIntoOneOutput, AHundredAndTenAtOnceAllComplete) {
+  TempDir dir;
+  WriteFrames(dir, 2, BmpShape{});
+  for (const Program* program : {&stackle, &kinetro}) {
+    SCOPED_TRACE(program->name);
+    std::vector<std::future<ProcessResult>> runs;
+    for (int run = 0; run < 110; ++run) {
+      runs.push_back(std::async(std::launch::async, [program, &dir] {
+        return RunProgram(program->name, program->Arguments(2, FrameName(0), program->output),
+                          dir.Root());
+      }));
+    }
+    int done = 0;
+    for (auto& run : runs) done += run.get().standardError == program->Done();
+    EXPECT_EQ(done, 110);
+    EXPECT_EQ(TemporariesIn(dir.Root(), program->output), std::vector<std::string>{});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FreshAndExisting, RunsIntoOneOutput,
     testing::Combine(testing::ValuesIn(programs), testing::Bool()),
