@@ -1035,4 +1035,49 @@ TEST(WinportFormatting, WritesAtMost1024BytesWhateverTheArguments) {
   EXPECT_STREQ(buffer, "2147483647");
 }
 
+// What a process handle tells: this process and a child not yet reaped are there, the one still
+// running, the other ended; a reaped child and id 0 are no process. Where the kernel gives no
+// pidfds, whether the process is there is still told apart from its being gone.
+TEST(WinportProcesses, AHandleTellsARunningProcessFromAnEndedOneAndNoneFromAGoneOne) {
+  auto ExitCodeOf = [](DWORD id, DWORD& code) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (process == nullptr) return GetLastError();
+    BOOL asked = GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return asked ? ERROR_SUCCESS : GetLastError();
+  };
+  DWORD code = 0;
+  EXPECT_EQ(ExitCodeOf(GetCurrentProcessId(), code), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+  pid_t zombie = ForkRunning([] { return 7; });
+  ASSERT_GT(zombie, 0);
+  siginfo_t ended{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(zombie), &ended, WEXITED | WNOWAIT), 0);
+  EXPECT_EQ(ExitCodeOf(static_cast<DWORD>(zombie), code), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_NE(code, static_cast<DWORD>(STILL_ACTIVE)) << "an ended process counts as running";
+  WaitForChild(zombie);
+  EXPECT_EQ(ExitCodeOf(static_cast<DWORD>(zombie), code),
+            static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(ExitCodeOf(0, code), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  // No pidfds: this process is there but gives no handle; the reaped child is still gone.
+  const DWORD gone = static_cast<DWORD>(zombie), self = GetCurrentProcessId();
+  EXPECT_EQ(ExitCodeWithFailing({__NR_pidfd_open}, ENOSYS, ERROR_ACCESS_DENIED, [self] {
+              return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, self) != nullptr;
+            }),
+            0)
+      << failingExits;
+  EXPECT_EQ(ExitCodeWithFailing({__NR_pidfd_open}, ENOSYS, ERROR_INVALID_PARAMETER, [gone] {
+              return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, gone) != nullptr;
+            }),
+            0)
+      << failingExits;
+  // No descriptor left: the process is unknown, never taken for gone.
+  EXPECT_EQ(ExitCodeWithFailing({__NR_pidfd_open}, EMFILE, ERROR_TOO_MANY_OPEN_FILES, [self] {
+              return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, self) != nullptr;
+            }),
+            0)
+      << failingExits;
+}
+
 }  // namespace

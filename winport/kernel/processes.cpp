@@ -7,11 +7,22 @@
 
 #include <cerrno>
 #include <ctime>
+#include <csignal>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+
+namespace {
+
+// Whether the process exists, where the kernel gives no pidfds (before 5.3, or a sandbox that
+// filters the call): there, but with no handle to give, it answers as one not to be asked.
+int ErrorWithoutPidfds(DWORD id) {
+  return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM ? EACCES : ESRCH;
+}
+
+}  // namespace
 
 HANDLE WINAPI OpenProcess(DWORD, BOOL, DWORD id) {
   if (id == 0 || id > static_cast<DWORD>(INT32_MAX)) {
@@ -20,8 +31,13 @@ HANDLE WINAPI OpenProcess(DWORD, BOOL, DWORD id) {
   }
   long fd = syscall(SYS_pidfd_open, static_cast<pid_t>(id), 0);
   if (fd < 0) {
-    // No such process; any other refusal (no pidfds, no descriptor left) leaves it unknown.
-    SetLastError(errno == ESRCH ? ERROR_INVALID_PARAMETER : winport::ErrorOf(errno));
+    int error = errno == ENOSYS ? ErrorWithoutPidfds(id) : errno;
+    // Only "no such process" says it is gone; any other refusal (no descriptor left) leaves
+    // the process unknown.
+    bool descriptors = error == EMFILE || error == ENFILE;
+    SetLastError(error == ESRCH  ? ERROR_INVALID_PARAMETER
+                 : descriptors   ? ERROR_TOO_MANY_OPEN_FILES
+                                 : ERROR_ACCESS_DENIED);
     return nullptr;
   }
   SetLastError(ERROR_SUCCESS);
