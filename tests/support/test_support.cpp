@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <ostream>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,12 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+std::string MakeDeviceNode(const TempDir& dir, const std::string& name, unsigned major,
+                           unsigned minor) {
+  const std::string node = dir.Path(name);
+  return mknod(node.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0 ? node : "";
 }
 
 std::ostream& operator<<(std::ostream& out, const RecordedBox& box) {

@@ -30,6 +30,12 @@ class TempDir {
   std::string path;
 };
 
+// A character device node of the test's own in dir, named name (1, 3 is /dev/null's, 1, 7
+// /dev/full's): a fault in how devices are written then reaches nothing of the machine. "" where
+// no node can be made (that needs root); the test skips then.
+std::string MakeDeviceNode(const TempDir& dir, const std::string& name, unsigned major,
+                           unsigned minor);
+
 // One message box as MessageBoxA received it.
 struct RecordedBox {
   HWND owner;

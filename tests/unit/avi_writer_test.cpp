@@ -653,8 +653,11 @@ TEST(AviRelease, MovieIsFinishedByTheLastReleaseInAnyOrder) {
 }
 
 TEST(AviStreamWrite, FailedWriteOnAFullDeviceIsReported) {
+  TempDir dir;
+  const std::string full = MakeDeviceNode(dir, "full", 1, 7);
+  if (full.empty()) GTEST_SKIP() << "no device node can be made here (needs root)";
   PAVIFILE file = nullptr;
-  ASSERT_EQ(AVIFileOpenA(&file, "/dev/full", OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+  ASSERT_EQ(AVIFileOpenA(&file, full.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
   AVISTREAMINFOA info = {};
   info.fccType = streamtypeVIDEO;
   info.dwScale = 1;
@@ -731,7 +734,9 @@ TEST(RiffWriter, HeadersGoOutWithTheNextChunkAndALostHeaderIsNeverCutPast) {
   EXPECT_EQ(ReadBytes(dir.Path("chunks.riff")), expected);
   close(fd);
 
-  int full = open("/dev/full", O_WRONLY);
+  const std::string device = MakeDeviceNode(dir, "full", 1, 7);
+  if (device.empty()) GTEST_SKIP() << "no device node can be made here (needs root)";
+  int full = open(device.c_str(), O_WRONLY);
   ASSERT_GE(full, 0);
   winport::RiffWriter lost;
   lost.Attach(full);

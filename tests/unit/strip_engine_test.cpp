@@ -281,10 +281,16 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.defect) + (info.param.overPrevious ? "_over_previous" : "");
     });
 
+// A full device of the test's own, written in place: the header is the first write to fail.
 TEST_F(StripEngine, AHeaderThatCannotBeWrittenIsReportedWithTheOutput) {
+  const std::string full = MakeDeviceNode(dir, "full", 1, 7);
+  if (full.empty()) GTEST_SKIP() << "no device node can be made here (needs root)";
   WriteFrames(7, 2, BmpShape{});
-  EXPECT_EQ(JoinStrip(Frame(7).c_str(), "/dev/full", 2), 0);
-  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error writing header", "/dev/full")});
+  EXPECT_EQ(JoinStrip(Frame(7).c_str(), full.c_str(), 2), 0);
+  EXPECT_EQ(recorder.boxes, std::vector<RecordedBox>{Warning("Error writing header", full)});
+  struct stat status;
+  ASSERT_EQ(lstat(full.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the device was replaced";
 }
 
 // The output name is checked as creating it would check it: a folder of that name, or a file

@@ -268,8 +268,11 @@ TEST(WinportLeases, AnotherProcessWritesALeasedFrameOnlyOnceTheReaderHasClosedIt
 
 TEST(WinportFiles, DevicesTakeNoShareModes) {
   // A lock on /dev/null would hold it against every process on the machine, not one file.
-  HANDLE first = CreateAlways("/dev/null");
-  HANDLE second = CreateAlways("/dev/null");
+  TempDir dir;
+  const std::string null = MakeDeviceNode(dir, "null", 1, 3);
+  if (null.empty()) GTEST_SKIP() << "no device node can be made here (needs root)";
+  HANDLE first = CreateAlways(null);
+  HANDLE second = CreateAlways(null);
   EXPECT_NE(first, INVALID_HANDLE_VALUE);
   EXPECT_NE(second, INVALID_HANDLE_VALUE);
   CloseHandle(first);
@@ -798,8 +801,10 @@ TEST(WinportFlush, AFileFlushesADeviceHasNothingToFlushAndNoHandleFails) {
   TempDir dir;
   std::vector<std::string> trace;
   winport::SetFileTrace(&trace);
+  const std::string null = MakeDeviceNode(dir, "null", 1, 3);
+  if (null.empty()) GTEST_SKIP() << "no device node can be made here (needs root)";
   HANDLE file = CreateAlways(dir.Path("strip.bmp"));
-  HANDLE device = CreateAlways("/dev/null");
+  HANDLE device = CreateAlways(null);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   ASSERT_NE(device, INVALID_HANDLE_VALUE);
   DWORD done = 0;
