@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -323,6 +325,75 @@ TEST_F(Replacement, ADeviceIsWrittenInPlaceThroughHandlesEachClosedOnce) {
   ASSERT_EQ(lstat(device.c_str(), &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
   EXPECT_EQ(NamesIn(dir.Root()), std::vector<std::string>{"null"});
+}
+
+size_t OpenDescriptors() { return NamesIn("/proc/self/fd").size(); }
+
+// Every run asks the folder for its output's family and opens its temporary: twenty runs, over
+// leftovers and not, leave no descriptor or search behind, so a dialog session does not pile
+// them up.
+TEST_F(Replacement, RunsLeaveNoDescriptorOpen) {
+  const size_t before = OpenDescriptors();
+  for (int run = 0; run < 20; ++run) {
+    if (run % 2 == 0) WriteBytes(Temporary(EndedProcessNumber()), Bytes(3, 'l'));
+    ReplacedOutput replaced;
+    ASSERT_NE(replaced.Create(Output().c_str()), INVALID_HANDLE_VALUE);
+    if (run % 3 != 0) {
+      EXPECT_EQ(replaced.Replace(), 1);
+    }
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// Names at the limit of the buffers: a name of 4095 bytes is taken as far as its temporary's
+// name fits, one of 4096 is refused, and neither reads or writes past a buffer (the sanitizers'
+// build sees that). A temporary's name of exactly 4095 bytes is made.
+TEST_F(Replacement, NamesAtTheBufferLimitAreRefusedOrTakenWhole) {
+  InFolder inRoot(dir.Root());
+  // Folders of 250 bytes, then one that leaves 150 bytes for the file's name.
+  std::string path;
+  while (path.size() + 251 <= 3800) path += std::string(250, 'f') + "/";
+  path += std::string(4095 - 150 - path.size() - 1, 'g') + "/";
+  ASSERT_TRUE(std::filesystem::create_directories(path)) << path.size();
+  const std::string suffix = ".part" + std::to_string(getpid());
+  // The file name that makes the temporary's path exactly 4095 bytes, then the whole name 4095
+  // and 4096 bytes long.
+  const std::string fits = path + std::string(4095 - path.size() - 1 - suffix.size(), 'n');
+  ASSERT_LT(fits.size() - path.size() + 16, 255u) << "a name the file system takes";
+  {
+    ReplacedOutput replaced;
+    ASSERT_NE(replaced.Create(fits.c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::string(replaced.WrittenName()).size(), 4095u);
+  }
+  for (size_t length : {4095u, 4096u, 5000u}) {
+    SCOPED_TRACE(length);
+    const std::string name = path + std::string(length - path.size(), 'n');
+    ReplacedOutput replaced;
+    EXPECT_EQ(replaced.Create(name.c_str()), INVALID_HANDLE_VALUE);
+  }
+  EXPECT_EQ(NamesIn(path), std::vector<std::string>{});
+}
+
+// The ending routine deletes the temporary only while a run writes it: once moved, a console
+// event or a signal (here SIGINT, in a child of the test's own) leaves alone whatever has that
+// name now.
+TEST_F(Replacement, AnEndAfterTheMoveDeletesNothing) {
+  pid_t child = ForkRunning([this] {
+    ReplacedOutput replaced;
+    if (replaced.Create(Output().c_str()) == INVALID_HANDLE_VALUE || !replaced.Replace()) {
+      return 2;
+    }
+    WriteBytes(Temporary(), Bytes(4, 'k'));  // whatever has the child's name after the move
+    raise(SIGINT);
+    return 3;  // not reached: the signal ends the child
+  });
+  ASSERT_GT(child, 0);
+  int status = WaitForChild(child);
+  const std::string later = Temporary(child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_EQ(ReadBytes(later), Bytes(4, 'k'));
+  EXPECT_TRUE(Exists(Output()));
 }
 
 }  // namespace
