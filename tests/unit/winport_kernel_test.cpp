@@ -971,6 +971,9 @@ TEST(WinportConsoleControl, RoutinesRunLastAddedFirstAndTheProcessEndsAsTheSigna
       {"shutdown, handled or not", SIGTERM, TRUE, false, false, "B6A6", SIGTERM},
       {"hang-up ignored at start", SIGHUP, FALSE, true, false, "", 0},
       {"Ctrl+C ignored by a null routine", SIGINT, FALSE, false, true, "", 0},
+      // A null routine ignores Ctrl+C alone: a close or a shutdown still ends the process.
+      {"close with Ctrl+C ignored", SIGHUP, FALSE, false, true, "B2A2", SIGHUP},
+      {"shutdown with Ctrl+C ignored", SIGTERM, FALSE, false, true, "B6A6", SIGTERM},
   };
   for (const ControlCase& c : cases) {
     SCOPED_TRACE(c.name);
