@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -394,6 +395,36 @@ TEST_F(Replacement, AnEndAfterTheMoveDeletesNothing) {
   EXPECT_EQ(WTERMSIG(status), SIGINT);
   EXPECT_EQ(ReadBytes(later), Bytes(4, 'k'));
   EXPECT_TRUE(Exists(Output()));
+}
+
+// An output its user may write but not read (mode 0200) is no model, but is replaced all the
+// same, and keeps its mode. Run as another user than root, in a child of the test's own, since
+// root reads every file.
+TEST_F(Replacement, AnOutputThatMayOnlyBeWrittenIsReplaced) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "only root can become nobody";
+  const std::string folder = dir.Path("shared"), output = folder + "/strip.bmp";
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir.Root().c_str(), 0755), 0);
+  WriteBytes(output, Bytes(10, 'o'));
+  ASSERT_EQ(chown(output.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(chmod(output.c_str(), 0200), 0);
+  const uid_t user = nobody->pw_uid;
+  const gid_t group = nobody->pw_gid;
+  pid_t child = ForkRunning([&] {
+    if (setgid(group) != 0 || setuid(user) != 0) return 5;
+    ReplacedOutput replaced;
+    HANDLE written = replaced.Create(output.c_str());
+    if (written == INVALID_HANDLE_VALUE) return 2;
+    if (!WriteFile(written, "new", 3, nullptr, nullptr)) return 3;
+    return replaced.Replace() ? 0 : 4;
+  });
+  int status = WaitForChild(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: refused, 3: not written, 4: not moved, 5: no nobody";
+  EXPECT_EQ(ReadBytes(output), (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(ModeOf(output), 0200u);
 }
 
 }  // namespace
