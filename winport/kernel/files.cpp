@@ -161,7 +161,6 @@ bool SetBlocking(int fd, bool regular, DWORD access) {
 
 }  // namespace
 
-// 100-nanosecond ticks since 1601, the epoch of Windows file times.
 const char* BaseName(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash != nullptr ? slash + 1 : path;
@@ -172,6 +171,7 @@ std::string FolderOf(const char* path) {
   return slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
 }
 
+// 100-nanosecond ticks since 1601, the epoch of Windows file times.
 FILETIME FileTimeOf(const struct timespec& time) {
   const int64_t secondsTo1970 = 11644473600;
   uint64_t ticks = static_cast<uint64_t>(time.tv_sec + secondsTo1970) * 10000000u +
