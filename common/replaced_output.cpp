@@ -86,21 +86,27 @@ size_t KeptNameBytes(const char* path, const char* file) {
   return kept;
 }
 
-// ".strip.bmp.part1234" beside strip.bmp, 1234 the writing process's number: hidden where a
-// leading dot hides, and named for the file it will become.
-bool BuildTemporaryName(const char* path, DWORD number, char* name) {
+// A hidden name beside the file path names: its folder, a dot, the first kept bytes of its
+// name, then suffix. False when that does not fit a path buffer.
+bool BuildBesideName(const char* path, size_t kept, const char* suffix, char* name) {
   const char* file = FilePart(path);
   size_t folder = static_cast<size_t>(file - path);
-  size_t kept = KeptNameBytes(path, file);
-  char suffix[16];
-  wsprintfA(suffix, ".part%lu", static_cast<unsigned long>(number));
-  size_t length = folder + 1 + kept + std::strlen(suffix);
-  if (length >= static_cast<size_t>(outputPathBuffer)) return false;
+  if (folder + 1 + kept + std::strlen(suffix) >= static_cast<size_t>(outputPathBuffer)) {
+    return false;
+  }
   std::memcpy(name, path, folder);
   name[folder] = '.';
   std::memcpy(name + folder + 1, file, kept);
   std::strcpy(name + folder + 1 + kept, suffix);
   return true;
+}
+
+// ".strip.bmp.part1234" beside strip.bmp, 1234 the writing process's number: hidden where a
+// leading dot hides, and named for the file it will become.
+bool BuildTemporaryName(const char* path, DWORD number, char* name) {
+  char suffix[16];
+  wsprintfA(suffix, ".part%lu", static_cast<unsigned long>(number));
+  return BuildBesideName(path, KeptNameBytes(path, FilePart(path)), suffix, name);
 }
 
 // The process number of a found name that is a temporary of the output file (a dot, the file's
@@ -246,8 +252,8 @@ HANDLE ReplacedOutput::CreateBeside(const char* path, HANDLE model) {
     // A file of this process's own number is a dead run's that had the number before; one of
     // another number was a dead process's once no process has it. Either can be deleted unless
     // a writer holds it (a process of that number elsewhere).
-    bool dead = number == own || !ProcessIsAlive(number);
-    if (created == INVALID_HANDLE_VALUE && IsTaken(error) && dead && DeleteFileA(written)) {
+    if (created == INVALID_HANDLE_VALUE && IsTaken(error) &&
+        (number == own || !ProcessIsAlive(number)) && DeleteFileA(written)) {
       created = CreateNew(written, model);
       error = GetLastError();
     }
@@ -271,11 +277,7 @@ void ReplacedOutput::DeleteLeftovers(const char* path, DWORD taken) const {
   size_t folder = static_cast<size_t>(file - path);
   size_t stem = std::strlen(file) < minKeptNameBytes ? std::strlen(file) : minKeptNameBytes;
   char name[outputPathBuffer];
-  if (folder + 1 + stem + 2 > sizeof name) return;
-  std::memcpy(name, path, folder);
-  name[folder] = '.';
-  std::memcpy(name + folder + 1, file, stem);
-  std::strcpy(name + folder + 1 + stem, "*");  // ".strip.bmp*"
+  if (!BuildBesideName(path, stem, "*", name)) return;  // ".strip.bmp*"
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(name, &found);
   if (search == INVALID_HANDLE_VALUE) return;

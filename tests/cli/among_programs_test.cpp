@@ -46,11 +46,6 @@ std::string RunsTemporary(const TempDir& dir, const std::string& output) {
   return found.empty() ? std::string() : found.front();
 }
 
-off_t SizeOf(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
-}
-
 class AmongPrograms : public testing::TestWithParam<Program> {
  protected:
   ProcessResult Run(const std::vector<std::string>& arguments, const ProcessOptions& options = {}) {

@@ -26,11 +26,6 @@ namespace {
 
 const int runsAtOnce = 8;
 
-off_t SizeOf(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
-}
-
 // The sizes a name shows while it is watched, -1 for no file, sampled as fast as stat answers.
 class SizeWatcher {
  public:

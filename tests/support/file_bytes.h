@@ -4,6 +4,7 @@
 #include "support/little_endian.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Creates or empties the file and writes bytes into it.
@@ -11,6 +12,8 @@ void WriteBytes(const std::string& path, const Bytes& bytes);
 // The file's bytes; none if it cannot be read.
 Bytes ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
+// The file's size as stat gives it; -1 when there is no such file.
+off_t SizeOf(const std::string& path);
 
 // The names in a folder, hidden ones included, sorted.
 std::vector<std::string> NamesIn(const std::string& folder);
