@@ -414,6 +414,7 @@ TEST_F(Replacement, AnOutputThatMayOnlyBeWrittenIsReplaced) {
   const gid_t group = nobody->pw_gid;
   pid_t child = ForkRunning([&] {
     if (setgid(group) != 0 || setuid(user) != 0) return 5;
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return 6;
     ReplacedOutput replaced;
     HANDLE written = replaced.Create(output.c_str());
     if (written == INVALID_HANDLE_VALUE) return 2;
@@ -422,6 +423,10 @@ TEST_F(Replacement, AnOutputThatMayOnlyBeWrittenIsReplaced) {
   });
   int status = WaitForChild(child);
   ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 6) {
+    GTEST_SKIP() << "nobody cannot reach the test's folder: a folder above it is closed to "
+                    "other users";
+  }
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: refused, 3: not written, 4: not moved, 5: no nobody";
   EXPECT_EQ(ReadBytes(output), (Bytes{'n', 'e', 'w'}));
   EXPECT_EQ(ModeOf(output), 0200u);
