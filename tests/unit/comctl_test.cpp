@@ -60,6 +60,8 @@ struct ClockCase {
 };
 
 const uint64_t oneYear = uint64_t{365} * 24 * 3600 * 1000000;
+const uint64_t clockStart = 123456789;
+const uint64_t untilTheClockEnds = UINT64_MAX - clockStart;
 
 const ClockCase clockCases[] = {
     {"first_frame_at_once", {10, 1}, 0, 3, -1, 0, 0, false, 100000},
@@ -72,15 +74,22 @@ const ClockCase clockCases[] = {
     {"played_zero_times_stays_on_the_first", {10, 1}, 3, 5, 0, 900000, 3, true, 1000000},
     // 30000/1001 frames a second: frame 1 is due after 1001/30 ms, rounded up.
     {"ntsc_rate_rounds_the_due_time_up", {30000, 1001}, 0, 9, -1, 0, 0, false, 33367},
-    // Times of a year at the fastest rate a header holds: no overflow on the way.
-    {"a_year_at_the_fastest_rate", {0xFFFFFFFF, 1}, 0, 6, -1, oneYear,
-     static_cast<int>((unsigned __int128)oneYear * 0xFFFFFFFF / 1000000 % 7), false, oneYear + 1},
+    // Times of a year at the fastest rate a header holds: the product passes 2^64 on the way,
+    // the frame count does not (31536000 * 4294967295 frames; that modulo 7 is 4).
+    {"a_year_at_the_fastest_rate", {0xFFFFFFFF, 1}, 0, 6, -1, oneYear, 4, false, oneYear + 1},
     {"a_year_at_the_slowest_rate", {1, 0xFFFFFFFF}, 0, 6, -1, oneYear, 0, false,
      uint64_t{0xFFFFFFFF} * 1000000},
+    // The bound: at the clock's last microsecond the fastest rate's count passes 2^64 and stays
+    // at UINT64_MAX (which modulo 7 is 1); the slowest has counted 4294 frames (modulo 7, 3), and
+    // the next frame's time passes the clock's end and stays there.
+    {"the_clocks_end_at_the_fastest_rate", {0xFFFFFFFF, 1}, 0, 6, -1, untilTheClockEnds, 1,
+     false, untilTheClockEnds},
+    {"the_clocks_end_at_the_slowest_rate", {1, 0xFFFFFFFF}, 0, 6, -1, untilTheClockEnds, 3,
+     false, untilTheClockEnds},
 };
 
 TEST(PlaybackClock, FrameDueAtEachTime) {
-  const uint64_t start = 123456789;
+  const uint64_t start = clockStart;
   for (const ClockCase& c : clockCases) {
     winport::PlaybackClock clock;
     clock.Start(c.rate, c.first, c.last, c.repeat, start);
