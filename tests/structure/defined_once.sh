@@ -13,13 +13,15 @@ fi
 # Functions with code of their own (T global, t local), without the start-up code the compiler
 # puts into every binary, the static initialisers it names after a file's base name only (user/
 # and qt/ both have a message_box.cpp) or after their priority (the sanitizers' builds), and the
-# standard library's templates, which it instantiates (and clones) wherever they are used.
+# standard library's templates, which it instantiates (and clones) wherever they are used; nor
+# the thunks that 32-bit x86 code reads its own address with, which the compiler puts into every
+# binary that needs them.
 functions() {
   "$nm" --defined-only --demangle "$1" | awk '$2 == "T" || $2 == "t"' |
     cut -d' ' -f3- | grep -v -x -e '_init' -e '_fini' -e 'frame_dummy' -e 'register_tm_clones' \
       -e 'deregister_tm_clones' -e '__do_global_dtors_aux' -e '_start' -e '_dl_relocate_static_pie' \
       -e '_GLOBAL__sub_I_.*' -e '_sub_[DI]_[0-9_]*' \
-      -e '__static_initialization_and_destruction_0.*' |
+      -e '__static_initialization_and_destruction_0.*' -e '__x86\.get_pc_thunk\..*' |
     awk '{ if (QualifiedName($0) !~ /^(std|__gnu_cxx)::/) print }
       # The name before the parameters, past a template return type: "void std::f<int>(int)".
       function QualifiedName(line,   depth, i, c, start) {

@@ -177,7 +177,10 @@ TEST(FileChooserSeam, OnlyTheRecordsOwnSizesAreAccepted) {
     EXPECT_TRUE(call.Open()) << size;
     EXPECT_EQ(recorder.choosers.size(), 1u) << size;
   }
-  for (DWORD size : {0u, 75u, 77u, 88u, DWORD(sizeof(OPENFILENAMEA) - 1),
+  // The other pointer size's full record: 32-bit Windows's 88 bytes here on x86-64, x86-64's
+  // 152 on a 32-bit build (where 88 is the record's own).
+  const DWORD otherFullSize = sizeof(void*) == 8 ? 88u : 152u;
+  for (DWORD size : {0u, 75u, 77u, otherFullSize, DWORD(sizeof(OPENFILENAMEA) - 1),
                      DWORD(sizeof(OPENFILENAMEA) + 1), 0xFFFFFFFFu}) {
     ChooserRecorder recorder({"/frames/shot07.bmp"});
     ChooserCall call;
@@ -270,18 +273,25 @@ TEST(FileChooserRequest, TheRestOfTheRequestIsTheRecordsOwn) {
   EXPECT_EQ(winport::ReadChooserRequest(call.record, true).defaultExtension, "");
 }
 
-// Worked out by hand for x86-64 Linux, where these tests run: pointers 8 bytes and aligned.
-static_assert(offsetof(OPENFILENAMEA, hwndOwner) == 8, "hwndOwner");
-static_assert(offsetof(OPENFILENAMEA, nMaxCustFilter) == 40, "nMaxCustFilter");
-static_assert(offsetof(OPENFILENAMEA, nFilterIndex) == 44, "nFilterIndex");
-static_assert(offsetof(OPENFILENAMEA, lpstrFile) == 48, "lpstrFile");
-static_assert(offsetof(OPENFILENAMEA, nMaxFileTitle) == 72, "nMaxFileTitle");
-static_assert(offsetof(OPENFILENAMEA, Flags) == 96, "Flags");
-static_assert(offsetof(OPENFILENAMEA, nFileOffset) == 100, "nFileOffset");
-static_assert(offsetof(OPENFILENAMEA, nFileExtension) == 102, "nFileExtension");
-static_assert(offsetof(OPENFILENAMEA, lpstrDefExt) == 104, "lpstrDefExt");
-static_assert(offsetof(OPENFILENAMEA, lpTemplateName) == 128, "lpTemplateName");
-static_assert(OPENFILENAME_SIZE_VERSION_400A == 136, "the first form ends after lpTemplateName");
-static_assert(offsetof(OPENFILENAMEA, FlagsEx) == 148 && sizeof(OPENFILENAMEA) == 152, "full");
+// Worked out by hand for both pointer sizes the Linux build runs on: i386 and armhf (4 bytes)
+// and x86-64 (8 bytes, aligned). The 32-bit column is also the layout of 32-bit Windows, whose
+// OPENFILENAME_SIZE_VERSION_400A is 76 and whose full record is 88 bytes.
+constexpr size_t On32Or64(size_t on32, size_t on64) { return sizeof(void*) == 4 ? on32 : on64; }
+static_assert(sizeof(void*) == 4 || sizeof(void*) == 8, "a pointer size worked out below");
+static_assert(offsetof(OPENFILENAMEA, hwndOwner) == On32Or64(4, 8), "hwndOwner");
+static_assert(offsetof(OPENFILENAMEA, nMaxCustFilter) == On32Or64(20, 40), "nMaxCustFilter");
+static_assert(offsetof(OPENFILENAMEA, nFilterIndex) == On32Or64(24, 44), "nFilterIndex");
+static_assert(offsetof(OPENFILENAMEA, lpstrFile) == On32Or64(28, 48), "lpstrFile");
+static_assert(offsetof(OPENFILENAMEA, nMaxFileTitle) == On32Or64(40, 72), "nMaxFileTitle");
+static_assert(offsetof(OPENFILENAMEA, Flags) == On32Or64(52, 96), "Flags");
+static_assert(offsetof(OPENFILENAMEA, nFileOffset) == On32Or64(56, 100), "nFileOffset");
+static_assert(offsetof(OPENFILENAMEA, nFileExtension) == On32Or64(58, 102), "nFileExtension");
+static_assert(offsetof(OPENFILENAMEA, lpstrDefExt) == On32Or64(60, 104), "lpstrDefExt");
+static_assert(offsetof(OPENFILENAMEA, lpTemplateName) == On32Or64(72, 128), "lpTemplateName");
+static_assert(OPENFILENAME_SIZE_VERSION_400A == On32Or64(76, 136),
+              "the first form ends after lpTemplateName");
+static_assert(offsetof(OPENFILENAMEA, FlagsEx) == On32Or64(84, 148) &&
+                  sizeof(OPENFILENAMEA) == On32Or64(88, 152),
+              "full");
 
 }  // namespace

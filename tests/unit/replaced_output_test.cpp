@@ -34,7 +34,7 @@ mode_t CurrentUmask() {
 class Replacement : public testing::Test {
  protected:
   std::string Output() const { return dir.Path("strip.bmp"); }
-  std::string Temporary(long number = getpid()) const {
+  std::string Temporary(long long number = getpid()) const {
     return dir.Path(".strip.bmp.part" + std::to_string(number));
   }
   TempDir dir;
