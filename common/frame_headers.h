@@ -8,6 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Both programs read and write the headers' structs as they lie in memory, as the files hold them
+// only on a little-endian machine; a build for another stops here rather than write wrong files.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the BMP and AVI headers are written as they lie in memory: little-endian only");
+
 struct FrameHeaderKind {
   DWORD size;
   const char* name;    // as the README lists it

@@ -396,6 +396,10 @@ typedef struct tagBITMAPINFOHEADER {
   DWORD biClrImportant;
 } BITMAPINFOHEADER;
 
+// The file formats' structs (these, the RIFF chunks') are read and written as they lie in memory,
+// which is how they lie on disk only where the machine is little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "winport writes BMP and AVI structs as they lie in memory: little-endian only");
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "BITMAPFILEHEADER is 14 bytes on disk");
 static_assert(offsetof(BITMAPFILEHEADER, bfSize) == 2, "bfSize at 2");
 static_assert(offsetof(BITMAPFILEHEADER, bfReserved1) == 6, "bfReserved1 at 6");
