@@ -4,6 +4,8 @@
 #   --build-only    building and running the programs (scripts/demo.sh, an install from a build)
 #   --package       that and making the .deb (cpack reads its dependencies with dpkg-shlibdeps)
 #   --screenshots   that and the test programs and the X tools scripts/screenshots.sh drives
+#   --linux-tests   building and every test of the Linux build: no cross compiler, no Wine
+#                   (scripts/test_i386.sh installs these in its 32-bit root)
 #   --bench         that, the peer tools bench/run.sh times ours against, and the X server and
 #                   tool bench/preview.sh plays the preview and drives Kinetro's dialog with
 # The programs' resource scripts are compiled by windres, which comes with the cross binutils;
@@ -20,18 +22,19 @@ build=(cmake ninja-build g++ binutils-mingw-w64-i686 qt6-base-dev qt6-qpa-plugin
        fonts-liberation)
 package=(dpkg-dev file)
 screenshots=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick)
+linux_tests=("${build[@]}" "${package[@]}" "${screenshots[@]}" ffmpeg
+             desktop-file-utils groff-base lintian appstream
+             openbox dbus-daemon at-spi2-core python3-pyatspi acl
+             python3-pil gstreamer1.0-tools gstreamer1.0-plugins-good)
 case "${1:-}" in
-  "") packages=("${build[@]}" "${package[@]}" "${screenshots[@]}"
-                g++-mingw-w64-i686 ffmpeg wine wine32:i386 fonts-wine
-                desktop-file-utils groff-base lintian appstream
-                openbox dbus-daemon at-spi2-core python3-pyatspi acl
-                python3-pil gstreamer1.0-tools gstreamer1.0-plugins-good) ;;
+  "") packages=("${linux_tests[@]}" g++-mingw-w64-i686 wine wine32:i386 fonts-wine) ;;
+  --linux-tests) packages=("${linux_tests[@]}") ;;
   --build-only) packages=("${build[@]}") ;;
   --package) packages=("${build[@]}" "${package[@]}") ;;
   --screenshots) packages=("${build[@]}" "${screenshots[@]}") ;;
   --bench) packages=("${build[@]}" hyperfine time python3 ffmpeg imagemagick python3-pil
                     pkg-config xvfb xdotool) ;;
-  *) echo "usage: $0 [--build-only | --package | --screenshots | --bench]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--build-only | --package | --screenshots | --linux-tests | --bench]" >&2; exit 2 ;;
 esac
 missing=()
 for package in "${packages[@]}"; do
