@@ -117,9 +117,9 @@ const CorpusCase badFiles[] = {
     {"b/badplanes.bmp", Outcome::Fails, ""},
     {"b/badrle.bmp", Outcome::Fails, ""},
     {"b/badrle4.bmp", Outcome::Fails, ""},
-    {"b/badrle4bis.bmp", Outcome::Fails, ""},
+    {"b/badrle4bis.bmp", Outcome::Loads, ""},  // its rows past the width clipped, as Windows does
     {"b/badrle4ter.bmp", Outcome::Fails, ""},
-    {"b/badrlebis.bmp", Outcome::Fails, ""},
+    {"b/badrlebis.bmp", Outcome::Loads, ""},   // (WineOnly.RleRowsPastTheWidth...)
     {"b/badrleter.bmp", Outcome::Fails, ""},
     {"b/badwidth.bmp", Outcome::Fails, ""},
     {"b/pal8badindex.bmp", Outcome::Loads, ""},       // indices kept, as the file has them

@@ -5,6 +5,7 @@
 #include "support/bmp_builder.h"
 #include "support/file_bytes.h"
 #include "support/header_kind_cases.h"
+#include "support/rle_rows_cases.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -214,9 +215,29 @@ Bytes RunsFilling(LONG width, LONG height) {
   return codes;
 }
 
-BmpShape Rle4(LONG width, LONG height, Bytes codes) {
-  return WithPalette(Fixture(width, height, 4, BI_RLE4, std::move(codes)), twoColours);
+// Rows past the width, winport's 8-bit section keeping the indices; the Windows build's loader
+// gives the same pixels (WineOnly.RleRowsPastTheWidthLoadAsOnLinux).
+class RleRowsPastTheWidth : public testing::TestWithParam<RleRowsCase> {};
+
+TEST_P(RleRowsPastTheWidth, AreClippedToTheWidth) {
+  const RleRowsCase& c = GetParam();
+  Bytes file = MakeBmp(c.frame);
+  DecodedBitmap out;
+  ASSERT_TRUE(DecodeBmpFromMemory(file.data(), file.size(), out));
+  ASSERT_EQ(out.header.biBitCount, 8);
+  ASSERT_EQ(out.header.biSizeImage, 8u);  // two rows of 4 bytes: widths are at most 3
+  Bytes indices;
+  for (LONG y = 0; y < 2; ++y) {
+    indices.insert(indices.end(), out.pixels.get() + 4 * y,
+                   out.pixels.get() + 4 * y + c.frame.width);
+    EXPECT_EQ(Bytes(out.pixels.get() + 4 * y + c.frame.width, out.pixels.get() + 4 * y + 4),
+              Bytes(4 - c.frame.width, 0)) << "row " << y << "'s padding";
+  }
+  EXPECT_EQ(indices, c.indices);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RleRowsPastTheWidth, testing::ValuesIn(RleRowsCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 BmpShape Changed(BmpShape f, void (*change)(BmpShape&)) {
   change(f);
@@ -260,15 +281,10 @@ std::vector<MalformedCase> MalformedCases() {
       {"absurd_dimensions",
        With32(With32(MakeBmp(Fixture(1, 1, 32, BI_RGB, {0, 0, 0, 0})), biWidthAt, 0x7FFFFFFF),
               biHeightAt, 0x7FFFFFFF)},
-      {"rle8_run_past_row", MakeBmp(Rle8(2, 1, {3, 1, 0, 1}))},
-      {"rle8_absolute_past_row", MakeBmp(Rle8(2, 1, {0, 3, 1, 2, 3, 0, 0, 1}))},
-      {"rle8_delta_past_row", MakeBmp(Rle8(2, 2, {0, 2, 3, 0, 0, 1}))},
       {"rle8_delta_past_image", MakeBmp(Rle8(2, 1, {0, 2, 0, 2, 0, 1}))},
       {"rle8_run_past_image", MakeBmp(Rle8(2, 1, {1, 1, 0, 0, 1, 1, 0, 1}))},
       {"rle8_absolute_cut_short", MakeBmp(Rle8(4, 1, {0, 4, 1, 2}))},
       {"rle8_ends_before_last_row", MakeBmp(Rle8(2, 2, {2, 1, 0, 0}))},
-      {"rle4_run_past_row", MakeBmp(Rle4(3, 1, {4, 0x12, 0, 1}))},
-      {"rle4_absolute_past_row", MakeBmp(Rle4(3, 1, {0, 4, 0x12, 0x34, 0, 1}))},
       {"rle8_huge_image_from_tiny_file", MakeBmp(Rle8(30000, 30000, {0, 1}))},
       // The bytes after the end-of-bitmap decode nothing; they once paid for a 1 GiB section.
       {"rle8_end_of_bitmap_then_1mib_of_padding",

@@ -393,6 +393,8 @@ ProbedName ProbeNameUnderWine(const std::string& folder, const std::string& call
       in >> probed.opened >> probed.error;
       probed.probed = true;
     }
+    if (record == "section") in >> probed.sectionBits >> probed.sectionWidth >> probed.sectionHeight;
+    if (record == "pixels") in >> probed.sectionHex;
   }
   std::filesystem::remove(found);
   return probed;

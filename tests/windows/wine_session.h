@@ -131,6 +131,11 @@ struct ProbedName {
   bool opened = false;
   unsigned error = 0;
   std::string folder;
+  // "load" of a bitmap that loaded: the section's depth and size, and its bytes as it holds them.
+  int sectionBits = 0;
+  long sectionWidth = 0;
+  long sectionHeight = 0;
+  std::string sectionHex;
 };
 // call is "open" (CreateFileA) or "load" (LoadImageA of a bitmap file).
 ProbedName ProbeNameUnderWine(const std::string& folder, const std::string& call,

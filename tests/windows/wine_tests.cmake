@@ -7,6 +7,7 @@ set(WINDOWS_BIN_DIR "${PROJECT_SOURCE_DIR}/build/windows-i686/bin" CACHE PATH
 add_executable(wine_tests
   wine_command_line_test.cpp
   wine_dialog_test.cpp
+  wine_loader_test.cpp
   wine_session.cpp)
 # The dialogs' expected sizes come from their templates, read back from the .res files.
 target_include_directories(wine_tests PRIVATE ${PROJECT_SOURCE_DIR}/winport/user)

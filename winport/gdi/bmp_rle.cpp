@@ -1,6 +1,8 @@
 // RLE8 and RLE4 pixels, decoded into an 8-bit section that keeps the file's indices. Pixels
-// that delta and end-of-line codes skip stay index 0. Every run must stay inside its row and
-// every row inside the image; anything else is a malformed file, not a picture.
+// that delta and end-of-line codes skip stay index 0. A row may run past the width, as writers
+// that encode each row's padding make it: what lies past the width is dropped, as the platform's
+// loader drops it, and the row's later codes draw nothing. Every row must lie inside the image;
+// codes past the last row are a malformed file, not a picture.
 #include "bmp_layout.h"
 #include "byte_source.h"
 
@@ -54,7 +56,9 @@ struct RleCursor {
   LONG x = 0;
   LONG y = 0;
   LONG zeroedRows = 0;
-  bool Fits(LONG count) const { return y < plan.rows && count <= plan.width - x; }
+  bool InImage() const { return y < plan.rows; }
+  // Of count pixels from x on, those inside the row; x never passes the width.
+  LONG Kept(LONG count) const { return std::min(count, plan.width - x); }
   void ZeroRowsBefore(LONG row) {
     if (row <= zeroedRows) return;
     std::memset(pixels + zeroedRows * plan.sectionStride, 0,
@@ -68,39 +72,42 @@ struct RleCursor {
 };
 
 bool EncodedRun(RleCursor& cursor, uint8_t count, uint8_t value, bool nibbles) {
-  if (!cursor.Fits(count)) return false;
+  if (!cursor.InImage()) return false;
+  LONG kept = cursor.Kept(count);
   uint8_t* to = cursor.Here();
-  for (int at = 0; at < count; ++at) {
+  for (LONG at = 0; at < kept; ++at) {
     to[at] = !nibbles ? value : at & 1 ? value & 0x0F : value >> 4;
   }
-  cursor.x += count;
+  cursor.x += kept;
   return true;
 }
 
 // Absolute mode: count literal pixels, their bytes padded to a 16-bit boundary.
+// Every byte is read, those past the width too.
 bool AbsoluteRun(RleInput& input, RleCursor& cursor, uint8_t count, bool nibbles) {
-  if (!cursor.Fits(count)) return false;
+  if (!cursor.InImage()) return false;
+  LONG kept = cursor.Kept(count);
   uint8_t* to = cursor.Here();
   int bytes = nibbles ? (count + 1) / 2 : count;
   uint8_t byte = 0;
   for (int at = 0; at < bytes; ++at) {
     if (!input.Next(byte)) return false;
     if (!nibbles) {
-      to[at] = byte;
+      if (at < kept) to[at] = byte;
     } else {
-      to[2 * at] = byte >> 4;
-      if (2 * at + 1 < count) to[2 * at + 1] = byte & 0x0F;
+      if (2 * at < kept) to[2 * at] = byte >> 4;
+      if (2 * at + 1 < kept) to[2 * at + 1] = byte & 0x0F;
     }
   }
-  cursor.x += count;
+  cursor.x += kept;
   return bytes % 2 == 0 || input.Next(byte);
 }
 
 bool Delta(RleInput& input, RleCursor& cursor) {
   uint8_t right = 0, up = 0;
   if (!input.Next(right) || !input.Next(up)) return false;
-  if (right > cursor.plan.width - cursor.x || up > cursor.plan.rows - cursor.y) return false;
-  cursor.x += right;
+  if (up > cursor.plan.rows - cursor.y) return false;
+  cursor.x += cursor.Kept(right);
   cursor.y += up;
   return true;
 }
