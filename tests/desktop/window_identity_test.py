@@ -1,7 +1,8 @@
 """Both programs' windows as a window manager (openbox) and a task bar see them: the class that
 matches the menu entry's StartupWMClass, the program's icon (the icon theme's where it has one,
 else the one built in), the main dialog not modal and centred with the frame the manager adds,
-a box it owns modal and transient for it.
+a box it owns modal and transient for it; a box naming a 200-character frame within the screen
+at scales 1 and 2, frame and all.
 Usage: window_identity_test.py <bin folder> <desktop folder> <ImageMagick convert>"""
 
 import os
@@ -139,6 +140,24 @@ def check_owned_box(session, program, dialog, failures):
     session.run(["xdotool", "windowfocus", "--sync", box, "key", "Return"])
 
 
+def check_long_name_box(session, scale, failures):
+    """The box that names a missing frame of 200 characters: its frame within the screen."""
+    name = "n" * 194 + "07.bmp"
+    started = session.start_program("stackle", "3", name, "strip.bmp",
+                                    environment={"QT_SCALE_FACTOR": str(scale)})
+    box = session.window("Stackle")
+    extents = property_of(session, box, "_NET_FRAME_EXTENTS")
+    left, right, top, bottom = [int(side) for side in extents.split("=")[1].split(",")]
+    x, y, width, height = geometry_of(session, box)
+    screen = geometry_of(session, "root")
+    frame = (x - left, y - top, x + width + right, y + height + bottom)
+    if frame[0] < 0 or frame[1] < 0 or frame[2] > screen[2] or frame[3] > screen[3]:
+        failures.append(f"the long-name box at scale {scale} runs off the screen: frame {frame}, "
+                        f"screen {screen[2]}x{screen[3]}")
+    session.run(["xdotool", "windowfocus", "--sync", box, "key", "Return"])
+    started.wait(10)
+
+
 def main():
     require("Xvfb", "openbox", "xprop", "xdotool", sys.argv[3])
     bin_dir, desktop, convert = sys.argv[1:4]
@@ -148,6 +167,8 @@ def main():
         session.start_window_manager()
         for program in ("stackle", "kinetro"):
             check_program(session, program, desktop, convert, failures)
+        for scale in (1, 2):
+            check_long_name_box(session, scale, failures)
     for failure in failures:
         print("FAILED:", failure)
     sys.exit(1 if failures else 0)
