@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -158,6 +161,44 @@ TEST_P(ProgramTemplates, EveryLabelFitsItsTemplatesWidthInTheDialogFont) {
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(IDD_PROGRAM), nullptr, InspectingProcedure, 0),
             0);
   EXPECT_GE(labels, 4);
+}
+
+// Every number field shows its largest value whole: the up-down's range's upper end, in the
+// field's font, within the room the line edit draws text in (its contents less the edit's own
+// margins and the caret after the last digit), measured as the labels are.
+TEST_P(ProgramTemplates, EveryNumberFieldShowsItsLargestValueWhole) {
+  Bytes resources = ReadBytes(GetParam().resources);
+  ASSERT_TRUE(winport::RegisterResources(resources.data(), resources.size()));
+  winport::DialogTemplate expected;
+  ASSERT_TRUE(winport::LoadDialogTemplate(MAKEINTRESOURCE(IDD_PROGRAM), expected));
+  int fields = 0;
+  inspect = [&](HWND dialog) {
+    QWidget* window = ShownDialog();
+    ASSERT_NE(window, nullptr);
+    for (size_t at = 0; at + 1 < expected.controls.size(); ++at) {
+      const winport::ControlTemplate& upDown = expected.controls[at + 1];
+      if (upDown.className != "MSCTLS_UPDOWN32") continue;
+      ++fields;
+      LRESULT range = SendDlgItemMessageA(dialog, upDown.id, UDM_GETRANGE, 0, 0);
+      QString largest = QString::number(static_cast<short>(LOWORD(range)));
+      auto* edit = window->findChild<QLineEdit*>(
+          "control" + QString::number(expected.controls[at].id));
+      ASSERT_NE(edit, nullptr) << expected.controls[at].id;
+      QStyleOptionFrame frame;
+      frame.initFrom(edit);
+      frame.rect = edit->rect();
+      frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+      QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit);
+      const int lineEditMargin = 2, caret = 1;  // QLineEdit's own, each side
+      int room = contents.width() - edit->textMargins().left() - edit->textMargins().right() -
+                 2 * lineEditMargin - caret;
+      EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(largest), room)
+          << largest.toStdString() << " in " << edit->font().family().toStdString();
+    }
+  };
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(IDD_PROGRAM), nullptr, InspectingProcedure, 0),
+            0);
+  EXPECT_GE(fields, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramTemplates,

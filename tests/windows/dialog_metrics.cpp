@@ -10,8 +10,12 @@
 //   clientAt X Y       the client area's top left corner, on the screen
 //   label W ROOM TEXT  for each static control with text: the text's width in the dialog font
 //                      as a label draws it (its & marks no letter), and the control's width
+//   field W ROOM TEXT  for each up-down control's buddy field: the width of its range's largest
+//                      value in the dialog font, and the room the field shows text in (its
+//                      client area, narrowed by the up-down beside it, less its margins)
 // Its exit status is 0 when the window was found.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 
@@ -44,22 +48,48 @@ POINT MeasureBaseUnits() {
   return POINT{(letters.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
-BOOL CALLBACK WriteLabel(HWND control, LPARAM to) {
-  char className[16] = "", text[256] = "";
-  GetClassNameA(control, className, sizeof className);
-  if (lstrcmpiA(className, "Static") != 0 || GetWindowTextA(control, text, sizeof text) == 0) {
-    return TRUE;
-  }
+LONG DrawnWidth(const char* text, UINT format) {
   HDC screen = GetDC(nullptr);
   HFONT font = CreateDialogFont(screen);
   HGDIOBJ previous = SelectObject(screen, font);
-  RECT drawn = {0, 0, 0, 0}, room;
-  DrawTextA(screen, text, -1, &drawn, DT_CALCRECT | DT_SINGLELINE);
+  RECT drawn = {0, 0, 0, 0};
+  DrawTextA(screen, text, -1, &drawn, DT_CALCRECT | DT_SINGLELINE | format);
   SelectObject(screen, previous);
   DeleteObject(font);
   ReleaseDC(nullptr, screen);
+  return drawn.right;
+}
+
+void WriteField(HWND upDown, FILE* out) {
+  HWND field = reinterpret_cast<HWND>(SendMessageA(upDown, UDM_GETBUDDY, 0, 0));
+  if (field == nullptr) return;
+  // UDM_GETRANGE, not UDM_GETRANGE32: the control is another process's, and only a message's
+  // result comes back across; the programs' ranges fit 16 bits.
+  DWORD range = static_cast<DWORD>(SendMessageA(upDown, UDM_GETRANGE, 0, 0));
+  int high = static_cast<short>(LOWORD(range)), low = static_cast<short>(HIWORD(range));
+  char largest[16];
+  std::snprintf(largest, sizeof largest, "%d", low > high ? low : high);
+  RECT room;
+  GetClientRect(field, &room);
+  DWORD margins = static_cast<DWORD>(SendMessageA(field, EM_GETMARGINS, 0, 0));
+  std::fprintf(out, "field %ld %ld %s\n", DrawnWidth(largest, DT_NOPREFIX),
+               room.right - LOWORD(margins) - HIWORD(margins), largest);
+}
+
+BOOL CALLBACK WriteLabel(HWND control, LPARAM to) {
+  char className[32] = "", text[256] = "";
+  GetClassNameA(control, className, sizeof className);
+  if (lstrcmpiA(className, UPDOWN_CLASSA) == 0) {
+    WriteField(control, reinterpret_cast<FILE*>(to));
+    return TRUE;
+  }
+  if (lstrcmpiA(className, "Static") != 0 || GetWindowTextA(control, text, sizeof text) == 0) {
+    return TRUE;
+  }
+  RECT room;
   GetClientRect(control, &room);
-  std::fprintf(reinterpret_cast<FILE*>(to), "label %ld %ld %s\n", drawn.right, room.right, text);
+  std::fprintf(reinterpret_cast<FILE*>(to), "label %ld %ld %s\n", DrawnWidth(text, 0),
+               room.right, text);
   return TRUE;
 }
 

@@ -46,9 +46,19 @@ const DialogProgram programs[] = {
      "Please enter first input filename", "movie.avi", ".avi"},
 };
 
-// Each label whole in the font its dialog is drawn in: the text no wider than its control.
+// Each label whole in the font its dialog is drawn in: the text no wider than its control; and
+// each number field's largest value no wider than the room the field shows it in, less the
+// caret's after its last digit: an edit control scrolls its text by as much as the caret needs,
+// and "999" then shows as "99" until Home is pressed.
+const int caretWidth = 2;
+
 void ExpectLabelsWhole(const WindowMetrics& metrics, const std::string& where) {
   EXPECT_FALSE(metrics.labels.empty()) << where;
+  EXPECT_FALSE(metrics.fields.empty()) << where;
+  for (const LabelMetrics& field : metrics.fields) {
+    EXPECT_LE(field.width + caretWidth, field.room) << field.width << " of " << field.room << ": the field's largest value " << field.text << " at "
+                                       << where;
+  }
   for (const LabelMetrics& label : metrics.labels) {
     EXPECT_LE(label.width, label.room) << '"' << label.text << "\" at " << where;
   }

@@ -350,11 +350,11 @@ WindowMetrics MeasureWindow(const std::string& title) {
     if (record == "trueType") fields >> metrics.trueType;
     if (record == "client") fields >> metrics.clientWidth >> metrics.clientHeight;
     if (record == "clientAt") fields >> metrics.clientX >> metrics.clientY;
-    if (record == "label") {
+    if (record == "label" || record == "field") {
       LabelMetrics label;
       fields >> label.width >> label.room >> std::ws;
       std::getline(fields, label.text);
-      metrics.labels.push_back(label);
+      (record == "label" ? metrics.labels : metrics.fields).push_back(label);
     }
   }
   std::filesystem::remove(WineWorkPath("metrics.txt"));

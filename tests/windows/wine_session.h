@@ -110,6 +110,7 @@ struct WindowMetrics {
   int clientWidth = 0, clientHeight = 0;
   int clientX = 0, clientY = 0;  // the client area's top left corner
   std::vector<LabelMetrics> labels;
+  std::vector<LabelMetrics> fields;  // each up-down's field: its largest value, and its room
 };
 // The top-level window titled title; when several are, the topmost.
 WindowMetrics MeasureWindow(const std::string& title);
