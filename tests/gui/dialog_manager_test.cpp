@@ -553,6 +553,29 @@ TEST_F(DialogManager, ABoxOwnedByTheDialogBlocksItsInputAndGivesTheFocusBack) {
   });
 }
 
+// The focus shows apart from the default: the default Glue looks different focused and not,
+// and it looks the same whether the focus is in a field or on Close, which then shows it.
+TEST_F(DialogManager, AFocusedButtonIsToldFromTheDefaultOne) {
+  RunDialog(JoinerTemplate(), seen, [](QWidget* window) {
+    auto* glue = window->findChild<QPushButton*>("control1");
+    auto* close = window->findChild<QPushButton*>("control2");
+    ASSERT_NE(glue, nullptr);
+    ASSERT_NE(close, nullptr);
+    window->activateWindow();  // the focus a button shows is the active window's
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    SetFocus(Item(IDC_OUTPUT));
+    QImage glueDefault = glue->grab().toImage(), closePlain = close->grab().toImage();
+    SetFocus(Item(IDOK));
+    ASSERT_TRUE(glue->hasFocus());
+    QImage glueFocused = glue->grab().toImage();
+    SetFocus(Item(IDCANCEL));
+    QImage closeFocused = close->grab().toImage(), glueBesideFocus = glue->grab().toImage();
+    EXPECT_NE(glueFocused, glueDefault) << "focused, the default button looks as it did";
+    EXPECT_NE(closeFocused, closePlain);
+    EXPECT_EQ(glueBesideFocus, glueDefault);
+  });
+}
+
 TEST_F(DialogManager, ABoxWithoutOwnerIsModalOverTheWholeProgram) {
   RunDialog(JoinerTemplate(), seen, [](QWidget*) {
     DismissBoxWhenShown([](QMessageBox* box) {

@@ -10,6 +10,7 @@
 #include <QShortcutEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -103,9 +104,28 @@ class MnemonicPress : public QObject {
   }
 };
 
+// A push button that shows its focus apart from being the default: a dotted rectangle inside
+// it, as a Win32 button draws its focus. The style alone draws the focused and the default
+// button with the same frame, so Glue looked the same focused or not, and with Close focused
+// both carried it.
+class DialogButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    int inset = std::max(3, height() / 6);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+  }
+};
+
 // Every BUTTON is a push button: the programs' dialogs have no other kind.
 QWidget* CreateButton(const ControlTemplate& control, DialogWindow& window) {
-  auto* button = new QPushButton(FromAnsi(control.text.c_str()), &window);
+  auto* button = new DialogButton(FromAnsi(control.text.c_str()), &window);
   button->installEventFilter(new MnemonicPress(button));
   // Enter is the dialog manager's: Qt's auto-default would make the first button of a template
   // without BS_DEFPUSHBUTTON the default, and each focused one the default while it has the focus.
