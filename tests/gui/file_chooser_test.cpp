@@ -14,8 +14,10 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QHeaderView>
 #include <QSettings>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -259,6 +261,34 @@ TEST_F(FileChooser, ColumnsShowWholeValuesAtThisScale) {
       for (int column = 0; column < header->count(); ++column)
         total += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
       EXPECT_LE(total, details->viewport()->width()) << "the details scroll sideways";
+      dialog->reject();
+    });
+    EXPECT_FALSE(save ? call.Save() : call.Open());
+  }
+}
+
+// The chooser fits its screen, frame and all, with its Cancel button on the screen, and opens
+// centred (over its owner; with none, as here, over the screen), however much it grew for its
+// columns.
+TEST_F(FileChooser, FitsTheScreenAndOpensCentredAtThisScale) {
+  for (bool save : {false, true}) {
+    ChooserCall call(768, Path(""));
+    call.record.Flags = save ? saveFlags : openFlags;
+    WhenModal<QFileDialog>([](QFileDialog* dialog) {
+      QTest::qWait(50);  // placed once shown
+      QRect area = dialog->screen()->availableGeometry(), frame = dialog->frameGeometry();
+      EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
+                                        << "x" << frame.height() << " on " << area.width() << "x"
+                                        << area.height();
+      // Placed before a window manager frames it, the chooser allows for a title bar and thin
+      // borders: with no window manager, as here, it sits lower by half of that allowance.
+      int allowance = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+      EXPECT_NEAR(frame.center().x(), area.center().x(), 2);
+      EXPECT_NEAR(frame.center().y(), area.center().y(), allowance / 2 + 4);
+      QPushButton* cancel = CancelButton(dialog);
+      ASSERT_NE(cancel, nullptr);
+      QRect shown(cancel->mapToGlobal(QPoint(0, 0)), cancel->size());
+      EXPECT_TRUE(area.contains(shown)) << "Cancel off the screen";
       dialog->reject();
     });
     EXPECT_FALSE(save ? call.Save() : call.Open());

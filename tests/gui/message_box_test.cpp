@@ -119,7 +119,9 @@ TEST(QtMessageBox, ABoxIsAsWideAsItsCaptionNeeds) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  qputenv("QT_QPA_PLATFORM", "offscreen");  // also when ctest lists the tests, with no display
+  // Offscreen, also when ctest lists the tests with no display; the chooser's tests at each
+  // scale ask for a real X server's screen of a desktop's size (xcb under Xvfb).
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);  // the backend finds and uses this one
   return RUN_ALL_TESTS();
 }

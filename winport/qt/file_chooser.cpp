@@ -94,9 +94,11 @@ class ChooserDialog : public QFileDialog {
 
  protected:
   // Laid out, the chooser grows wide enough for whole sizes, types and dates beside the names.
+  // Then it is made to fit its screen, frame and all, and centred over its owner (or the screen).
   void showEvent(QShowEvent* event) override {
     QFileDialog::showEvent(event);
     if (auto* details = findChild<QTreeView*>("treeView")) FitColumns(*details);
+    FitAndCentre();
   }
 
  private:
@@ -124,17 +126,52 @@ class ChooserDialog : public QFileDialog {
     if (grow > 0) Grow(grow);
   }
 
-  // Wider by grow to the right, as far as the screen goes, and moved back onto it if need be.
+  // Wider by grow, as far as the screen goes.
   void Grow(int grow) {
     if (screen() == nullptr) {
       resize(width() + grow, height());
       return;
     }
-    QRect area = screen()->availableGeometry();
-    int room = std::max(area.width() - frameGeometry().width(), 0);
+    int room = std::max(screen()->availableGeometry().width() - FrameSize().width(), 0);
     resize(width() + std::min(grow, room), height());
-    int overhang = frameGeometry().right() - area.right();
-    if (overhang > 0) move(std::max(x() - overhang, area.left()), y());
+  }
+
+  // The frame the window manager adds around the chooser: as it is once known, else a title bar
+  // and thin borders, as most window managers draw them.
+  QMargins FrameMargins() const {
+    QRect frame = frameGeometry(), client = geometry();
+    if (frame != client) {
+      return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                      frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
+    int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QMargins(4, title + 4, 4, 4);
+  }
+
+  QSize FrameSize() const { return size().grownBy(FrameMargins()); }
+
+  // Qt's own size for the chooser is taller than a small or scaled screen (at scale 2 a
+  // 1280x800 screen is 640x400): smaller, frame and all, than the screen's free area, then
+  // centred over the owner's frame and kept on the screen. Placed by its client area, which X
+  // takes as given before the window manager has framed the window.
+  void FitAndCentre() {
+    if (screen() == nullptr) return;
+    QRect area = screen()->availableGeometry();
+    QMargins margins = FrameMargins();
+    QSize most = area.size().shrunkBy(margins);
+    if (width() > most.width() || height() > most.height()) {
+      setMinimumSize(std::min(minimumWidth(), most.width()),
+                     std::min(minimumHeight(), most.height()));
+      resize(std::min(width(), most.width()), std::min(height(), most.height()));
+    }
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QPoint centre = owner != nullptr ? owner->frameGeometry().center() : area.center();
+    QSize frame = FrameSize();
+    int left = std::clamp(centre.x() - frame.width() / 2, area.left(),
+                          std::max(area.left(), area.right() + 1 - frame.width()));
+    int top = std::clamp(centre.y() - frame.height() / 2, area.top(),
+                         std::max(area.top(), area.bottom() + 1 - frame.height()));
+    setGeometry(QRect(QPoint(left + margins.left(), top + margins.top()), size()));
   }
 
   bool FolderIsMissing() {
