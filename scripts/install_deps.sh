@@ -21,7 +21,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ binutils-mingw-w64-i686 qt6-base-dev qt6-qpa-plugins libxcb1-dev
        fonts-liberation)
 package=(dpkg-dev file)
-screenshots=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick)
+screenshots=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick openbox)
 linux_tests=("${build[@]}" "${package[@]}" "${screenshots[@]}" ffmpeg
              desktop-file-utils groff-base lintian appstream
              openbox dbus-daemon at-spi2-core python3-pyatspi acl

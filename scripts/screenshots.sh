@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Screenshots of both programs' windows under a private Xvfb display, as PNGs for a person to
 # look at: each template 102 as the dialog manager lays it out, and, once the programs open
-# their dialogs, each dialog at start, a warning over it, both choosers and Kinetro's preview at
-# two moments of a playing movie; at each scale a desktop may set. Written to build/screenshots/.
+# their dialogs, each dialog at start, a warning over it, both choosers, the focus on Glue and on
+# Close and Kinetro's preview at two moments of a playing movie; Stackle's box naming a frame of
+# 200 characters and its "Done." box, with the frame openbox gives them; at each scale a desktop
+# may set. Written to build/screenshots/.
 #
 #   bash scripts/screenshots.sh [scale ...]
 #     scale: a Qt scale factor (QT_SCALE_FACTOR), or dpiN for a font DPI of N (QT_FONT_DPI);
@@ -25,9 +27,23 @@ for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$number_file")
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A window manager, so that the boxes are shot with the frame and title a desktop gives them.
+openbox --sm-disable >/dev/null 2>&1 &
+openbox=$!
+trap 'kill $openbox $xvfb 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q WINDOW && break
+  sleep 0.1; done
 
 # The visible window whose title is exactly $1, waited for; its id on standard output.
 window() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | tail -1; }
+# The visible window titled $1 other than the window $2, waited for.
+other_window() {
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --name "^$1\$" | grep -vx "$2" | tail -1 || true)
+    [ -n "$found" ] && { echo "$found"; return; }
+    sleep 0.1
+  done
+}
 shot() { sleep 0.4; import -window "$1" "$out/$2.png"; echo "  $out/$2.png"; }
 keys() { xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key --delay 60 "$@"; }
 finish() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
@@ -73,6 +89,25 @@ for scale in "${scales[@]}"; do
     chooser=$(window "Output file")
     shot "$chooser" "${program}_save_chooser_x$scale"
     keys "$chooser" Escape
+    if [ "$program" = kinetro ]; then keys "$id" Tab Tab Tab; else keys "$id" Tab Tab; fi
+    shot "$id" "${program}_focus_on_glue_x$scale"
+    keys "$id" Tab
+    shot "$id" "${program}_focus_on_close_x$scale"
+    if [ "$program" = stackle ]; then
+      long=$(printf 'n%.0s' $(seq 194))07.bmp
+      (cd "$work" && exec "$OLDPWD/$bin/stackle" 3 "$long" strip.bmp) &
+      run=$!
+      box=$(other_window Stackle "$id")
+      sleep 0.4; import -frame -window "$box" "$out/stackle_long_name_box_x$scale.png"
+      echo "  $out/stackle_long_name_box_x$scale.png"
+      keys "$box" Return; finish $run
+      (cd "$work" && exec "$OLDPWD/$bin/stackle" 2 ball00.bmp strip.bmp) &
+      run=$!
+      box=$(other_window Stackle "$id")
+      sleep 0.4; import -frame -window "$box" "$out/stackle_done_box_x$scale.png"
+      echo "  $out/stackle_done_box_x$scale.png"
+      keys "$box" Return; finish $run
+    fi
     if [ "$program" = kinetro ]; then
       keys "$id" alt+f
       xdotool type --delay 10 "$work/ball00.bmp"
