@@ -34,9 +34,8 @@ QString BrokenLine(const QString& line, const QFontMetrics& metrics, int width) 
   QString broken;
   QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
   int start = 0, lineWidth = 0;
-  for (int end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
-    int from = characters.toPreviousBoundary();
-    characters.toNextBoundary();
+  for (int from = 0, end = characters.toNextBoundary(); end > 0;
+       from = end, end = characters.toNextBoundary()) {
     int advance = metrics.horizontalAdvance(line.mid(from, end - from));
     if (lineWidth + advance > width && from > start) {
       broken += line.mid(start, from - start) + '\n';
