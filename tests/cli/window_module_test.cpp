@@ -4,9 +4,12 @@
 #include "support/process.h"
 #include "support/programs.h"
 
+#include "../../winport/user/backend.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
 
 namespace {
@@ -57,6 +60,49 @@ TEST(WindowModule, MissingWithoutADisplayIsNeverMentioned) {
   TempDir dir;
   ProcessResult result = RunProgram(CopyAlone(dir, "stackle"), {}, dir.Root());
   EXPECT_EQ(result.standardError, "Stackle: the dialog cannot be opened: no display\n");
+}
+
+// A module of another build beside the program is refused before anything of it is called, with
+// the same line as a missing one: one whose version is not the program's, and one made before
+// modules said their version. The run goes on as without a display.
+TEST(WindowModule, OfAnotherBuildIsRefusedBeforeItIsCalled) {
+  for (const char* module : {OTHER_VERSION_MODULE, PREDATES_THE_CHECK_MODULE}) {
+    SCOPED_TRACE(module);
+    TempDir dir;
+    WriteFrames(dir, 3, BmpShape{6, 4});
+    std::string copy = CopyAlone(dir, "stackle");
+    std::filesystem::copy_file(module, dir.Path("bin/libwinport_qt.so"));
+    ProcessResult result = RunProgram(copy, stackle.Arguments(3, FrameName(0), "strip.bmp"),
+                                      dir.Root(), {offscreen});
+    EXPECT_EQ(result.signal, 0) << "the module was called";
+    EXPECT_EQ(result.standardError,
+              std::string("Stackle: ") + moduleLine +
+                  "it was built for another version of the programs\n" + stackle.Done());
+  }
+}
+
+// The module checks the call as well: a program of another build, whose version or table size
+// is not the module's, gets the same refusal, and the table is left as it was.
+TEST(WindowModule, RefusesACallOfAnotherBuild) {
+  void* module = dlopen(QT_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto connect = reinterpret_cast<bool (*)(uint32_t, size_t, winport::Backend*,
+                                           const winport::ProgramIdentity*, std::string*)>(
+      dlsym(module, "winport_ConnectQt"));
+  ASSERT_NE(connect, nullptr);
+  struct Call {
+    uint32_t version;
+    size_t tableSize;
+  };
+  for (Call call : {Call{winport::backendVersion + 1, sizeof(winport::Backend)},
+                    Call{winport::backendVersion, sizeof(winport::Backend) + sizeof(void*)},
+                    Call{winport::backendVersion, sizeof(winport::Backend) - sizeof(void*)}}) {
+    winport::Backend table = {};
+    std::string failure;
+    EXPECT_FALSE(connect(call.version, call.tableSize, &table, nullptr, &failure));
+    EXPECT_EQ(failure, winport::AnotherBuildsModule());
+    EXPECT_EQ(table.messageBox, nullptr);
+  }
 }
 
 }  // namespace

@@ -14,9 +14,15 @@
 
 // Qt ends the process when no platform can open the display, so a start that has not been seen
 // to work is tried apart first: the program then goes on without windows and says why.
-extern "C" bool winport_ConnectQt(winport::Backend* backend,
+extern "C" const uint32_t winport_QtModuleVersion = winport::backendVersion;
+
+extern "C" bool winport_ConnectQt(uint32_t version, size_t tableSize, winport::Backend* backend,
                                   const winport::ProgramIdentity* identity, std::string* failure) {
   using namespace winport;
+  if (version != backendVersion || tableSize != sizeof(Backend)) {
+    *failure = AnotherBuildsModule();
+    return false;
+  }
   SetProgramIdentity(*identity);
   if (QCoreApplication::instance() == nullptr && !ApplicationCanStart(*failure)) return false;
   EnsureApplication();

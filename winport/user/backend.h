@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,7 +81,34 @@ struct ProgramIdentity;
 
 }  // namespace winport
 
+namespace winport {
+
+// The shape of the table, of ProgramIdentity and of winport_ConnectQt, which a program and its
+// module must share: raised whenever any of them changes. A module of another build is refused,
+// never called through a table of another shape.
+constexpr uint32_t backendVersion = 2;
+
+constexpr char qtModuleName[] = "libwinport_qt.so";
+
+// The one line said when the window module cannot be used, for the reason given; the same from
+// the program (no module, a module of another build) and from the module (a call of another
+// build).
+inline std::string WindowModuleUnloadable(const std::string& reason) {
+  return std::string("the window module ") + qtModuleName + " cannot be loaded: " + reason;
+}
+
+inline std::string AnotherBuildsModule() {
+  return WindowModuleUnloadable("it was built for another version of the programs");
+}
+
+}  // namespace winport
+
+// Exported by the Qt module: the backendVersion it was built with, read before anything of the
+// module is called (a module without it predates the check and is refused).
+extern "C" const uint32_t winport_QtModuleVersion;
+
 // Exported by the Qt module: starts Qt for the program and fills the table, or returns false
-// with the reason, one line, in failure when Qt cannot open the display.
-extern "C" bool winport_ConnectQt(winport::Backend* backend,
+// with the reason, one line, in failure when Qt cannot open the display. The module checks the
+// version and the table's size again, and refuses a call of another build.
+extern "C" bool winport_ConnectQt(uint32_t version, size_t tableSize, winport::Backend* backend,
                                   const winport::ProgramIdentity* identity, std::string* failure);

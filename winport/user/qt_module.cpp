@@ -15,7 +15,7 @@
 namespace winport {
 namespace {
 
-const char moduleName[] = "libwinport_qt.so";
+const char* const moduleName = qtModuleName;
 
 // The folder of the running executable, with its final slash; empty when it cannot be read.
 std::string ExecutableFolder() {
@@ -49,12 +49,12 @@ void* LoadModule(std::string& failure) {
     bool exists = candidate.find('/') != std::string::npos && access(candidate.c_str(), F_OK) == 0;
     if (exists && existingReason.empty()) existingReason = text;
   }
-  failure = std::string("the window module ") + moduleName + " cannot be loaded: " +
-            (existingReason.empty() ? firstReason : existingReason);
+  failure = WindowModuleUnloadable(existingReason.empty() ? firstReason : existingReason);
   return nullptr;
 }
 
-using ConnectFunction = bool (*)(Backend*, const ProgramIdentity*, std::string*);
+using ConnectFunction = bool (*)(uint32_t, size_t, Backend*, const ProgramIdentity*,
+                                 std::string*);
 
 }  // namespace
 
@@ -63,14 +63,20 @@ using ConnectFunction = bool (*)(Backend*, const ProgramIdentity*, std::string*)
 bool ConnectQtModule(Backend& backend, std::string& failure) {
   void* module = LoadModule(failure);
   if (module == nullptr) return false;
+  auto* version = static_cast<const uint32_t*>(dlsym(module, "winport_QtModuleVersion"));
+  if (version == nullptr || *version != backendVersion) {
+    failure = AnotherBuildsModule();
+    return false;
+  }
   auto connect = reinterpret_cast<ConnectFunction>(dlsym(module, "winport_ConnectQt"));
   if (connect == nullptr) {
-    failure = std::string("the window module ") + moduleName + " cannot be loaded: " +
-              "it has no entry winport_ConnectQt";
+    failure = WindowModuleUnloadable("it has no entry winport_ConnectQt");
     return false;
   }
   Backend filled = backend;
-  if (!connect(&filled, &CurrentProgramIdentity(), &failure)) return false;
+  if (!connect(backendVersion, sizeof filled, &filled, &CurrentProgramIdentity(), &failure)) {
+    return false;
+  }
   backend = filled;
   return true;
 }
