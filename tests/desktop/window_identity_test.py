@@ -8,6 +8,7 @@ Usage: window_identity_test.py <bin folder> <desktop folder> <ImageMagick conver
 import os
 import subprocess
 import sys
+import time
 
 from desktop_session import Session, require, wait_for
 
@@ -67,17 +68,25 @@ def geometry_of(session, window):
 
 
 def check_centred(session, program, window, failures):
-    """The frame the window manager added, not the window alone, sits in the screen's middle."""
-    extents = property_of(session, window, "_NET_FRAME_EXTENTS")
-    left, right, top, bottom = [int(side) for side in extents.split("=")[1].split(",")]
-    x, y, width, height = geometry_of(session, window)
-    screen = geometry_of(session, "root")
-    frame = (x - left, y - top, width + left + right, height + top + bottom)
-    for axis in (0, 1):
-        centred = (screen[2 + axis] - frame[2 + axis]) // 2
-        if abs(frame[axis] - centred) > 1:
-            failures.append(f"{program}: the frame starts at {frame[:2]}, centred would be "
-                            f"{centred} on axis {'xy'[axis]} ({extents})")
+    """The frame the window manager added, not the window alone, sits in the screen's middle,
+    once the window manager has placed it (on a loaded machine that may take a moment)."""
+    def misplaced():
+        extents = property_of(session, window, "_NET_FRAME_EXTENTS")
+        left, right, top, bottom = [int(side) for side in extents.split("=")[1].split(",")]
+        x, y, width, height = geometry_of(session, window)
+        screen = geometry_of(session, "root")
+        frame = (x - left, y - top, width + left + right, height + top + bottom)
+        return [f"{program}: the frame starts at {frame[:2]}, centred would be {centred} on "
+                f"axis {'xy'[axis]} ({extents})"
+                for axis in (0, 1)
+                for centred in [(screen[2 + axis] - frame[2 + axis]) // 2]
+                if abs(frame[axis] - centred) > 1]
+    deadline = time.monotonic() + 3
+    found = misplaced()
+    while found and time.monotonic() < deadline:
+        time.sleep(0.1)
+        found = misplaced()
+    failures.extend(found)
 
 
 def theme_with_icon(session, convert, program, colour):
