@@ -229,6 +229,25 @@ TEST_F(DibSection, ADeletedSectionsPixelsServeTheNextOfItsSizeAndItsHandleStillF
   EXPECT_EQ(winport::ReusedPixelBuffers(), reused + 1);
 }
 
+// Two sections released in a row: the pixels kept for the next section are the second's, the
+// first's go back to the system (under LeakSanitizer, a buffer lost here fails the run), and the
+// next section of the size takes the kept one.
+TEST_F(DibSection, TwoSectionsReleasedInARowKeepOneBufferAndFreeTheOther) {
+  HBITMAP other = Load(path);
+  ASSERT_NE(other, nullptr);
+  DIBSECTION second;
+  ASSERT_EQ(GetObjectA(other, sizeof second, &second), int(sizeof second));
+  ASSERT_TRUE(DeleteObject(bitmap));
+  ASSERT_TRUE(DeleteObject(other));
+  uint64_t reused = winport::ReusedPixelBuffers();
+  bitmap = Load(path);
+  ASSERT_NE(bitmap, nullptr);
+  DIBSECTION now;
+  ASSERT_EQ(GetObjectA(bitmap, sizeof now, &now), int(sizeof now));
+  EXPECT_EQ(now.dsBm.bmBits, second.dsBm.bmBits) << "the last released buffer is the one kept";
+  EXPECT_EQ(winport::ReusedPixelBuffers(), reused + 1);
+}
+
 // Shared with readers, as the platform's loader reads: a frame another program reads sharing
 // read loads, one a writer holds does not; once loaded, the file is let go.
 TEST_F(DibSection, FileIsSharedWithReadersButNotWritersWhileItLoads) {
