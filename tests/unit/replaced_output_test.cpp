@@ -2,19 +2,24 @@
 // and of live ones, names with no file, long names, links to nothing, a folder moved
 // meanwhile, devices, and a move that fails.
 #include "../../common/replaced_output.h"
+#include "support/failing_calls.h"
 #include "support/process.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -430,6 +435,31 @@ TEST_F(Replacement, AnOutputThatMayOnlyBeWrittenIsReplaced) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: refused, 3: not written, 4: not moved, 5: no nobody";
   EXPECT_EQ(ReadBytes(output), (Bytes{'n', 'e', 'w'}));
   EXPECT_EQ(ModeOf(output), 0200u);
+}
+
+// What the output had that cannot be given to its replacement (here an extended attribute, as
+// on a file system that takes no more of them) is left behind, as Windows leaves a merge that
+// fails: the run still replaces the output, with its mode.
+TEST_F(Replacement, AnAttributeThatCannotBeCarriedDoesNotStopTheReplacement) {
+  WriteBytes(Output(), Bytes(10, 'o'));
+  ASSERT_EQ(chmod(Output().c_str(), 0640), 0);
+  const char origin[] = "cam2";
+  if (lsetxattr(Output().c_str(), "user.origin", origin, sizeof origin - 1, 0) != 0) {
+    GTEST_SKIP() << "this file system refuses user attributes: " << std::strerror(errno);
+  }
+  const std::vector<long> setAttribute = {__NR_setxattr, __NR_lsetxattr, __NR_fsetxattr};
+  EXPECT_EQ(ExitCodeWithFailing(setAttribute, ENOSPC, ERROR_SUCCESS,
+                                [&] {
+                                  ReplacedOutput replaced;
+                                  HANDLE written = replaced.Create(Output().c_str());
+                                  return written != INVALID_HANDLE_VALUE &&
+                                         WriteFile(written, "new", 3, nullptr, nullptr) &&
+                                         replaced.Replace();
+                                }),
+            1) << failingExits;
+  EXPECT_EQ(ReadBytes(Output()), (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(ModeOf(Output()), 0640u);
+  EXPECT_TRUE(TemporariesIn(dir.Root(), "strip.bmp").empty());
 }
 
 }  // namespace

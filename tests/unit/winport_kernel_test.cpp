@@ -1,5 +1,6 @@
 // winport's files, number conversion and formatting, as the programs rely on them.
 #include "support/avi_movies.h"
+#include "support/failing_calls.h"
 #include "support/process.h"
 #include "support/test_support.h"
 
@@ -62,42 +63,7 @@ TEST(WinportFiles, ShareModeZeroHoldsTheFileAgainstEveryOtherOpen) {
   CloseHandle(again);
 }
 
-// From now on, in this process (a forked child), the system calls numbered fail with error,
-// as on a disk that fails its writes or has no room left for them; true when the kernel took
-// the filter.
-bool FailSystemCalls(const std::vector<long>& numbers, int error) {
-  unsigned failed = SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA);
-  std::vector<sock_filter> filter = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-  for (size_t at = 0; at < numbers.size(); ++at) {
-    auto toFailure = static_cast<unsigned char>(numbers.size() - at);  // past the allow
-    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(numbers[at]),
-                              toFailure, 0));
-  }
-  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-  filter.push_back(BPF_STMT(BPF_RET | BPF_K, failed));
-  sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
 const std::vector<long> fsyncCall = {__NR_fsync};
-
-// Runs call in a forked child whose system calls numbered fail with error; gives the child's
-// exit code: 0 for FALSE with lastError as GetLastError, 1 for TRUE, 2 for another error, 3
-// when no failure could be set up.
-int ExitCodeWithFailing(const std::vector<long>& numbers, int error, DWORD lastError,
-                        const std::function<BOOL()>& call) {
-  pid_t child = ForkRunning([&] {
-    if (!FailSystemCalls(numbers, error)) return 3;
-    if (call()) return 1;
-    return GetLastError() == lastError ? 0 : 2;
-  });
-  int status = WaitForChild(child);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-const char* const failingExits = "1: succeeded, 2: another error, 3: no failure set up";
 
 // Two opens of one file as Windows' sharing decides them: together exactly when each shares
 // what the other does (read or write), in either order.
