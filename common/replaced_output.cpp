@@ -317,7 +317,11 @@ bool ReplacedOutput::Replace() {
   file.Close();
   temporary = false;
   bool moved = MoveOver(written, target, replaces);
-  if (!moved) DeleteFileA(written);
+  if (!moved) {
+    DWORD error = GetLastError();  // the move's, not the clean-up's
+    DeleteFileA(written);
+    SetLastError(error);
+  }
   StopWatching();
   return moved;
 }

@@ -462,4 +462,21 @@ TEST_F(Replacement, AnAttributeThatCannotBeCarriedDoesNotStopTheReplacement) {
   EXPECT_TRUE(TemporariesIn(dir.Root(), "strip.bmp").empty());
 }
 
+// A new output's name must reach the disk too: where its folder cannot be flushed (a disk
+// that fails the sync), the run is told, though the name is in place, for it may not outlive a
+// crash, with the sync's error. (The file itself is flushed through Flush, which this run does
+// not ask for.)
+TEST_F(Replacement, ANewOutputsFolderIsFlushedAndAFailedFlushIsReported) {
+  const std::vector<long> sync = {__NR_fsync};
+  EXPECT_EQ(ExitCodeWithFailing(sync, EIO, ERROR_IO_DEVICE,
+                                [&] {
+                                  ReplacedOutput replaced;
+                                  HANDLE written = replaced.Create(Output().c_str());
+                                  return written != INVALID_HANDLE_VALUE &&
+                                         WriteFile(written, "new", 3, nullptr, nullptr) &&
+                                         replaced.Replace();
+                                }),
+            0) << failingExits;
+}
+
 }  // namespace
