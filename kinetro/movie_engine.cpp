@@ -66,13 +66,13 @@ class AviLibrary {
 // Loads one frame file as a device-independent bitmap into frame. Reports a failure itself;
 // outOfResources says then whether the platform ran out of memory or descriptors, which says
 // nothing of the frame.
-int LoadFrame(const char* name, CurrentFrame& frame, bool& outOfResources);
+bool LoadFrame(const char* name, CurrentFrame& frame, bool& outOfResources);
 
 // Opens the movie in the file replaced made and creates its video stream, described by the
 // first frame; what it made stays in movie for the caller to release, also after a failure,
 // which it has reported.
-int OpenMovie(int rate, const LoadedFormat& first, AviLibrary& library,
-              const ReplacedOutput& replaced, MovieHandles& movie);
+bool OpenMovie(int rate, const LoadedFormat& first, AviLibrary& library,
+               const ReplacedOutput& replaced, MovieHandles& movie);
 
 
 const char cantLoad[] = "Error reading input file:";
@@ -80,7 +80,7 @@ const char cantLoad[] = "Error reading input file:";
 // The largest stream format: the header and a full colour table.
 const size_t maxFormatBytes = sizeof(BITMAPINFOHEADER) + maxColourEntries * sizeof(RGBQUAD);
 
-bool Fail(const char* text) {
+bool Warn(const char* text) {
   ShowMessage(text, MB_ICONWARNING);
   return false;
 }
@@ -163,7 +163,7 @@ bool CreateMovieFile(const FrameSequence& sequence, int frameCount, const char* 
     return true;
   }
   library.Use();  // as an open of the output would have
-  return Fail("AVIFileOpen failed.");
+  return Warn("AVIFileOpen failed.");
 }
 
 // The most the movie of frameCount frames like the first takes as the platform's library
@@ -183,7 +183,7 @@ bool OpenMovieThatFits(int frameCount, int rate, const LoadedFormat& first,
                        AviLibrary& library, const ReplacedOutput& replaced,
                        MovieHandles& movie) {
   if (PlannedMovieBytes(first, frameCount) > largestMovieBytes) {
-    return Fail("AVIStreamWrite failed.");
+    return Warn("AVIStreamWrite failed.");
   }
   return OpenMovie(rate, first, library, replaced, movie);
 }
@@ -192,7 +192,7 @@ bool WriteFrame(const MovieHandles& movie, int index, const CurrentFrame& frame)
   HRESULT result = AVIStreamWrite(movie.compressed, index, 1, frame.pixels,
                                   static_cast<LONG>(FrameBytes(frame.loaded.header)),
                                   AVIIF_KEYFRAME, nullptr, nullptr);
-  if (result != 0) return Fail("AVIStreamWrite failed.");
+  if (result != 0) return Warn("AVIStreamWrite failed.");
   return true;
 }
 
@@ -298,12 +298,12 @@ bool LoadUnchanged(const char* name, CurrentFrame& frame) {
   return read;
 }
 
-int LoadFrame(const char* name, CurrentFrame& frame, bool& outOfResources) {
+bool LoadFrame(const char* name, CurrentFrame& frame, bool& outOfResources) {
   outOfResources = false;
   if (!LoadUnchanged(name, frame)) {
     outOfResources = IsResourceError(GetLastError());
     ReportFileProblem(cantLoad, name);
-    return 0;
+    return false;
   }
   DIBSECTION section;
   std::memset(&section, 0, sizeof section);
@@ -319,30 +319,30 @@ int LoadFrame(const char* name, CurrentFrame& frame, bool& outOfResources) {
     DeleteFrame(frame);
     outOfResources = true;  // no context for the colour table: the system is short of objects
     ReportFileProblem(cantLoad, name);
-    return 0;
+    return false;
   }
   if (!IndicesWithinTable(frame)) {
     DeleteFrame(frame);
     ReportFileProblem(cantLoad, name);
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 // The library opens the movie by name: the file made for it, which the run holds open for
 // writing, shared with the library, until it is moved or deleted.
 bool OpenMovieFile(const ReplacedOutput& replaced, MovieHandles& movie) {
   if (AVIFileOpenA(&movie.file, replaced.WrittenName(), OF_WRITE | OF_CREATE, nullptr) != 0) {
-    return Fail("AVIFileOpen failed.");
+    return Warn("AVIFileOpen failed.");
   }
   replaced.Hide();
   return true;
 }
 
-int OpenMovie(int rate, const LoadedFormat& first, AviLibrary& library,
-              const ReplacedOutput& replaced, MovieHandles& movie) {
+bool OpenMovie(int rate, const LoadedFormat& first, AviLibrary& library,
+               const ReplacedOutput& replaced, MovieHandles& movie) {
   library.Use();
-  if (!OpenMovieFile(replaced, movie)) return 0;
+  if (!OpenMovieFile(replaced, movie)) return false;
   AVISTREAMINFOA info;
   std::memset(&info, 0, sizeof info);
   info.fccType = streamtypeVIDEO;
@@ -351,21 +351,21 @@ int OpenMovie(int rate, const LoadedFormat& first, AviLibrary& library,
   info.dwSuggestedBufferSize = first.header.biSizeImage;
   SetRect(&info.rcFrame, 0, 0, first.header.biWidth, first.header.biHeight);
   if (AVIFileCreateStreamA(movie.file, &movie.plain, &info) != 0) {
-    return Fail("AVIFileCreateStream failed.");
+    return Warn("AVIFileCreateStream failed.");
   }
   AVICOMPRESSOPTIONS options;
   std::memset(&options, 0, sizeof options);
   options.fccHandler = comptypeDIB;
   options.dwFlags = AVICOMPRESSF_VALID;
   if (AVIMakeCompressedStream(&movie.compressed, movie.plain, &options, nullptr) != 0) {
-    return Fail("AVIMakeCompressedStream failed.");
+    return Warn("AVIMakeCompressedStream failed.");
   }
   BYTE format[maxFormatBytes];
   LONG formatSize = BuildStreamFormat(first, format);
   if (AVIStreamSetFormat(movie.compressed, 0, format, formatSize) != 0) {
-    return Fail("AVIStreamSetFormat failed.");
+    return Warn("AVIStreamSetFormat failed.");
   }
-  return 1;
+  return true;
 }
 
 int JoinMovieOrThrow(const char* firstName, const char* outputName, int frameCount, int rate) {
@@ -389,10 +389,10 @@ int JoinMovieOrThrow(const char* firstName, const char* outputName, int frameCou
     // whose writing failed is no movie of the frames before: the output stays as it was.
     bool keeps = end == LoopEnd::Finished || (end == LoopEnd::StoppedAtFrame && written > 0);
     if (keeps && !replaced.Flush()) {
-      if (end == LoopEnd::Finished) Fail("AVIStreamWrite failed.");
+      if (end == LoopEnd::Finished) Warn("AVIStreamWrite failed.");
       end = LoopEnd::WriteFailed;
     } else if (keeps && !replaced.Replace()) {
-      if (end == LoopEnd::Finished) Fail("AVIFileOpen failed.");
+      if (end == LoopEnd::Finished) Warn("AVIFileOpen failed.");
       end = LoopEnd::WriteFailed;
     }
   }
@@ -409,7 +409,7 @@ int JoinMovie(const char* firstName, const char* outputName, int frameCount, int
   try {
     return JoinMovieOrThrow(firstName, outputName, frameCount, rate);
   } catch (const std::bad_alloc&) {
-    Fail("AVIStreamWrite failed.");
+    Warn("AVIStreamWrite failed.");
     return 0;
   }
 }

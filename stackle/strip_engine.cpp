@@ -142,7 +142,7 @@ bool FitsReference(const BITMAPINFOHEADER& info, StripReference& reference) {
   return info.biWidth == reference.width && info.biHeight == reference.height;
 }
 
-bool Fail(const char* text, const char* name) {
+bool WarnOfFile(const char* text, const char* name) {
   ReportFileProblem(text, name);
   return false;
 }
@@ -194,7 +194,7 @@ ProfileAfterPixels LocateProfile(const FrameHeaders& headers, DWORD pixelBytes) 
 bool PlanStrip(const FrameHeaders& headers, const char* name, int frameCount, StripPlan& plan) {
   const BITMAPINFOHEADER& info = headers.infoHeader;
   const BITMAPFILEHEADER& fileHeader = headers.fileHeader;
-  if (fileHeader.bfOffBits > fileHeader.bfSize) return Fail("Invalid file header", name);
+  if (fileHeader.bfOffBits > fileHeader.bfSize) return WarnOfFile("Invalid file header", name);
   uint64_t stride = RowStride(uint64_t(info.biWidth), info.biBitCount);
   uint64_t rows = info.biHeight < 0 ? -int64_t{info.biHeight} : info.biHeight;
   uint64_t pixelBytes = stride * rows;
@@ -202,11 +202,11 @@ bool PlanStrip(const FrameHeaders& headers, const char* name, int frameCount, St
   uint64_t stripSize = fileHeader.bfOffBits + pixelBytes * static_cast<uint64_t>(frameCount);
   if (pixelBytes > fileHeader.bfSize - fileHeader.bfOffBits || stripHeight > INT32_MAX ||
       stripSize > UINT32_MAX) {
-    return Fail("Invalid image size", name);
+    return WarnOfFile("Invalid image size", name);
   }
   uint64_t fileSize = (uint64_t{headers.opened.sizeHigh} << 32) | headers.opened.sizeLow;
   // The one buffer is as large as a frame claims to be; no file that small can justify it.
-  if (pixelBytes > fileSize) return Fail("Error reading file", name);
+  if (pixelBytes > fileSize) return WarnOfFile("Error reading file", name);
   plan.pixelBytes = static_cast<DWORD>(pixelBytes);
   plan.stripHeight = static_cast<LONG>(stripHeight) * (info.biHeight < 0 ? -1 : 1);
   plan.stripSize = static_cast<DWORD>(stripSize);
@@ -221,9 +221,9 @@ bool PlanProfile(const FrameHeaders& headers, const char* name, StripPlan& plan)
   uint64_t fileSize = (uint64_t{headers.opened.sizeHigh} << 32) | headers.opened.sizeLow;
   uint64_t end = uint64_t{headers.fileHeader.bfOffBits} + plan.pixelBytes + plan.profile.gap +
                  plan.profile.size;
-  if (end > fileSize) return Fail("Error reading file", name);
+  if (end > fileSize) return WarnOfFile("Error reading file", name);
   if (uint64_t{plan.stripSize} + plan.profile.size > UINT32_MAX) {
-    return Fail("Invalid image size", name);
+    return WarnOfFile("Invalid image size", name);
   }
   plan.stripSize += plan.profile.size;
   return true;
@@ -278,33 +278,36 @@ bool ReadHeaderTail(HANDLE file, FrameHeaders& headers, PixelLayout& layout) {
 }
 
 // Opens a frame file into file and reads its headers; afterwards the file stands at the
-// frame's pixels. Reports a failure itself and returns 0; file then still holds what it opened.
-int ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
-                     StripReference& reference) {
+// frame's pixels. Reports a failure itself and returns false; file then still holds what it
+// opened.
+bool ReadFrameHeaders(FileHandle& file, const char* name, FrameHeaders& headers,
+                      StripReference& reference) {
   HANDLE opened = OpenFrame(name);
-  if (opened == INVALID_HANDLE_VALUE) return Fail("Can't open input file", name);
+  if (opened == INVALID_HANDLE_VALUE) return WarnOfFile("Can't open input file", name);
   file.Reset(opened);
-  if (!ReadFileState(opened, headers.opened)) return Fail("Can't open input file", name);
+  if (!ReadFileState(opened, headers.opened)) return WarnOfFile("Can't open input file", name);
   // Both headers in one read: a frame's system calls are a good part of its cost.
   BYTE both[headersSize];
   DWORD done = 0;
   if (!ReadFile(opened, both, headersSize, &done, nullptr)) done = 0;
-  if (done < sizeof headers.fileHeader) return Fail("Error reading file header", name);
+  if (done < sizeof headers.fileHeader) return WarnOfFile("Error reading file header", name);
   std::memcpy(&headers.fileHeader, both, sizeof headers.fileHeader);
-  if (headers.fileHeader.bfType != bitmapSignature) return Fail("Invalid file header", name);
-  if (done < headersSize) return Fail("Error reading info header", name);
+  if (headers.fileHeader.bfType != bitmapSignature) return WarnOfFile("Invalid file header", name);
+  if (done < headersSize) return WarnOfFile("Error reading info header", name);
   std::memcpy(&headers.infoHeader, both + sizeof headers.fileHeader, sizeof headers.infoHeader);
-  if (!IsStackableKind(headers)) return Fail("Invalid file header", name);
+  if (!IsStackableKind(headers)) return WarnOfFile("Invalid file header", name);
   bool isFirst = reference.width == 0 && reference.height == 0;
-  if (!FitsReference(headers.infoHeader, reference)) return Fail("Invalid image size", name);
+  if (!FitsReference(headers.infoHeader, reference)) return WarnOfFile("Invalid image size", name);
   PixelLayout layout;
-  if (!ReadHeaderTail(opened, headers, layout)) return Fail("Error reading info header", name);
+  if (!ReadHeaderTail(opened, headers, layout)) {
+    return WarnOfFile("Error reading info header", name);
+  }
   if (isFirst) {
     reference.layout = std::move(layout);
   } else if (!IsSameLayout(layout, reference.layout)) {
-    return Fail("Invalid image size", name);  // same size, other pixels: it would be garbage
+    return WarnOfFile("Invalid image size", name);  // same size, other pixels: it would be garbage
   }
-  return 1;
+  return true;
 }
 
 // The profile behind the pixels just read, where the plan found it in the first frame.
@@ -329,7 +332,7 @@ bool ReadFramePixels(HANDLE file, const FrameHeaders& headers, const char* name,
   if (!ReadFull(file, pixels, count) ||
       (profile != nullptr && !ReadProfile(file, headers, count, *profile)) ||
       !ReadFileState(file, after) || !IsUnchanged(headers.opened, after)) {
-    return Fail("Error reading file", name);
+    return WarnOfFile("Error reading file", name);
   }
   return true;
 }
@@ -352,12 +355,12 @@ bool StackFrames(const FrameSequence& sequence, int frameCount, const StripPlan&
       return false;
     }
     if (!WriteFull(output, pixels, plan.pixelBytes)) {
-      return Fail("Error writing file", outputName);
+      return WarnOfFile("Error writing file", outputName);
     }
     frame.Close();
   }
   if (profile.bytes && !WriteFull(output, profile.bytes.get(), profile.place.size)) {
-    return Fail("Error writing file", outputName);
+    return WarnOfFile("Error writing file", outputName);
   }
   return true;
 }
@@ -367,7 +370,7 @@ int JoinStripOrThrow(const char* firstName, const char* outputName, int frameCou
   ReplacedOutput replaced;  // holds the output's file until it is moved or deleted
   FileHandle frame;
   HANDLE output = CreateOutput(outputName, sequence, frameCount, replaced);
-  if (output == INVALID_HANDLE_VALUE) return Fail("Can't create output file", outputName);
+  if (output == INVALID_HANDLE_VALUE) return WarnOfFile("Can't create output file", outputName);
   replaced.Hide();
 
   FrameHeaders headers;
@@ -376,9 +379,11 @@ int JoinStripOrThrow(const char* firstName, const char* outputName, int frameCou
   if (!ReadFrameHeaders(frame, firstName, headers, reference)) return 0;
   if (!PlanStrip(headers, firstName, frameCount, plan)) return 0;
   if (!PlanProfile(headers, firstName, plan)) return 0;
-  if (!WriteStripHeader(output, headers, plan)) return Fail("Error writing header", outputName);
+  if (!WriteStripHeader(output, headers, plan)) {
+    return WarnOfFile("Error writing header", outputName);
+  }
   std::unique_ptr<BYTE[]> pixels(new (std::nothrow) BYTE[plan.pixelBytes]);
-  if (!pixels) return Fail("Error reading file", firstName);
+  if (!pixels) return WarnOfFile("Error reading file", firstName);
   frame.Close();
 
   if (!StackFrames(sequence, frameCount, plan, output, outputName, frame, headers, reference,
@@ -386,8 +391,8 @@ int JoinStripOrThrow(const char* firstName, const char* outputName, int frameCou
     return 0;
   }
   pixels.reset();
-  if (!replaced.Flush()) return Fail("Error writing file", outputName);
-  if (!replaced.Replace()) return Fail("Can't create output file", outputName);
+  if (!replaced.Flush()) return WarnOfFile("Error writing file", outputName);
+  if (!replaced.Replace()) return WarnOfFile("Can't create output file", outputName);
   ShowMessage("Done.", MB_OK);
   return 1;
 }
@@ -400,6 +405,6 @@ int JoinStrip(const char* firstName, const char* outputName, int frameCount) {
   try {
     return JoinStripOrThrow(firstName, outputName, frameCount);
   } catch (const std::bad_alloc&) {
-    return Fail("Error writing file", outputName);
+    return WarnOfFile("Error writing file", outputName);
   }
 }

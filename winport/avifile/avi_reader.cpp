@@ -86,11 +86,11 @@ class AviReader::ChunkWalker {
     // Fewer than a header's bytes left: slack some writers leave at a list's end.
     if (failed || end - at < sizeof(ChunkHeader)) return false;
     ChunkHeader header;
-    if (!reader.ReadAt(at, &header, sizeof header)) return Fail();
+    if (!reader.ReadAt(at, &header, sizeof header)) return MarkFailed();
     chunk.ckid = header.ckid;
     chunk.data = at + sizeof header;
     chunk.size = header.ckSize;
-    if (chunk.size > end - chunk.data) return Fail();
+    if (chunk.size > end - chunk.data) return MarkFailed();
     // The pad byte of a last odd chunk may be missing.
     at = std::min(end, chunk.data + chunk.size + (chunk.size & 1));
     return true;
@@ -98,7 +98,7 @@ class AviReader::ChunkWalker {
   bool Failed() const { return failed; }
 
  private:
-  bool Fail() {
+  bool MarkFailed() {
     failed = true;
     return false;
   }

@@ -19,7 +19,8 @@
 
 namespace {
 
-BOOL Fail(int error) {
+// A call that failed with the system's error: kept for GetLastError, and FALSE.
+BOOL FailWithErrno(int error) {
   SetLastError(winport::ErrorOf(error));
   return FALSE;
 }
@@ -38,19 +39,19 @@ void NoteNameCall(const char* call, const char* first, const char* second = null
   winport::TraceFileCall(entry);
 }
 
-BOOL Unlink(const char* name) { return unlink(name) == 0 ? Succeed() : Fail(errno); }
+BOOL Unlink(const char* name) { return unlink(name) == 0 ? Succeed() : FailWithErrno(errno); }
 
 // Windows deletes no file that an open holds. Taking the lock every CreateFileA holds a file
 // with, shared or alone, tells whether one does; the name goes while the lock keeps others
 // out. A file this process may not read takes no such lock from it, so it goes as before.
 BOOL UnlinkUnlessHeld(const char* name) {
   int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == EACCES ? Unlink(name) : Fail(errno);
+  if (fd < 0) return errno == EACCES ? Unlink(name) : FailWithErrno(errno);
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     int refused = errno;
     close(fd);
-    return Fail(refused);
+    return FailWithErrno(refused);
   }
   BOOL deleted = Unlink(name);
   close(fd);
@@ -68,7 +69,7 @@ BOOL SyncFolderOf(const char* path) {
     synced = fsync(fd) == 0 ? 0 : errno;
   } while (synced == EINTR);
   close(fd);
-  return synced == 0 || synced == EINVAL ? Succeed() : Fail(synced);
+  return synced == 0 || synced == EINVAL ? Succeed() : FailWithErrno(synced);
 }
 
 bool IsEmpty(const char* name) { return name == nullptr || name[0] == '\0'; }
@@ -78,11 +79,11 @@ bool IsEmpty(const char* name) { return name == nullptr || name[0] == '\0'; }
 // Async-signal-safe, for a console control routine that removes a half-written file: system
 // calls alone, nothing allocated unless the file trace is on.
 BOOL WINAPI DeleteFileA(LPCSTR name) {
-  if (name == nullptr || name[0] == '\0') return Fail(ENOENT);
+  if (name == nullptr || name[0] == '\0') return FailWithErrno(ENOENT);
   struct stat status;
-  if (lstat(name, &status) != 0) return Fail(errno);  // the common case of a sweep: no trace
+  if (lstat(name, &status) != 0) return FailWithErrno(errno);  // a sweep's common case: no trace
   NoteNameCall("DeleteFileA", name);
-  if (S_ISDIR(status.st_mode)) return Fail(EISDIR);
+  if (S_ISDIR(status.st_mode)) return FailWithErrno(EISDIR);
   // A process ending on a console event deletes the files its routines name even while its
   // own opens hold them (Windows would ask them to share delete): the routines remove the
   // temporary file a library of the run still writes, which no other process holds.
@@ -94,7 +95,7 @@ BOOL WINAPI DeleteFileA(LPCSTR name) {
 // half written. A link at the new name is replaced itself, as Windows replaces one. The moved
 // file keeps what it has; ReplaceFileA is the call that gives it the replaced file's.
 BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
-  if (IsEmpty(existing) || IsEmpty(newName)) return Fail(ENOENT);
+  if (IsEmpty(existing) || IsEmpty(newName)) return FailWithErrno(ENOENT);
   NoteNameCall("MoveFileExA", existing, newName);
   struct stat status;
   bool replaces = lstat(newName, &status) == 0;
@@ -102,8 +103,8 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
   }
-  if (replaces && S_ISDIR(status.st_mode)) return Fail(EISDIR);
-  if (rename(existing, newName) != 0) return Fail(errno);
+  if (replaces && S_ISDIR(status.st_mode)) return FailWithErrno(EISDIR);
+  if (rename(existing, newName) != 0) return FailWithErrno(errno);
   return (flags & MOVEFILE_WRITE_THROUGH) != 0 ? SyncFolderOf(newName) : Succeed();
 }
 
@@ -118,8 +119,8 @@ BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWO
   }
   NoteNameCall("ReplaceFileA", replacement, replaced);
   struct stat status, moved;
-  if (lstat(replaced, &status) != 0 || lstat(replacement, &moved) != 0) return Fail(errno);
-  if (!S_ISREG(status.st_mode) || !S_ISREG(moved.st_mode)) return Fail(EACCES);
+  if (lstat(replaced, &status) != 0 || lstat(replacement, &moved) != 0) return FailWithErrno(errno);
+  if (!S_ISREG(status.st_mode) || !S_ISREG(moved.st_mode)) return FailWithErrno(EACCES);
   bool ignoreFailures = (flags & REPLACEFILE_IGNORE_MERGE_ERRORS) != 0;
   if (!winport::CarryAttributes(replaced, status, replacement, ignoreFailures) ||
       rename(replacement, replaced) != 0) {
@@ -132,13 +133,13 @@ BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWO
 // The kernel keeps the path each descriptor was opened by, links resolved.
 DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD) {
   int fd = winport::DescriptorOf(file);
-  if (fd < 0) return Fail(EBADF);
+  if (fd < 0) return FailWithErrno(EBADF);
   char link[32];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   std::string target(4096, '\0');
   ssize_t length = readlink(link, &target[0], target.size());
   if (length <= 0 || static_cast<size_t>(length) >= target.size() || target[0] != '/') {
-    return Fail(length < 0 ? errno : ENOENT);  // not a file of the tree: a socket, a pipe
+    return FailWithErrno(length < 0 ? errno : ENOENT);  // not a file of the tree: a socket, a pipe
   }
   if (static_cast<DWORD>(length) >= size) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -153,9 +154,9 @@ DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWOR
 // Linux keeps no such attributes: a leading dot is what hides a file there, and the programs'
 // temporary files have one. The call answers as for a file that exists.
 BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD) {
-  if (name == nullptr || name[0] == '\0') return Fail(ENOENT);
+  if (name == nullptr || name[0] == '\0') return FailWithErrno(ENOENT);
   struct stat status;
-  if (lstat(name, &status) != 0) return Fail(errno);
+  if (lstat(name, &status) != 0) return FailWithErrno(errno);
   NoteNameCall("SetFileAttributesA", name);
   return Succeed();
 }
@@ -165,7 +166,7 @@ BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD) {
 DWORD WINAPI GetFileAttributesA(LPCSTR name) {
   struct stat status;
   if (name == nullptr || name[0] == '\0' || lstat(name, &status) != 0) {
-    Fail(name == nullptr || name[0] == '\0' ? ENOENT : errno);
+    FailWithErrno(name == nullptr || name[0] == '\0' ? ENOENT : errno);
     return INVALID_FILE_ATTRIBUTES;
   }
   SetLastError(ERROR_SUCCESS);

@@ -112,7 +112,9 @@ int CurrentStatusOf(int fd, struct stat& status) {
   return StatusOf(fd, status);
 }
 
-HANDLE Fail(int fd, int error) {
+// An open that failed: the descriptor it made, if any, closed, and the error kept for
+// GetLastError.
+HANDLE CloseAndFail(int fd, int error) {
   if (fd >= 0) close(fd);
   lastError = ErrorOf(error);
   return INVALID_HANDLE_VALUE;
@@ -185,20 +187,22 @@ using namespace winport;
 
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES,
                           DWORD disposition, DWORD, HANDLE templateFile) {
-  if (name == nullptr || name[0] == '\0') return Fail(-1, ENOENT);
+  if (name == nullptr || name[0] == '\0') return CloseAndFail(-1, ENOENT);
   int fd = open(name, OpenFlags(access, disposition), CreationMode(disposition, templateFile));
-  if (fd < 0) return Fail(-1, errno);
+  if (fd < 0) return CloseAndFail(-1, errno);
   struct stat status;
-  if (StatusOf(fd, status) != 0 || !IsOpenableKind(status)) return Fail(fd, EACCES);
+  if (StatusOf(fd, status) != 0 || !IsOpenableKind(status)) return CloseAndFail(fd, EACCES);
   if (access != 0) {
     // The share modes come before truncation, so a create that loses to a holder empties
     // nothing. Devices (NUL) take none: their lock would hold them against every process on
     // the machine.
     bool regular = S_ISREG(status.st_mode);
     int refused = regular ? HoldShareModes(fd, access, shareMode) : 0;
-    if (refused != 0) return Fail(fd, refused);
-    if (disposition == CREATE_ALWAYS && regular && ftruncate(fd, 0) != 0) return Fail(fd, errno);
-    if (!SetBlocking(fd, regular, access)) return Fail(fd, errno);
+    if (refused != 0) return CloseAndFail(fd, refused);
+    if (disposition == CREATE_ALWAYS && regular && ftruncate(fd, 0) != 0) {
+      return CloseAndFail(fd, errno);
+    }
+    if (!SetBlocking(fd, regular, access)) return CloseAndFail(fd, errno);
     RememberName(fd, name);
     NoteFileCall("CreateFileA", fd);
   }
