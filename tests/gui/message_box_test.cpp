@@ -30,7 +30,7 @@ struct SeenBox {
 SeenBox ShowAndDismiss(const char* text, UINT style) {
   SeenBox seen;
   DismissBoxWhenShown([&seen](QMessageBox* box) {
-    seen = {box->windowTitle(), box->text(), box->icon(), box->isModal(),
+    seen = {box->windowTitle(), BoxText(box), box->icon(), box->isModal(),
             static_cast<int>(box->buttons().size()), box->textFormat()};
   });
   EXPECT_EQ(ShowMessage(text, style), IDOK);

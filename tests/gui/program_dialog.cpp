@@ -168,7 +168,7 @@ void AnswerBox(std::vector<SeenBox>& seen, std::function<void(QMessageBox*)> loo
     if (look) look(box);
     QWidget* owner = box->parentWidget();
     seen.push_back({owner != nullptr && IsMainDialog(owner), box->windowTitle().toStdString(),
-                    box->text().toStdString(), box->icon() == QMessageBox::Warning});
+                    BoxText(box).toStdString(), box->icon() == QMessageBox::Warning});
     EXPECT_TRUE(box->icon() == QMessageBox::Warning || box->icon() == QMessageBox::NoIcon);
     box->buttons().front()->click();
   });

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -149,6 +150,12 @@ void WhenModalWindow(const char* what, std::function<bool(QWidget*)> matches,
   Waiters().push_back({what, std::move(matches), std::move(act), std::move(giveUp), {}});
   Waiters().back().asked.start();
   if (Poller() == nullptr) StartPolling();
+}
+
+QString BoxText(const QMessageBox* box) {
+  const auto* label = box->findChild<const QLabel*>("qt_msgbox_label");
+  return label != nullptr && !label->accessibleName().isEmpty() ? label->accessibleName()
+                                                                : box->text();
 }
 
 void DismissBoxWhenShown(std::function<void(QMessageBox* box)> look) {

@@ -32,6 +32,10 @@ void WhenModal(std::function<void(Window*)> act) {
 // as a user would.
 void DismissBoxWhenShown(std::function<void(QMessageBox* box)> look);
 
+// What a box of MessageBoxA says: its text as the program gave it, as a screen reader reads it
+// (the label's name). The label itself may show it broken into lines that fit the screen.
+QString BoxText(const QMessageBox* box);
+
 // For the end of a test: fails it for each window asked for with WhenModal that never came
 // (the call under test returned without it), and for each top-level window still shown.
 void ExpectNoWindowLeft();
