@@ -39,48 +39,47 @@ const DWORD numberField = WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
 const DWORD button = BS_PUSHBUTTON | WS_TABSTOP;
 const DWORD defaultButton = BS_DEFPUSHBUTTON | WS_TABSTOP;
 
-// One control as the dialog's table lists it; every control has WS_CHILD and WS_VISIBLE too.
+// One control as the dialog's table lists it, in creation (and so tab) order; every control has
+// WS_CHILD and WS_VISIBLE too. Where each lies is checked by its properties below, not copied.
 struct Row {
   const char* className;
   const char* text;
   int id;
-  short x, y, cx, cy;
   DWORD styles;
 };
 
 const std::vector<Row> stackleRows = {
-    {"STATIC", "Stackle: stacks numbered BMP frames into one tall BMP", -1, 7, 7, 218, 11, label},
-    {"STATIC", "&First file:", -1, 7, 27, 32, 8, label},
-    {"EDIT", "", IDC_FIRST_FILE, 42, 26, 171, 12, nameField},
-    {"BUTTON", "...", IDC_FIRST_FILE_BUTTON, 214, 26, 11, 12, button},
-    {"STATIC", "&Output:", -1, 7, 41, 32, 8, label},
-    {"EDIT", "", IDC_OUTPUT, 42, 40, 171, 12, nameField},
-    {"BUTTON", "...", IDC_OUTPUT_BUTTON, 214, 40, 11, 12, button},
-    {"STATIC", "F&rames:", -1, 7, 59, 32, 9, label},
-    {"EDIT", "", IDC_FRAMES, 42, 57, 36, 12, numberField},
-    {"msctls_updown32", "Spin1", IDC_FRAMES_UPDOWN, 79, 58, 11, 11, upDownStyles},
-    {"BUTTON", "&Glue", IDOK, 122, 56, 50, 14, defaultButton},
-    {"BUTTON", "&Close", IDCANCEL, 175, 56, 50, 14, button},
+    {"STATIC", "Stackle: stacks numbered BMP frames into one tall BMP", -1, label},
+    {"STATIC", "&First file:", -1, label},
+    {"EDIT", "", IDC_FIRST_FILE, nameField},
+    {"BUTTON", "...", IDC_FIRST_FILE_BUTTON, button},
+    {"STATIC", "&Output:", -1, label},
+    {"EDIT", "", IDC_OUTPUT, nameField},
+    {"BUTTON", "...", IDC_OUTPUT_BUTTON, button},
+    {"STATIC", "F&rames:", -1, label},
+    {"EDIT", "", IDC_FRAMES, numberField},
+    {"msctls_updown32", "Spin1", IDC_FRAMES_UPDOWN, upDownStyles},
+    {"BUTTON", "&Glue", IDOK, defaultButton},
+    {"BUTTON", "&Close", IDCANCEL, button},
 };
 
 const std::vector<Row> kinetroRows = {
-    {"STATIC", "Kinetro: writes numbered BMP frames as an AVI movie and plays it", -1, 7, 7, 278,
-     11, label},
-    {"STATIC", "&First file:", -1, 7, 27, 32, 8, label},
-    {"EDIT", "", IDC_FIRST_FILE, 42, 26, 224, 12, nameField},
-    {"BUTTON", "...", IDC_FIRST_FILE_BUTTON, 274, 26, 11, 12, button},
-    {"STATIC", "&Output:", -1, 7, 41, 32, 8, label},
-    {"EDIT", "", IDC_OUTPUT, 42, 40, 224, 12, nameField},
-    {"BUTTON", "...", IDC_OUTPUT_BUTTON, 274, 40, 11, 12, button},
-    {"STATIC", "F&rames:", -1, 7, 59, 32, 9, label},
-    {"EDIT", "", IDC_FRAMES, 42, 57, 36, 12, numberField},
-    {"msctls_updown32", "Spin1", IDC_FRAMES_UPDOWN, 79, 58, 11, 11, upDownStyles},
-    {"STATIC", "Speed (Fps):", -1, 96, 60, 50, 9, label},
-    {"EDIT", "", IDC_RATE, 150, 58, 40, 12, numberField},
-    {"msctls_updown32", "Spin1", IDC_RATE_UPDOWN, 191, 59, 11, 11, upDownStyles},
-    {"SysAnimate32", "Animate1", IDC_PREVIEW, 7, 79, 278, 102, WS_BORDER | animateStyles},
-    {"BUTTON", "&Glue", IDOK, 180, 191, 50, 14, defaultButton},
-    {"BUTTON", "&Close", IDCANCEL, 235, 191, 50, 14, button},
+    {"STATIC", "Kinetro: writes numbered BMP frames as an AVI movie and plays it", -1, label},
+    {"STATIC", "&First file:", -1, label},
+    {"EDIT", "", IDC_FIRST_FILE, nameField},
+    {"BUTTON", "...", IDC_FIRST_FILE_BUTTON, button},
+    {"STATIC", "&Output:", -1, label},
+    {"EDIT", "", IDC_OUTPUT, nameField},
+    {"BUTTON", "...", IDC_OUTPUT_BUTTON, button},
+    {"STATIC", "F&rames:", -1, label},
+    {"EDIT", "", IDC_FRAMES, numberField},
+    {"msctls_updown32", "Spin1", IDC_FRAMES_UPDOWN, upDownStyles},
+    {"STATIC", "Speed (Fps):", -1, label},
+    {"EDIT", "", IDC_RATE, numberField},
+    {"msctls_updown32", "Spin1", IDC_RATE_UPDOWN, upDownStyles},
+    {"SysAnimate32", "Animate1", IDC_PREVIEW, WS_BORDER | animateStyles},
+    {"BUTTON", "&Glue", IDOK, defaultButton},
+    {"BUTTON", "&Close", IDCANCEL, button},
 };
 
 const DWORD dialogStyle =
@@ -265,13 +264,65 @@ TEST_P(CompiledTemplate, EveryControlIsItsTableRowInOrder) {
     EXPECT_PRED2(SameClass, control.className, row.className);
     EXPECT_EQ(control.text, row.text);
     EXPECT_EQ(control.id, row.id);
-    EXPECT_EQ(control.x, row.x);
-    EXPECT_EQ(control.y, row.y);
-    EXPECT_EQ(control.cx, row.cx);
-    EXPECT_EQ(control.cy, row.cy);
     EXPECT_EQ(control.style, WS_CHILD | WS_VISIBLE | row.styles) << std::hex << control.style;
     EXPECT_EQ(control.exStyle, 0u);
   }
+}
+
+bool Overlap(const ControlTemplate& a, const ControlTemplate& b) {
+  return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+}
+
+// Every control lies inside the dialog, with room, and no two overlap: each is seen whole and
+// takes its own clicks.
+TEST_P(CompiledTemplate, ControlsLieInsideTheDialogAndOverlapNone) {
+  DialogTemplate dialog;
+  ASSERT_TRUE(winport::ParseDialogTemplate(data.data(), data.size(), dialog));
+  for (size_t at = 0; at < dialog.controls.size(); ++at) {
+    const ControlTemplate& control = dialog.controls[at];
+    SCOPED_TRACE(control.className + " " + control.text + " " + std::to_string(control.id));
+    EXPECT_GT(control.cx, 0);
+    EXPECT_GT(control.cy, 0);
+    EXPECT_GE(control.x, 1);
+    EXPECT_GE(control.y, 1);
+    EXPECT_LE(control.x + control.cx, dialog.cx - 1);
+    EXPECT_LE(control.y + control.cy, dialog.cy - 1);
+    for (size_t other = at + 1; other < dialog.controls.size(); ++other) {
+      EXPECT_FALSE(Overlap(control, dialog.controls[other]))
+          << "overlaps " << dialog.controls[other].className << " "
+          << dialog.controls[other].text << " " << dialog.controls[other].id;
+    }
+  }
+}
+
+// A field's label ("&First file:") comes just before it, to its left on the same line: its
+// mnemonic then focuses the field, and a reader sees which field it names. Ids of controls the
+// program addresses are its own.
+TEST_P(CompiledTemplate, EachLabelNamesTheFieldBesideItAndIdsAreUnique) {
+  DialogTemplate dialog;
+  ASSERT_TRUE(winport::ParseDialogTemplate(data.data(), data.size(), dialog));
+  int labels = 0;
+  for (size_t at = 0; at + 1 < dialog.controls.size(); ++at) {
+    const ControlTemplate& label = dialog.controls[at];
+    if (!SameClass(label.className, "STATIC") || label.text.empty() ||
+        label.text.back() != ':') {
+      continue;
+    }
+    ++labels;
+    const ControlTemplate& field = dialog.controls[at + 1];
+    SCOPED_TRACE(label.text);
+    EXPECT_PRED2(SameClass, field.className, "EDIT");
+    EXPECT_LE(label.x + label.cx, field.x) << "the label runs into its field";
+    EXPECT_TRUE(label.y < field.y + field.cy && field.y < label.y + label.cy)
+        << "not on the field's line";
+  }
+  EXPECT_GE(labels, 3);
+  std::vector<int> ids;
+  for (const ControlTemplate& control : dialog.controls) {
+    if (control.id != -1) ids.push_back(control.id);
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an id used twice";
 }
 
 // The header as worked out by hand: windres must have written exactly this before the first
