@@ -166,7 +166,7 @@ TEST_P(AmongPrograms, ALiveRunsTemporaryFileIsLeftAlone) {
 // The pixels of frame number of count in the output, as the program stored them.
 Bytes StoredFrame(const Program& program, const Bytes& output, int number, int count,
                   size_t pixelBytes) {
-  if (std::string(program.name) == "stackle") {  // bottom-up: the last frame's rows first
+  if (program.writesAStrip) {  // bottom-up: the last frame's rows first
     size_t at = infoHeaderEnd + static_cast<size_t>(count - 1 - number) * pixelBytes;
     if (output.size() < at + pixelBytes) return {};
     return Bytes(output.begin() + at, output.begin() + at + pixelBytes);

@@ -9,7 +9,7 @@ std::vector<std::string> Program::Arguments(int count, const std::string& first,
 
 std::vector<std::string> Program::Arguments(const std::string& count, const std::string& first,
                                             const std::string& output) const {
-  if (std::string(name) == "stackle") return {count, first, output};
+  if (!takesRate) return {count, first, output};
   return {count, "25", first, output};
 }
 

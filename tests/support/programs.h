@@ -21,6 +21,8 @@ struct Program {
   bool namesUnwritable;      // ... which names the output
   bool keepsFramesBefore;    // a run stopped at a later frame leaves the output of those before
   const char* writeFailed;   // the warning of any failed write; null: the write names itself
+  bool takesRate;            // its command line has a rate between the count and the names
+  bool writesAStrip;         // its output is one BMP, the frames' rows bottom-up, the last first
 
   // A run of count frames from first into output: the count, Kinetro's rate, the two names.
   std::vector<std::string> Arguments(int count, const std::string& first,
@@ -39,14 +41,39 @@ struct Program {
   std::string WriteRefused(const std::string& whatFailed, const std::string& output) const;
 };
 
-inline constexpr Program stackle{"stackle", "Stackle", "strip.bmp", 99,
-                                 "Syntax:\n STACKLE <frames> <infile> <outfile>",
-                                 "Can't open input file", "Can't create output file", true, false,
-                                 nullptr};
-inline constexpr Program kinetro{"kinetro", "Kinetro", "movie.avi", 999,
-                                 "Syntax:\n KINETRO <frames> <fps> <infile> <outfile>",
-                                 "Error reading input file:", "AVIFileOpen failed.", false, true,
-                                 "AVIStreamWrite failed."};
+inline constexpr Program stackle = [] {
+  Program program{};
+  program.name = "stackle";
+  program.caption = "Stackle";
+  program.output = "strip.bmp";
+  program.maxFrames = 99;
+  program.syntax = "Syntax:\n STACKLE <frames> <infile> <outfile>";
+  program.missingFrame = "Can't open input file";
+  program.unwritable = "Can't create output file";
+  program.namesUnwritable = true;
+  program.keepsFramesBefore = false;
+  program.writeFailed = nullptr;
+  program.takesRate = false;
+  program.writesAStrip = true;
+  return program;
+}();
+
+inline constexpr Program kinetro = [] {
+  Program program{};
+  program.name = "kinetro";
+  program.caption = "Kinetro";
+  program.output = "movie.avi";
+  program.maxFrames = 999;
+  program.syntax = "Syntax:\n KINETRO <frames> <fps> <infile> <outfile>";
+  program.missingFrame = "Error reading input file:";
+  program.unwritable = "AVIFileOpen failed.";
+  program.namesUnwritable = false;
+  program.keepsFramesBefore = true;
+  program.writeFailed = "AVIStreamWrite failed.";
+  program.takesRate = true;
+  program.writesAStrip = false;
+  return program;
+}();
 inline constexpr Program programs[] = {stackle, kinetro};
 
 void PrintTo(const Program& program, std::ostream* out);  // its name

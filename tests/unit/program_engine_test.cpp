@@ -27,8 +27,7 @@ std::string EngineProgram(const testing::TestParamInfo<EngineUnderTest>& info) {
 namespace {
 
 // A finished output takes the output's place: the name keeps its permission bits, and a link
-// keeps leading where it led, to a file replaced beside its own folder's other files. A device
-// is written in place: nothing is made beside it.
+// keeps leading where it led, to a file replaced beside its own folder's other files.
 TEST_P(SharedEngine, AFinishedOutputReplacesTheOutputKeepingItsModeAndLinks) {
   WriteFrames(dir, 2, BmpShape{});
   const std::string target = LayOutputsToReplace(dir, Output(), Extension());
@@ -47,10 +46,15 @@ TEST_P(SharedEngine, AFinishedOutputReplacesTheOutputKeepingItsModeAndLinks) {
   ASSERT_EQ(lstat(link.c_str(), &linkStatus), 0);
   EXPECT_TRUE(S_ISLNK(linkStatus.st_mode));
   EXPECT_EQ(NamesIn(dir.Path("elsewhere")), std::vector<std::string>{"kept" + Extension()});
-  // A device node of the test's own, so that a fault cannot replace the machine's /dev/null.
+}
+
+// A device is written in place: nothing is made beside it, and it stays the device. The node is
+// the test's own, so that a fault cannot replace the machine's /dev/null.
+TEST_P(SharedEngine, ADeviceOutputIsWrittenInPlace) {
+  WriteFrames(dir, 2, BmpShape{});
   const std::string device = dir.Path("null");
   if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-    GTEST_SKIP() << "no device node can be made here (needs root) for the device case";
+    GTEST_SKIP() << "no device node can be made here (needs root)";
   }
   const std::vector<std::string> names = NamesIn(dir.Root());
   EXPECT_EQ(Join(2, device), 1);
