@@ -27,28 +27,26 @@ const DWORD moveRetryMilliseconds = 5;
 
 // The temporary file a console event or a signal must not leave behind. It is named only while
 // the file exists under that name and this run alone writes it.
+// The routine runs on another thread on Windows (the console's) and in a signal handler on
+// Linux: the name is written before pending says so, and read only once pending says so.
 char pendingName[outputPathBuffer];
-volatile std::sig_atomic_t pending = 0;
+std::atomic<bool> pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 
 BOOL WINAPI DeletePending(DWORD) {
-  if (pending) DeleteFileA(pendingName);
+  if (pending.load(std::memory_order_acquire)) DeleteFileA(pendingName);
   return FALSE;  // the process then ends as the event or signal ends it
 }
 
 void WatchForEnd(const char* name) {
   static bool installed = false;
   if (!installed) installed = SetConsoleCtrlHandler(DeletePending, TRUE) != 0;
-  pending = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
+  pending.store(false, std::memory_order_release);
   std::strcpy(pendingName, name);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  pending = 1;
+  pending.store(true, std::memory_order_release);
 }
 
-void StopWatching() {
-  pending = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-}
+void StopWatching() { pending.store(false, std::memory_order_release); }
 
 bool Copy(const char* from, char* to) {
   size_t length = std::strlen(from);

@@ -4,6 +4,7 @@
 #include "support/process.h"
 #include "support/test_support.h"
 
+#include "../../winport/kernel/console_control.h"
 #include "../../winport/kernel/file_descriptors.h"
 #include "../../winport/kernel/long_io.h"
 
@@ -995,6 +996,66 @@ TEST(WinportConsoleControl, OnlyAnAddedRoutineIsRemovedAndARemovedOneIsNotCalled
   int status = WaitForChild(child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+
+// The thread a routine ran on, written to the report pipe.
+BOOL WINAPI ThreadReportingRoutine(DWORD) {
+  pid_t thread = static_cast<pid_t>(syscall(SYS_gettid));
+  (void)!write(controlReport, &thread, sizeof thread);
+  return TRUE;
+}
+
+// A signal sent to another thread (as the kernel may deliver a process's signal to any thread
+// that does not block it, Qt's reader thread among them) still runs the routines on the main
+// thread, the one whose state they read; the process then ends as the signal ends it, or lives
+// on where Ctrl+C was handled. A thread started while the signals are held (as Qt's start) keeps
+// them blocked, and the process's signal goes to the main thread.
+TEST(WinportConsoleControl, RoutinesRunOnTheMainThreadWhicheverThreadTheSignalReaches) {
+  for (int sent : {SIGINT, SIGHUP, SIGTERM}) {
+    for (bool startedWhileHeld : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(sent)) + (startedWhileHeld ? ", thread held" : ""));
+      int report[2];
+      ASSERT_EQ(pipe(report), 0);
+      pid_t child = ForkRunning([&] {
+        close(report[0]);
+        controlReport = report[1];
+        if (!SetConsoleCtrlHandler(ThreadReportingRoutine, TRUE)) return 3;
+        std::atomic<pid_t> other{0};
+        std::atomic<bool> stop{false};
+        std::optional<winport::ConsoleSignalsBlocked> held;
+        if (startedWhileHeld) held.emplace();
+        std::thread worker([&] {
+          other = static_cast<pid_t>(syscall(SYS_gettid));
+          while (!stop) usleep(1000);
+        });
+        held.reset();
+        while (other == 0) usleep(1000);
+        // To the thread itself where it takes signals; to the process where it blocks them,
+        // for the kernel to choose the thread (a signal sent to a thread that blocks it waits).
+        if (startedWhileHeld) {
+          kill(getpid(), sent);
+        } else {
+          syscall(SYS_tgkill, getpid(), other.load(), sent);
+        }
+        usleep(100000);  // the handler runs meanwhile; Ctrl+C, handled, lets the process go on
+        stop = true;
+        worker.join();
+        return 0;
+      });
+      close(report[1]);
+      pid_t ranOn = 0;
+      ssize_t got = read(report[0], &ranOn, sizeof ranOn);
+      close(report[0]);
+      int status = WaitForChild(child);
+      EXPECT_EQ(got, static_cast<ssize_t>(sizeof ranOn)) << "no routine ran";
+      EXPECT_EQ(ranOn, child) << "the routine ran on another thread";
+      if (sent == SIGINT) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sent) << "status " << status;
+      }
+    }
+  }
 }
 
 TEST(WinportFormatting, WritesAtMost1024BytesWhateverTheArguments) {

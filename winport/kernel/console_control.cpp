@@ -1,7 +1,9 @@
 // Console control events over POSIX signals: Ctrl+C is SIGINT, a closed terminal SIGHUP, the
 // system ending the process SIGTERM. The routines run in the signal handler itself, last added
 // first, so everything here that the handler reaches is async-signal-safe: atomics, and the
-// signal calls alone.
+// signal calls alone. They run on the main thread only, as the thread whose state they read:
+// Qt's threads start with the signals blocked (ConsoleSignalsBlocked), and a signal that still
+// reaches another thread is sent on to the main one.
 #include "console_control.h"
 
 #include <windows.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -51,10 +54,18 @@ void EndBy(int signal) {
   _exit(128 + signal);
 }
 
+// The main thread's id is the process's.
+bool OnMainThread() { return syscall(SYS_gettid) == getpid(); }
+
 // Windows ends the process once the close and shutdown events are handled; Ctrl+C it ends
 // only when no routine handles it.
 void OnConsoleSignal(int signal) {
   int savedErrno = errno;
+  if (!OnMainThread()) {
+    syscall(SYS_tgkill, getpid(), getpid(), signal);  // pending there while it blocks it
+    errno = savedErrno;
+    return;
+  }
   DWORD event = EventOf(signal);
   bool handled = event == CTRL_C_EVENT && ctrlCIgnored.load();
   ending.store(!handled);
@@ -84,21 +95,9 @@ void InstallHandlers() {
   }
 }
 
-// The table changes with the signals blocked in this thread, so that its handler never sees
-// it half changed; a handler in another thread may meet a routine twice while one is removed.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const ConsoleSignal& each : consoleSignals) sigaddset(&held, each.signal);
-    pthread_sigmask(SIG_BLOCK, &held, &saved);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved, nullptr); }
-
- private:
-  sigset_t saved;
-};
+// The table changes with the signals blocked in the main thread, the only one whose handler
+// reads it, so that the handler never sees it half changed.
+using SignalsHeld = winport::ConsoleSignalsBlocked;
 
 BOOL AddRoutine(PHANDLER_ROUTINE routine) {
   SignalsHeld held;
@@ -131,6 +130,15 @@ BOOL RemoveRoutine(PHANDLER_ROUTINE routine) {
 namespace winport {
 
 bool IsInConsoleRoutine() { return ending.load(); }
+
+ConsoleSignalsBlocked::ConsoleSignalsBlocked() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const ConsoleSignal& each : consoleSignals) sigaddset(&held, each.signal);
+  pthread_sigmask(SIG_BLOCK, &held, &saved);
+}
+
+ConsoleSignalsBlocked::~ConsoleSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved, nullptr); }
 
 }  // namespace winport
 

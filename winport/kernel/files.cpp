@@ -281,7 +281,7 @@ BOOL WINAPI CloseHandle(HANDLE file) {
     return FALSE;
   }
   NoteFileCall("CloseHandle", fd);
-  TracedNames().erase(fd);
+  if (IsTracingFiles()) TracedNames().erase(fd);  // the map is touched only while tracing
   ForgetOpenStatus(fd);
   close(fd);  // the descriptor is gone even when close reports EINTR
   return TRUE;

@@ -1,6 +1,7 @@
 #include "qt_module.h"
 
 #include "backend.h"
+#include "../kernel/console_control.h"
 #include "program_identity.h"
 
 #include <dlfcn.h>
@@ -61,6 +62,9 @@ using ConnectFunction = bool (*)(uint32_t, size_t, Backend*, const ProgramIdenti
 // The module is never unloaded, also when Qt refuses to start: Qt's libraries have run their
 // initialisers and registered their own clean-up by then.
 bool ConnectQtModule(Backend& backend, std::string& failure) {
+  // Qt starts its threads (the X connection's reader among them) as it loads and connects:
+  // they start with the console signals blocked, which the main thread alone handles.
+  ConsoleSignalsBlocked qtThreadsHandleNoSignals;
   void* module = LoadModule(failure);
   if (module == nullptr) return false;
   auto* version = static_cast<const uint32_t*>(dlsym(module, "winport_QtModuleVersion"));
