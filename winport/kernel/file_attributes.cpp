@@ -18,14 +18,14 @@ const char aclName[] = "system.posix_acl_access";
 // A file in a shared folder may belong to another user: its group then, if this process is of
 // it. Neither is a reason to fail, as Windows gives the owner of a replaced file only where it
 // may.
-void CarryOwner(const struct stat& status, const char* replacement) {
+void CarryOwner(const struct stat& status, int replacement) {
   struct stat own;
-  if (lstat(replacement, &own) == 0 && own.st_uid == status.st_uid &&
+  if (fstat(replacement, &own) == 0 && own.st_uid == status.st_uid &&
       own.st_gid == status.st_gid) {
     return;
   }
-  if (lchown(replacement, status.st_uid, status.st_gid) == 0 || errno != EPERM) return;
-  lchown(replacement, static_cast<uid_t>(-1), status.st_gid);
+  if (fchown(replacement, status.st_uid, status.st_gid) == 0 || errno != EPERM) return;
+  fchown(replacement, static_cast<uid_t>(-1), status.st_gid);
 }
 
 // The names or the value of an attribute may grow between asking their size and reading them.
@@ -51,24 +51,23 @@ bool MayBeLeftOut(const char* name, int error) {
   return privileged && (error == EPERM || error == EACCES);
 }
 
-bool CarryAttribute(const char* replaced, const char* name, const char* replacement) {
+bool CarryAttribute(const char* replaced, const char* name, int replacement) {
   std::vector<char> value;
   if (!ReadGrowing(value, [&](char* into, size_t size) {
         return lgetxattr(replaced, name, into, size);
       })) {
     return errno == ENODATA;  // gone since it was listed: nothing to carry
   }
-  return lsetxattr(replacement, name, value.data(), value.size(), 0) == 0;
+  return fsetxattr(replacement, name, value.data(), value.size(), 0) == 0;
 }
 
 // A default ACL of the folder gives a new file an access ACL of its own; one the replaced file
 // did not have would let others read the output it becomes.
-bool DropOwnAcl(const char* replacement) {
-  return lremovexattr(replacement, aclName) == 0 || errno == ENODATA || errno == ENOTSUP;
+bool DropOwnAcl(int replacement) {
+  return fremovexattr(replacement, aclName) == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
-bool CarryExtendedAttributes(const char* replaced, const char* replacement,
-                             bool ignoreFailures) {
+bool CarryExtendedAttributes(const char* replaced, int replacement, bool ignoreFailures) {
   std::vector<char> names;
   if (!ReadGrowing(names, [&](char* into, size_t size) {
         return llistxattr(replaced, into, size);
@@ -89,10 +88,10 @@ bool CarryExtendedAttributes(const char* replaced, const char* replacement,
 
 }  // namespace
 
-bool CarryAttributes(const char* replaced, const struct stat& status, const char* replacement,
+bool CarryAttributes(const char* replaced, const struct stat& status, int replacement,
                      bool ignoreFailures) {
   CarryOwner(status, replacement);
-  if (chmod(replacement, status.st_mode & 07777) != 0 && !ignoreFailures) return false;
+  if (fchmod(replacement, status.st_mode & 07777) != 0 && !ignoreFailures) return false;
   return CarryExtendedAttributes(replaced, replacement, ignoreFailures);
 }
 

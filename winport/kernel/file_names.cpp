@@ -122,8 +122,18 @@ BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWO
   if (lstat(replaced, &status) != 0 || lstat(replacement, &moved) != 0) return FailWithErrno(errno);
   if (!S_ISREG(status.st_mode) || !S_ISREG(moved.st_mode)) return FailWithErrno(EACCES);
   bool ignoreFailures = (flags & REPLACEFILE_IGNORE_MERGE_ERRORS) != 0;
-  if (!winport::CarryAttributes(replaced, status, replacement, ignoreFailures) ||
-      rename(replacement, replaced) != 0) {
+  // The attributes go through a descriptor of the replacement, opened without following a link
+  // (for writing as the run wrote it, else for reading), and it must still be the file it was.
+  const int how = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(replacement, O_WRONLY | how);
+  if (fd < 0 && errno == EACCES) fd = open(replacement, O_RDONLY | how);
+  if (fd < 0) return FailWithErrno(errno);
+  struct stat opened;
+  bool same = fstat(fd, &opened) == 0 && opened.st_dev == moved.st_dev &&
+              opened.st_ino == moved.st_ino;
+  bool carried = same && winport::CarryAttributes(replaced, status, fd, ignoreFailures);
+  close(fd);
+  if (!carried || rename(replacement, replaced) != 0) {
     SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
     return FALSE;
   }
