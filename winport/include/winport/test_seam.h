@@ -1,7 +1,8 @@
-// Hooks for tests only: the programs never include this header. DialogBoxFromTemplate is in the
-// library winport_test_seams (user/dialog_box_seam.cpp), which tests link and programs do not;
-// the other hooks set or read what the calls themselves keep, so they stay in winport beside
-// those calls, each marked as a test seam.
+// Hooks for tests only: the programs never include this header. DialogBoxFromTemplate and the
+// call trace's setters are in the library winport_test_seams (user/dialog_box_seam.cpp,
+// kernel/call_trace_seam_setters.cpp), which tests link and programs do not; the other hooks
+// set or read what the calls themselves keep, so they stay in winport beside those calls, each
+// marked as a test seam.
 #pragma once
 
 #include <windows.h>
