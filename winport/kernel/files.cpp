@@ -57,11 +57,19 @@ std::map<int, std::string>& TracedNames() {
   return names;
 }
 
-void NoteFileCall(const char* call, int fd, const std::string& detail = "") {
+// Nothing is built unless a test traces the file calls: the programs make these calls for
+// every frame.
+void NoteFileCall(const char* call, int fd) {
   if (!IsTracingFiles()) return;
   auto name = TracedNames().find(fd);
-  std::string entry = std::string(call) + " " + (name != TracedNames().end() ? name->second : "?");
-  TraceFileCall(detail.empty() ? entry : entry + " " + detail);
+  TraceFileCall(std::string(call) + " " + (name != TracedNames().end() ? name->second : "?"));
+}
+
+void NoteFileCall(const char* call, int fd, DWORD bytes) {
+  if (!IsTracingFiles()) return;
+  auto name = TracedNames().find(fd);
+  TraceFileCall(std::string(call) + " " + (name != TracedNames().end() ? name->second : "?") +
+                " " + std::to_string(bytes));
 }
 
 void RememberName(int fd, const char* path) {
@@ -216,7 +224,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
   int fd = DescriptorOf(file);
-  NoteFileCall("ReadFile", fd, std::to_string(count));
+  NoteFileCall("ReadFile", fd, count);
   ForgetOpenStatus(fd);
   DWORD total = 0;
   BOOL result = TRUE;
@@ -238,7 +246,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOV
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED) {
   int fd = DescriptorOf(file);
-  NoteFileCall("WriteFile", fd, std::to_string(count));
+  NoteFileCall("WriteFile", fd, count);
   ForgetOpenStatus(fd);
   DWORD total = 0;
   BOOL result = TRUE;
