@@ -41,7 +41,7 @@ function(add_program_resources program rc_file)
   configure_file(${PROGRAM_MANIFEST_TEMPLATE} ${CMAKE_CURRENT_BINARY_DIR}/${name}.exe.manifest
                  @ONLY)
   set(include_dirs ${rc_dir} ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_BINARY_DIR}
-      ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/desktop/icons)
+      ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/desktop/icons)
   set(include_flags "")
   foreach(dir ${include_dirs})
     list(APPEND include_flags -I ${dir})

@@ -1,6 +1,6 @@
 // The BMP decoder over arbitrary bytes: it must fail or decode, never crash, hang or allocate
 // beyond what the bytes justify.
-#include "../winport/gdi/bmp_decoder.h"
+#include "winport/gdi/bmp_decoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The .res reader and the dialog template parser over arbitrary bytes: each must read or fail,
 // never crash, hang or read past the input. The bytes are tried as a .res file, with every
 // dialog in it parsed, and as a template of their own.
-#include "../winport/user/dialog_template.h"
-#include "../winport/user/resources.h"
+#include "winport/user/dialog_template.h"
+#include "winport/user/resources.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // private folder, and JoinStrip runs on them. Besides never crashing, a run must keep the
 // engine's rules: exactly one message box, "Done." with a result of 1 or a warning with 0, and
 // a finished strip as long as its own header says.
-#include "../common/process_globals.h"
-#include "../stackle/strip_engine.h"
+#include "common/process_globals.h"
+#include "stackle/strip_engine.h"
 
 #include <windows.h>
 #include <winport/test_seam.h>

@@ -1,7 +1,7 @@
 #include "command_line.h"
 
-#include "../common/messages.h"
-#include "../common/numbers.h"
+#include "common/messages.h"
+#include "common/numbers.h"
 #include "movie_engine.h"
 
 #include <stdlib.h>

@@ -1,6 +1,6 @@
 #include "declared_format.h"
 
-#include "../common/frame_headers.h"
+#include "common/frame_headers.h"
 
 #include <cstdint>
 #include <cstring>

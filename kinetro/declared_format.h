@@ -3,7 +3,7 @@
 // alike once loaded; a movie's frames must agree in what the files say.
 #pragma once
 
-#include "../common/frame_files.h"
+#include "common/frame_files.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // the controls only its dialog holds.
 #pragma once
 
-#include "../common/program_ids.h"
+#include "common/program_ids.h"
 
 #define IDC_PREVIEW 1006  // the animation control that plays the movie written
 #define IDC_RATE 1007

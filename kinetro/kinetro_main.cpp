@@ -1,5 +1,5 @@
 // Kinetro: writes numbered BMP frames as an uncompressed AVI movie.
-#include "../common/process_globals.h"
+#include "common/process_globals.h"
 #include "command_line.h"
 #include "kinetro_ids.h"
 #include "movie_dialog.h"

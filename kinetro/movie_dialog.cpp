@@ -1,10 +1,10 @@
 #include "movie_dialog.h"
 
-#include "../common/choosers.h"
-#include "../common/dialog_fields.h"
-#include "../common/frame_sequence.h"
-#include "../common/process_globals.h"
-#include "../common/program_dialog.h"
+#include "common/choosers.h"
+#include "common/dialog_fields.h"
+#include "common/frame_sequence.h"
+#include "common/process_globals.h"
+#include "common/program_dialog.h"
 #include "kinetro_ids.h"
 #include "movie_engine.h"
 

@@ -3,13 +3,13 @@
 #include "declared_format.h"
 #include "movie_capacity.h"
 
-#include "../common/file_handle.h"
-#include "../common/frame_files.h"
-#include "../common/frame_headers.h"
-#include "../common/frame_progress.h"
-#include "../common/frame_sequence.h"
-#include "../common/messages.h"
-#include "../common/replaced_output.h"
+#include "common/file_handle.h"
+#include "common/frame_files.h"
+#include "common/frame_headers.h"
+#include "common/frame_progress.h"
+#include "common/frame_sequence.h"
+#include "common/messages.h"
+#include "common/replaced_output.h"
 
 #include <cstddef>
 #include <cstdint>

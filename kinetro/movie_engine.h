@@ -2,7 +2,7 @@
 // frame a key frame, loading and writing one frame at a time.
 #pragma once
 
-#include "../common/text_of.h"
+#include "common/text_of.h"
 
 #include <windows.h>
 

@@ -2,4 +2,4 @@
 // the controls both programs share.
 #pragma once
 
-#include "../common/program_ids.h"
+#include "common/program_ids.h"

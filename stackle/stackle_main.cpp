@@ -1,5 +1,5 @@
 // Stackle: stacks numbered BMP frames into one tall BMP.
-#include "../common/process_globals.h"
+#include "common/process_globals.h"
 #include "command_line.h"
 #include "stackle_ids.h"
 #include "strip_dialog.h"

@@ -1,10 +1,10 @@
 #include "strip_dialog.h"
 
-#include "../common/choosers.h"
-#include "../common/dialog_fields.h"
-#include "../common/frame_sequence.h"
-#include "../common/process_globals.h"
-#include "../common/program_dialog.h"
+#include "common/choosers.h"
+#include "common/dialog_fields.h"
+#include "common/frame_sequence.h"
+#include "common/process_globals.h"
+#include "common/program_dialog.h"
 #include "stackle_ids.h"
 #include "strip_engine.h"
 

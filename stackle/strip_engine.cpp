@@ -1,12 +1,12 @@
 #include "strip_engine.h"
 
-#include "../common/file_handle.h"
-#include "../common/frame_files.h"
-#include "../common/frame_headers.h"
-#include "../common/frame_progress.h"
-#include "../common/frame_sequence.h"
-#include "../common/messages.h"
-#include "../common/replaced_output.h"
+#include "common/file_handle.h"
+#include "common/frame_files.h"
+#include "common/frame_headers.h"
+#include "common/frame_progress.h"
+#include "common/frame_sequence.h"
+#include "common/messages.h"
+#include "common/replaced_output.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // top, streaming one frame at a time through a single buffer.
 #pragma once
 
-#include "../common/text_of.h"
+#include "common/text_of.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // A dialog and the window calls in a process without a display: the one line on standard
 // error, and each call's result and last error on standard output for the test to read.
-#include "../../winport/user/dialog_template.h"
+#include "winport/user/dialog_template.h"
 
 #include <windows.h>
 #include <winport/test_seam.h>

@@ -4,7 +4,7 @@
 #include "support/process.h"
 #include "support/programs.h"
 
-#include "../../winport/user/backend.h"
+#include "winport/user/backend.h"
 
 #include <gtest/gtest.h>
 

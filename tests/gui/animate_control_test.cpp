@@ -2,10 +2,10 @@
 // shows at a given time is the movie's frame as ffmpeg decodes it, for our movies of every depth,
 // ffmpeg's raw movies and another writer's quirks; a closed clip lets go of its file at once; a
 // damaged movie leaves it empty or on its last good frame.
-#include "../../kinetro/kinetro_ids.h"
+#include "kinetro/kinetro_ids.h"
 #include "animate_control.h"
 #include "common_controls.h"
-#include "../../winport/user/dialog_template.h"
+#include "winport/user/dialog_template.h"
 #include "support/avi_movies.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/process.h"

@@ -6,7 +6,7 @@
 
 #include "animate_control.h"
 #include "common_controls.h"
-#include "../../winport/user/dialog_template.h"
+#include "winport/user/dialog_template.h"
 
 #include <commctrl.h>
 

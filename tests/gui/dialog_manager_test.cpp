@@ -1,7 +1,7 @@
 // The dialog manager with a display: dialogs built from template records on real Qt widgets,
 // driven by keys and clicks through their windows as a user would.
-#include "../../common/program_ids.h"
-#include "../../winport/user/dialog_template.h"
+#include "common/program_ids.h"
+#include "winport/user/dialog_template.h"
 #include "support/modal_window.h"
 #include "support/test_support.h"
 

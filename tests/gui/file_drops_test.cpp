@@ -1,13 +1,13 @@
 // What a drop on a program's dialog gives its fields (common/file_drops.cpp), on a small dialog
 // of the two name fields: the one name of a drop of one file, every length a field holds, and
 // nothing for several files or a longer name. Each drop is released, taken or not.
-#include "../../common/choosers.h"
-#include "../../common/file_drops.h"
-#include "../../common/frame_sequence.h"
-#include "../../common/process_globals.h"
-#include "../../common/program_ids.h"
-#include "../../winport/shell/drop_table.h"
-#include "../../winport/user/dialog_template.h"
+#include "common/choosers.h"
+#include "common/file_drops.h"
+#include "common/frame_sequence.h"
+#include "common/process_globals.h"
+#include "common/program_ids.h"
+#include "winport/shell/drop_table.h"
+#include "winport/user/dialog_template.h"
 #include "support/test_support.h"
 
 #include <windows.h>

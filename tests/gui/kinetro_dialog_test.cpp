@@ -2,10 +2,10 @@
 // MainDialogProc, real widgets, boxes, choosers and the preview playing real movies on Qt's
 // offscreen platform. What it does as Stackle's dialog does is in program_dialog_test.cpp, run
 // here over Kinetro's row; here is what only Kinetro has: the rate field and the preview.
-#include "../../common/process_globals.h"
-#include "../../kinetro/kinetro_ids.h"
-#include "../../kinetro/movie_dialog.h"
-#include "../../kinetro/movie_engine.h"
+#include "common/process_globals.h"
+#include "kinetro/kinetro_ids.h"
+#include "kinetro/movie_dialog.h"
+#include "kinetro/movie_engine.h"
 #include "program_dialog.h"
 #include "program_dialog_cases.h"
 #include "support/ffmpeg_oracle.h"

@@ -1,5 +1,5 @@
 // MessageBoxA with a display: a real modal Qt box, loaded only when the first box is shown.
-#include "../../common/messages.h"
+#include "common/messages.h"
 #include "support/modal_window.h"
 #include "support/program_named.h"
 

@@ -1,7 +1,7 @@
 #include "program_dialog.h"
 
-#include "../../common/process_globals.h"
-#include "../../common/program_ids.h"
+#include "common/process_globals.h"
+#include "common/program_ids.h"
 #include "support/modal_window.h"
 
 #include <QAbstractButton>

@@ -4,9 +4,9 @@
 // below.
 #include "program_dialog_cases.h"
 
-#include "../../common/process_globals.h"
-#include "../../kinetro/kinetro_ids.h"
-#include "../../stackle/stackle_ids.h"
+#include "common/process_globals.h"
+#include "kinetro/kinetro_ids.h"
+#include "stackle/stackle_ids.h"
 #include "program_dialog.h"
 #include "support/modal_window.h"
 #include "support/process.h"

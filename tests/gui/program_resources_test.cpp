@@ -2,7 +2,7 @@
 // exe holds byte for byte (the cross build's identity test): the manifest parsed as XML, the
 // version record field by field, and the icons decoded by Qt's ICO reader and compared with the
 // desktop's PNGs of the same drawing.
-#include "../../winport/user/resources.h"
+#include "winport/user/resources.h"
 #include "support/file_bytes.h"
 #include "support/little_endian.h"
 

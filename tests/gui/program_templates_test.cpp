@@ -1,10 +1,10 @@
 // Both programs' own template 102, read from the resources their build compiled and laid out
 // by the dialog manager with a procedure that does nothing: every control where its dialog units
 // put it in the dialog font, each up-down control on its field's right edge, the preview empty.
-#include "../../common/program_ids.h"
-#include "../../winport/user/dialog_box.h"
-#include "../../winport/user/dialog_template.h"
-#include "../../winport/user/resources.h"
+#include "common/program_ids.h"
+#include "winport/user/dialog_box.h"
+#include "winport/user/dialog_template.h"
+#include "winport/user/resources.h"
 #include "support/test_support.h"
 
 #include <windows.h>

@@ -2,10 +2,10 @@
 // MainDialogProc, real widgets, boxes and choosers on Qt's offscreen platform. What it does as
 // Kinetro's dialog does is in program_dialog_test.cpp, run here over Stackle's row; here is what
 // only Stackle does: it centres itself by its own arithmetic.
-#include "../../common/process_globals.h"
-#include "../../stackle/stackle_ids.h"
-#include "../../stackle/strip_dialog.h"
-#include "../../stackle/strip_engine.h"
+#include "common/process_globals.h"
+#include "stackle/stackle_ids.h"
+#include "stackle/strip_dialog.h"
+#include "stackle/strip_engine.h"
 #include "program_dialog.h"
 #include "program_dialog_cases.h"
 #include "support/program_named.h"

@@ -1,8 +1,8 @@
 // Shows a program's template 102 from its compiled resources (a .res file), laid out by the
 // dialog manager with a procedure that only closes it: for looking at the layout itself.
-#include "../../common/program_ids.h"
-#include "../../winport/user/dialog_template.h"
-#include "../../winport/user/resources.h"
+#include "common/program_ids.h"
+#include "winport/user/dialog_template.h"
+#include "winport/user/resources.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
 // The up-down control with a real QLineEdit buddy, as the dialog manager creates both from a
 // template: stepping by arrow keys and arrow buttons within the set or the default range, the
 // buddy's typed value, the text it writes, and where it puts itself and its buddy.
-#include "../../common/program_ids.h"
+#include "common/program_ids.h"
 #include "common_controls.h"
-#include "../../winport/user/dialog_template.h"
+#include "winport/user/dialog_template.h"
 #include "window_handles.h"
 
 #include <commctrl.h>

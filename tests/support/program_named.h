@@ -3,7 +3,7 @@
 // no program code.
 #pragma once
 
-#include "../../common/process_globals.h"
+#include "common/process_globals.h"
 
 #include <gtest/gtest.h>
 

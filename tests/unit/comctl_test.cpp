@@ -1,8 +1,8 @@
 // The animation control's plain parts: the rate it takes from a movie's headers, the frame its
 // clock gives at a time, and frame pixels that no ffmpeg oracle can check (formats ffmpeg reads
 // otherwise, colour tables short or missing), worked out by hand.
-#include "../../winport/comctl/frame_pixels.h"
-#include "../../winport/comctl/playback_clock.h"
+#include "winport/comctl/frame_pixels.h"
+#include "winport/comctl/playback_clock.h"
 #include "support/avi_movies.h"
 #include "support/bmp_builder.h"
 

@@ -1,6 +1,6 @@
 // Stackle's command line: the cases it shares with Kinetro's, with its row. Stackle has no case
 // of its own: its arguments are the count and the two names that both programs take.
-#include "../../stackle/command_line.h"
+#include "stackle/command_line.h"
 #include "program_command_line_cases.h"
 #include "support/programs.h"
 #include "support/test_support.h"

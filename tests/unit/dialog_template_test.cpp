@@ -3,7 +3,7 @@
 // against malformed bytes; DialogBoxParamA's lookup of the template.
 #include "support/test_support.h"
 
-#include "../../kinetro/kinetro_ids.h"
+#include "kinetro/kinetro_ids.h"
 
 #include "dialog_box.h"
 #include "dialog_template.h"

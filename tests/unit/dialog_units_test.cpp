@@ -1,6 +1,6 @@
 // Dialog units to pixels and the number in a dialog item, worked out by hand.
-#include "../../winport/user/dialog_items.h"
-#include "../../winport/user/dialog_units.h"
+#include "winport/user/dialog_items.h"
+#include "winport/user/dialog_units.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // for index 0xFFFFFFFF, a name's length for a null buffer, a name cut to a short buffer with its
 // terminator, nothing for an index past the count, and nothing at all once DragFinish released
 // it. Each row starts from a buffer of '#' and states what the call left there.
-#include "../../winport/shell/drop_table.h"
+#include "winport/shell/drop_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // receives it, and the answer as the record gets it back.
 #include "support/test_support.h"
 
-#include "../../winport/comdlg/chooser_record.h"
+#include "winport/comdlg/chooser_record.h"
 
 #include <windows.h>
 #include <commdlg.h>

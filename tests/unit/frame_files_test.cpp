@@ -1,5 +1,5 @@
 // The change check on frame files: the same file, of the same size, not written to in between.
-#include "../../common/frame_files.h"
+#include "common/frame_files.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

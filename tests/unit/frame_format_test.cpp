@@ -1,4 +1,4 @@
-#include "../../kinetro/declared_format.h"
+#include "kinetro/declared_format.h"
 #include "support/header_kind_cases.h"
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "../../common/frame_headers.h"
+#include "common/frame_headers.h"
 #include "support/header_kind_cases.h"
 
 #include <gtest/gtest.h>

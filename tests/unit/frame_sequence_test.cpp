@@ -1,4 +1,4 @@
-#include "../../common/frame_sequence.h"
+#include "common/frame_sequence.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

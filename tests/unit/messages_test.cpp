@@ -1,5 +1,5 @@
-#include "../../common/messages.h"
-#include "../../common/process_globals.h"
+#include "common/messages.h"
+#include "common/process_globals.h"
 #include "support/program_named.h"
 #include "support/test_support.h"
 

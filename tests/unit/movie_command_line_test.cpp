@@ -1,4 +1,4 @@
-#include "../../kinetro/command_line.h"
+#include "kinetro/command_line.h"
 #include "program_command_line_cases.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/program_named.h"

@@ -1,4 +1,4 @@
-#include "../../kinetro/movie_engine.h"
+#include "kinetro/movie_engine.h"
 #include "program_engine_cases.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/programs.h"

@@ -1,7 +1,7 @@
 // The output's replacement: the temporary file beside it, its mode, the files of dead runs
 // and of live ones, names with no file, long names, links to nothing, a folder moved
 // meanwhile, devices, and a move that fails.
-#include "../../common/replaced_output.h"
+#include "common/replaced_output.h"
 #include "support/failing_calls.h"
 #include "support/process.h"
 #include "support/test_support.h"

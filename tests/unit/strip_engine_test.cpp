@@ -1,4 +1,4 @@
-#include "../../stackle/strip_engine.h"
+#include "stackle/strip_engine.h"
 #include "program_engine_cases.h"
 #include "support/programs.h"
 #include "support/header_kind_cases.h"

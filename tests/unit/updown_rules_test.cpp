@@ -1,7 +1,7 @@
 // The up-down control's position rules apart from any widget: where a step goes in a range set
 // either way round, with and without wrap, from inside and outside the range; and which buddy
 // texts are positions.
-#include "../../winport/comctl/updown_rules.h"
+#include "winport/comctl/updown_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "support/process.h"
 #include "support/test_support.h"
 
-#include "../../winport/kernel/console_control.h"
-#include "../../winport/kernel/file_descriptors.h"
-#include "../../winport/kernel/long_io.h"
+#include "winport/kernel/console_control.h"
+#include "winport/kernel/file_descriptors.h"
+#include "winport/kernel/long_io.h"
 
 #include <stdlib.h>
 #include <windows.h>

@@ -4,7 +4,7 @@
 //   first <text of field 1000>
 //   output <text of field 1004>
 // Its exit status is 0 once the drop was posted and the fields were read.
-#include "../../common/program_ids.h"
+#include "common/program_ids.h"
 #include "drop_request.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // is shot into the screenshots folder.
 #include "wine_session.h"
 
-#include "../../kinetro/kinetro_ids.h"
+#include "kinetro/kinetro_ids.h"
 
 #include "support/avi_movies.h"
 #include "support/file_bytes.h"

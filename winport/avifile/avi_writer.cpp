@@ -1,6 +1,6 @@
 #include "avi_writer.h"
 
-#include "../kernel/file_descriptors.h"
+#include "winport/kernel/file_descriptors.h"
 
 #include <algorithm>
 #include <cstring>

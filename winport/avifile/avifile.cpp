@@ -3,7 +3,7 @@
 // movie is finished and closed when the last reference goes, in whatever order that happens.
 #include "avi_writer.h"
 #include "avifile_seam.h"
-#include "../kernel/call_trace_seam.h"
+#include "winport/kernel/call_trace_seam.h"
 
 #include <vfw.h>
 

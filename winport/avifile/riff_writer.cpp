@@ -1,7 +1,7 @@
 #include "riff_writer.h"
 
 #include "avi_records.h"
-#include "../kernel/long_io.h"
+#include "winport/kernel/long_io.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 // are allocated when the movie or the view changes, never for a frame.
 #pragma once
 
-#include "../avifile/avi_reader.h"
+#include "winport/avifile/avi_reader.h"
 #include "frame_pixels.h"
 #include "playback_clock.h"
 

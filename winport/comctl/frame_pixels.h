@@ -4,7 +4,7 @@
 // of the frame in view is read and converted, so the cost follows what the control shows.
 #pragma once
 
-#include "../avifile/avi_reader.h"
+#include "winport/avifile/avi_reader.h"
 
 #include <windows.h>
 

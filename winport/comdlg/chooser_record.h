@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "../user/backend.h"
+#include "winport/user/backend.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 // LoadImageA from a BMP file into a DIB section, and the section's GetObjectA and
 // DeleteObject.
-#include "../kernel/call_trace_seam.h"
+#include "winport/kernel/call_trace_seam.h"
 #include "gdi_objects.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 // at the movie's own rate; empty until a clip is opened.
 #pragma once
 
-#include "../comctl/animation_player.h"
+#include "winport/comctl/animation_player.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "../user/program_identity.h"
+#include "winport/user/program_identity.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "common_controls.h"
 
-#include "../user/dialog_template.h"
+#include "winport/user/dialog_template.h"
 #include "animate_control.h"
 #include "updown_control.h"
 

@@ -1,5 +1,5 @@
 // The Qt module's one entry: it fills the backend table with the Qt side of every call.
-#include "../user/backend.h"
+#include "winport/user/backend.h"
 #include "application.h"
 #include "busy_feedback.h"
 #include "control_accessibility.h"

@@ -1,6 +1,6 @@
 #include "dialog_controls.h"
 
-#include "../user/dialog_template.h"
+#include "winport/user/dialog_template.h"
 #include "application.h"
 #include "common_controls.h"
 #include "dialog_window.h"

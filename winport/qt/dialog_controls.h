@@ -2,7 +2,7 @@
 // BUTTON here, the common controls' classes through their own module.
 #pragma once
 
-#include "../user/dialog_units.h"
+#include "winport/user/dialog_units.h"
 
 namespace winport {
 

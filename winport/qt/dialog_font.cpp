@@ -1,6 +1,6 @@
 #include "dialog_font.h"
 
-#include "../user/dialog_template.h"
+#include "winport/user/dialog_template.h"
 #include "application.h"
 
 #include <QApplication>

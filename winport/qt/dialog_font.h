@@ -1,7 +1,7 @@
 // The font a dialog template names, and the base units its metrics give.
 #pragma once
 
-#include "../user/dialog_units.h"
+#include "winport/user/dialog_units.h"
 
 #include <QFont>
 

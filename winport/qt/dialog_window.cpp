@@ -1,6 +1,6 @@
 #include "dialog_window.h"
 
-#include "../user/dialog_template.h"
+#include "winport/user/dialog_template.h"
 #include "application.h"
 #include "dialog_controls.h"
 #include "dialog_font.h"

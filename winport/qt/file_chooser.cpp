@@ -4,7 +4,7 @@
 
 #include "modality.h"
 
-#include "../user/backend.h"
+#include "winport/user/backend.h"
 #include "application.h"
 
 #include <commdlg.h>

@@ -4,7 +4,7 @@
 // which file is the window procedure's business.
 #pragma once
 
-#include "../user/backend.h"
+#include "winport/user/backend.h"
 
 namespace winport {
 

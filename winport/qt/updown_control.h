@@ -2,7 +2,7 @@
 // its range and show it in its buddy, a QLineEdit.
 #pragma once
 
-#include "../comctl/updown_rules.h"
+#include "winport/comctl/updown_rules.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // memory.
 #include "drop_table.h"
 
-#include "../user/backend.h"
+#include "winport/user/backend.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Which backend answers the window calls, decided once per process.
 #include "backend.h"
 
-#include "../kernel/long_io.h"
+#include "winport/kernel/long_io.h"
 #include "display.h"
 #include "qt_module.h"
 

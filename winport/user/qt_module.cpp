@@ -1,7 +1,7 @@
 #include "qt_module.h"
 
 #include "backend.h"
-#include "../kernel/console_control.h"
+#include "winport/kernel/console_control.h"
 #include "program_identity.h"
 
 #include <dlfcn.h>
