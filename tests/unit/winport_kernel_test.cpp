@@ -630,24 +630,27 @@ TEST(WinportFiles, DeleteRefusesAFileAnOpenHoldsAndDeletesItOnceLetGo) {
 // A file the deleting user may not read (its folder lets it delete) takes no lock from it:
 // it is deleted as before.
 TEST(WinportFiles, DeleteRemovesAFileItCannotOpenForReading) {
-  // A folder of its own under /tmp: the build tree may lie in a folder only its owner enters.
-  char folder[] = "/tmp/winport_delete.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/unreadable.bmp";
+  TempDir dir;
+  const std::string folder = dir.Path("shared"), path = folder + "/unreadable.bmp";
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir.Root().c_str(), 0755), 0);
   WriteBytes(path, Bytes{1});
   ASSERT_EQ(chmod(path.c_str(), 0200), 0);
-  ASSERT_EQ(chmod(folder, 0777), 0);
   pid_t child = ForkRunning([&] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return 5;
     if (open(path.c_str(), O_RDONLY) >= 0) return 4;
     return DeleteFileA(path.c_str()) ? 0 : 1;
   });
   int status = WaitForChild(child);
   ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 5) {
+    GTEST_SKIP() << "the test's folder is out of another user's reach: a folder above it is "
+                    "closed to other users";
+  }
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not deleted, 3: could not drop root, 4: readable";
   EXPECT_FALSE(Exists(path));
-  unlink(path.c_str());
-  rmdir(folder);
 }
 
 TEST(WinportFiles, HandlesTellTheirKindTheirFileThroughLinksAndTheLastWrite) {
