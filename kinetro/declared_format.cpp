@@ -4,15 +4,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
-const DWORD maxInfoHeaderSize = 124;  // BITMAPV5HEADER
+const DWORD maxInfoHeaderSize = HeaderSize(HeaderKind::v5);
 
 // The fields of the info header (or of the core header, widened); header holds kind's bytes.
-void ReadSizeAndDepth(const BYTE* header, const FrameHeaderKind& kind, DeclaredFormat& format,
+void ReadSizeAndDepth(const BYTE* header, HeaderKind kind, DeclaredFormat& format,
                       DWORD& colourUsed) {
-  if (kind.coreSizes) {
+  if (HasCoreSizes(kind)) {
     format.width = ReadLe16(header + 4);
     format.rows = ReadLe16(header + 6);
     format.bitCount = ReadLe16(header + 10);
@@ -35,7 +36,7 @@ struct HeaderBytes {
 };
 
 // Masks inside a header of 52 bytes or more, else right after the 40-byte header.
-bool ReadMasks(const HeaderBytes& file, const BYTE* header, const FrameHeaderKind& kind,
+bool ReadMasks(const HeaderBytes& file, const BYTE* header, HeaderKind kind,
                DeclaredFormat& format, DWORD& position) {
   DWORD count = MaskCount(kind, format.compression);
   DWORD after = MaskBytesAfterHeader(kind, format.compression);
@@ -47,10 +48,10 @@ bool ReadMasks(const HeaderBytes& file, const BYTE* header, const FrameHeaderKin
 }
 
 // As many entries as the header asks for and the room before the pixels holds.
-bool ReadColours(const HeaderBytes& file, const FrameHeaderKind& kind, DWORD colourUsed,
+bool ReadColours(const HeaderBytes& file, HeaderKind kind, DWORD colourUsed,
                  DWORD offBits, DeclaredFormat& format, DWORD position) {
   if (format.bitCount > 8) return true;
-  DWORD entrySize = kind.coreSizes ? 3 : 4;
+  DWORD entrySize = HasCoreSizes(kind) ? 3 : 4;
   DWORD entries = static_cast<DWORD>(DeclaredColourEntries(format.bitCount, colourUsed));
   DWORD room = offBits > position ? (offBits - position) / entrySize : 0;
   if (room < entries) entries = room;
@@ -75,11 +76,11 @@ bool ReadFromFile(HANDLE handle, uint64_t fileSize, DeclaredFormat& format) {
   const BYTE* fileHeader = file.bytes;
   const BYTE* header = file.bytes + 14;
   if (file.count < 18 || ReadLe16(fileHeader) != bitmapSignature) return false;
-  const FrameHeaderKind* kind = FindFrameHeaderKind(ReadLe32(header));
-  if (kind == nullptr || file.count - 14 < kind->size) return false;
+  std::optional<HeaderKind> kind = FindHeaderKind(ReadLe32(header));
+  if (!kind || file.count - fileHeaderBytes < HeaderSize(*kind)) return false;
   DWORD colourUsed = 0;
   ReadSizeAndDepth(header, *kind, format, colourUsed);
-  DWORD position = 14 + kind->size;
+  DWORD position = fileHeaderBytes + HeaderSize(*kind);
   if (!ReadMasks(file, header, *kind, format, position)) return false;
   DWORD offBits = ReadLe32(fileHeader + 10);
   return ReadColours(file, *kind, colourUsed, offBits, format, position) &&

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,21 +71,22 @@ bool WriteFull(HANDLE file, const void* buffer, DWORD count) {
 }
 
 // The kinds of header a strip can carry on: core headers' 16-bit sizes cannot hold a strip's.
-const FrameHeaderKind* StackableKindOf(const BITMAPINFOHEADER& info) {
-  const FrameHeaderKind* kind = FindFrameHeaderKind(info.biSize);
-  return kind != nullptr && !kind->coreSizes ? kind : nullptr;
+std::optional<HeaderKind> StackableKindOf(const BITMAPINFOHEADER& info) {
+  std::optional<HeaderKind> kind = FindHeaderKind(info.biSize);
+  if (kind && HasCoreSizes(*kind)) return std::nullopt;
+  return kind;
 }
 
 // Bytes of colour masks at offset 54: after a 40-byte header, or inside a longer one.
 DWORD MaskBytes(const BITMAPINFOHEADER& info) {
-  const FrameHeaderKind* kind = StackableKindOf(info);
-  return kind != nullptr ? 4 * MaskCount(*kind, info.biCompression) : 0;
+  std::optional<HeaderKind> kind = StackableKindOf(info);
+  return kind ? 4 * MaskCount(*kind, info.biCompression) : 0;
 }
 
 // Where the colour table starts: after the header, and after the masks of a 40-byte one.
 uint64_t ColourTableOffset(const BITMAPINFOHEADER& info) {
-  const FrameHeaderKind* kind = StackableKindOf(info);
-  DWORD masks = kind != nullptr ? MaskBytesAfterHeader(*kind, info.biCompression) : 0;
+  std::optional<HeaderKind> kind = StackableKindOf(info);
+  DWORD masks = kind ? MaskBytesAfterHeader(*kind, info.biCompression) : 0;
   return uint64_t{14} + info.biSize + masks;
 }
 
@@ -97,8 +99,8 @@ bool IsStackableKind(const FrameHeaders& headers) {
   WORD bits = info.biBitCount;
   bool knownDepth = bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 ||
                     bits == 24 || bits == 32;
-  const FrameHeaderKind* kind = StackableKindOf(info);
-  if (kind == nullptr) return false;
+  std::optional<HeaderKind> kind = StackableKindOf(info);
+  if (!kind) return false;
   bool uncompressed = info.biCompression == BI_RGB ||
                       (MaskCount(*kind, info.biCompression) != 0 && (bits == 16 || bits == 32));
   uint64_t tableOffset = ColourTableOffset(info);
@@ -179,8 +181,8 @@ struct ProfileCopy {
 ProfileAfterPixels LocateProfile(const FrameHeaders& headers, DWORD pixelBytes) {
   const std::vector<BYTE>& tail = headers.headerTail;
   ProfileAfterPixels profile;
-  const FrameHeaderKind* kind = StackableKindOf(headers.infoHeader);
-  if (kind == nullptr || !kind->profile) return profile;
+  std::optional<HeaderKind> kind = StackableKindOf(headers.infoHeader);
+  if (!kind || !HoldsProfile(*kind)) return profile;
   DWORD type = TailField(tail, csTypeInTail);
   if (type != profileEmbedded && type != profileLinked) return profile;
   uint64_t start = uint64_t{sizeof(BITMAPFILEHEADER)} + TailField(tail, profileDataInTail);

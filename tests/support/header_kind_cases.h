@@ -45,6 +45,6 @@ inline Bytes HeaderKindFrame(const HeaderKindCase& row, uint8_t seed = 0) {
   return MakeBmp(shape);
 }
 
-inline std::string HeaderKindName(const testing::TestParamInfo<HeaderKindCase>& info) {
+inline std::string HeaderKindCaseName(const testing::TestParamInfo<HeaderKindCase>& info) {
   return info.param.name;
 }

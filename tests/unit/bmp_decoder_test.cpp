@@ -500,6 +500,6 @@ TEST_P(DecoderHeaderKinds, LoadTheKindsThePlatformLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DecoderHeaderKinds, testing::ValuesIn(HeaderKindCases()),
-                         HeaderKindName);
+                         HeaderKindCaseName);
 
 }  // namespace

@@ -101,6 +101,6 @@ TEST_P(DeclaredHeaderKinds, AreReadForEveryKindOfTheOneTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DeclaredHeaderKinds, testing::ValuesIn(HeaderKindCases()),
-                         HeaderKindName);
+                         HeaderKindCaseName);
 
 }  // namespace

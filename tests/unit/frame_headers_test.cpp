@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -13,21 +15,21 @@ class FrameHeaderKinds : public testing::TestWithParam<HeaderKindCase> {};
 
 TEST_P(FrameHeaderKinds, TheOneTableHasTheKindAsReadersTakeIt) {
   const HeaderKindCase& row = GetParam();
-  const FrameHeaderKind* kind = FindFrameHeaderKind(row.size);
-  ASSERT_EQ(kind != nullptr, row.known);
-  if (kind == nullptr) return;
-  EXPECT_EQ(kind->size, row.size);
-  EXPECT_EQ(kind->platformLoads, row.platform);
-  EXPECT_EQ(!kind->coreSizes, row.stackle);
+  std::optional<HeaderKind> kind = FindHeaderKind(row.size);
+  ASSERT_EQ(kind.has_value(), row.known);
+  if (!kind) return;
+  EXPECT_EQ(HeaderSize(*kind), row.size);
+  EXPECT_EQ(PlatformLoads(*kind), row.platform);
+  EXPECT_EQ(!HasCoreSizes(*kind), row.stackle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FrameHeaderKinds, testing::ValuesIn(HeaderKindCases()),
-                         HeaderKindName);
+                         HeaderKindCaseName);
 
 TEST(FrameHeaderKinds, EveryKindOfTheTableIsACase) {
   size_t known = 0;
   for (const HeaderKindCase& row : HeaderKindCases()) known += row.known;
-  EXPECT_EQ(known, frameHeaderKindCount);
+  EXPECT_EQ(known, std::size(headerKinds));
 }
 
 // What an info header of each kind adds: masks inside from 52 bytes on, an alpha mask from 56.
@@ -43,10 +45,10 @@ TEST(FrameHeaderKinds, MasksLieWhereTheKindKeepsThem) {
       {108, BI_BITFIELDS, 4, 0},    {124, BI_BITFIELDS, 4, 0},    {12, BI_BITFIELDS, 0, 0},
   };
   for (const Case& row : cases) {
-    const FrameHeaderKind* kind = FindFrameHeaderKind(row.size);
+    std::optional<HeaderKind> kind = FindHeaderKind(row.size);
     SCOPED_TRACE("header of " + std::to_string(row.size) + " bytes, compression " +
                  std::to_string(row.compression));
-    ASSERT_NE(kind, nullptr);
+    ASSERT_TRUE(kind.has_value());
     EXPECT_EQ(MaskCount(*kind, row.compression), row.count);
     EXPECT_EQ(MaskBytesAfterHeader(*kind, row.compression), row.bytesAfter);
   }
@@ -69,11 +71,11 @@ std::string ReadmeText() {
   return text.str();
 }
 
-std::string KindsList(bool (*takes)(const FrameHeaderKind&)) {
+std::string KindsList(bool (*takes)(HeaderKind)) {
   std::string list;
-  for (size_t at = 0; at < frameHeaderKindCount; ++at) {
-    if (!takes(frameHeaderKinds[at])) continue;
-    list += (list.empty() ? "" : ", ") + std::string(frameHeaderKinds[at].name);
+  for (HeaderKind kind : headerKinds) {
+    if (!takes(kind)) continue;
+    list += (list.empty() ? "" : ", ") + std::string(HeaderKindName(kind));
   }
   return list;
 }
@@ -82,12 +84,9 @@ std::string KindsList(bool (*takes)(const FrameHeaderKind&)) {
 TEST(FrameHeaderKinds, TheReadmeListsWhatTheTableSays) {
   std::string readme = ReadmeText();
   ASSERT_FALSE(readme.empty());
-  std::string stackle = "Info headers: " + KindsList([](const FrameHeaderKind& kind) {
-                          return !kind.coreSizes;
-                        }) + ".";
-  std::string kinetro = "Info headers: " + KindsList([](const FrameHeaderKind& kind) {
-                          return kind.platformLoads;
-                        }) + ".";
+  std::string stackle =
+      "Info headers: " + KindsList([](HeaderKind kind) { return !HasCoreSizes(kind); }) + ".";
+  std::string kinetro = "Info headers: " + KindsList(PlatformLoads) + ".";
   EXPECT_NE(readme.find(stackle), std::string::npos) << "Stackle's list: " << stackle;
   EXPECT_NE(readme.find(kinetro), std::string::npos) << "Kinetro's list: " << kinetro;
 }

@@ -699,6 +699,6 @@ TEST_P(MovieHeaderKinds, JoinTheKindsThePlatformLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MovieHeaderKinds, testing::ValuesIn(HeaderKindCases()),
-                         HeaderKindName);
+                         HeaderKindCaseName);
 
 }  // namespace

@@ -740,6 +740,6 @@ TEST_P(StripHeaderKinds, StackTheKindsOfTheOneTableButTheCoreHeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StripHeaderKinds, testing::ValuesIn(HeaderKindCases()),
-                         HeaderKindName);
+                         HeaderKindCaseName);
 
 }  // namespace

@@ -714,6 +714,6 @@ TEST_P(WineHeaderKinds, LoadAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WineHeaderKinds, testing::ValuesIn(HeaderKindCases()),
-                         HeaderKindName);
+                         HeaderKindCaseName);
 
 }  // namespace

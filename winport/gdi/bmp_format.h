@@ -1,5 +1,9 @@
-// The BMP file's own records, as BMP writers lay them out, and little-endian field access.
+// The BMP file's own records that only the loader reads, as BMP writers lay them out; the
+// format itself, header kinds, stride and little-endian fields, is the programs' too
+// (common/bmp_format.h).
 #pragma once
+
+#include "common/bmp_format.h"
 
 #include <windows.h>
 
@@ -35,19 +39,5 @@ struct InfoHeaderMasks {
 static_assert(sizeof(CoreHeader) == 12, "BITMAPCOREHEADER is 12 bytes on disk");
 static_assert(sizeof(RgbTriple) == 3, "RGBTRIPLE is 3 bytes on disk");
 static_assert(sizeof(InfoHeaderMasks) == 16, "four DWORD masks follow the 40 bytes");
-
-constexpr WORD bmpSignature = 0x4D42;  // "BM"
-constexpr DWORD fileHeaderBytes = 14;
-constexpr DWORD coreHeaderBytes = 12;
-constexpr DWORD infoHeaderBytes = 40;
-constexpr DWORD v4HeaderBytes = 108;
-constexpr DWORD v5HeaderBytes = 124;
-
-inline WORD Get16(const uint8_t* at) { return static_cast<WORD>(at[0] | at[1] << 8); }
-
-inline DWORD Get32(const uint8_t* at) {
-  return static_cast<DWORD>(at[0]) | static_cast<DWORD>(at[1]) << 8 |
-         static_cast<DWORD>(at[2]) << 16 | static_cast<DWORD>(at[3]) << 24;
-}
 
 }  // namespace winport

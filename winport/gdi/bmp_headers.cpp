@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace winport {
 
 namespace {
-
-uint64_t StrideOf(uint64_t width, WORD bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
 bool IsMaskUsable(DWORD mask, WORD bitCount) {
   if (bitCount == 16 && mask > 0xFFFF) return false;
@@ -41,27 +40,26 @@ void ReadCoreFields(const uint8_t* header, DeclaredBitmap& declared) {
 }
 
 void ReadInfoFields(const uint8_t* header, DeclaredBitmap& declared) {
-  declared.width = static_cast<LONG>(Get32(header + 4));
-  declared.height = static_cast<LONG>(Get32(header + 8));
-  declared.planes = Get16(header + 12);
-  declared.bitCount = Get16(header + 14);
-  declared.compression = Get32(header + 16);
-  declared.xPelsPerMeter = static_cast<LONG>(Get32(header + 24));
-  declared.yPelsPerMeter = static_cast<LONG>(Get32(header + 28));
-  declared.clrUsed = Get32(header + 32);
+  declared.width = static_cast<LONG>(ReadLe32(header + 4));
+  declared.height = static_cast<LONG>(ReadLe32(header + 8));
+  declared.planes = ReadLe16(header + 12);
+  declared.bitCount = ReadLe16(header + 14);
+  declared.compression = ReadLe32(header + 16);
+  declared.xPelsPerMeter = static_cast<LONG>(ReadLe32(header + 24));
+  declared.yPelsPerMeter = static_cast<LONG>(ReadLe32(header + 28));
+  declared.clrUsed = ReadLe32(header + 32);
 }
 
 void ReadMaskFields(const uint8_t* masks, DeclaredBitmap& declared) {
-  declared.masks.redMask = Get32(masks);
-  declared.masks.greenMask = Get32(masks + 4);
-  declared.masks.blueMask = Get32(masks + 8);
+  declared.masks.redMask = ReadLe32(masks);
+  declared.masks.greenMask = ReadLe32(masks + 4);
+  declared.masks.blueMask = ReadLe32(masks + 8);
 }
 
-// The headers the platform's loader reads: Adobe's 52- and 56-byte ones and OS/2 2.x's 64
-// are refused there, so here too.
+// The headers the platform's loader reads (PlatformLoads), so here too.
 bool IsKnownHeaderSize(DWORD size) {
-  return size == coreHeaderBytes || size == infoHeaderBytes || size == v4HeaderBytes ||
-         size == v5HeaderBytes;
+  std::optional<HeaderKind> kind = FindHeaderKind(size);
+  return kind && PlatformLoads(*kind);
 }
 
 bool PlanUncompressed(WORD bits, SectionPlan& plan) {
@@ -120,25 +118,25 @@ bool PixelDataFits(const DeclaredBitmap& declared, const SectionPlan& plan,
 bool ReadFileHeader(ByteSource& source, DeclaredBitmap& declared) {
   uint8_t header[fileHeaderBytes];
   if (!source.Read(header, sizeof header)) return false;
-  if (Get16(header) != bmpSignature) return false;
-  declared.offBits = Get32(header + 10);  // bfSize is not trusted: writers get it wrong
+  if (ReadLe16(header) != bitmapSignature) return false;
+  declared.offBits = ReadLe32(header + 10);  // bfSize is not trusted: writers get it wrong
   return true;
 }
 
 bool ReadInfoHeader(ByteSource& source, DeclaredBitmap& declared) {
   uint8_t header[maxInfoHeaderBytes];
   if (!source.Read(header, 4)) return false;
-  declared.headerBytes = Get32(header);
+  declared.headerBytes = ReadLe32(header);
   if (!IsKnownHeaderSize(declared.headerBytes)) return false;
   if (!source.Read(header + 4, declared.headerBytes - 4)) return false;
-  if (declared.headerBytes == coreHeaderBytes) {
+  if (declared.headerBytes == HeaderSize(HeaderKind::core)) {
     ReadCoreFields(header, declared);
   } else {
     ReadInfoFields(header, declared);
   }
   if (declared.compression == BI_BITFIELDS) {
-    if (declared.headerBytes >= v4HeaderBytes) {
-      ReadMaskFields(header + infoHeaderBytes, declared);
+    if (declared.headerBytes >= HeaderSize(HeaderKind::v4)) {
+      ReadMaskFields(header + HeaderSize(HeaderKind::info), declared);
     } else {
       uint8_t masks[12];  // the Windows 3.x header keeps its masks right after it
       if (!source.Read(masks, sizeof masks)) return false;
@@ -161,8 +159,8 @@ bool PlanSection(const DeclaredBitmap& declared, uint64_t fileLength, SectionPla
   plan.fileBitCount = declared.bitCount;
   plan.sectionBitCount = SectionBitCount(plan, declared.bitCount);
   plan.masks = declared.masks;
-  plan.fileStride = StrideOf(uint64_t(plan.width), plan.fileBitCount);
-  plan.sectionStride = StrideOf(uint64_t(plan.width), plan.sectionBitCount);
+  plan.fileStride = RowStride(uint64_t(plan.width), plan.fileBitCount);
+  plan.sectionStride = RowStride(uint64_t(plan.width), plan.sectionBitCount);
   plan.sectionBytes = plan.sectionStride * uint64_t(plan.rows);
   if (plan.sectionBytes > maxSectionBytes) return false;
   return PixelDataFits(declared, plan, fileLength);
@@ -172,7 +170,7 @@ bool ReadColourTable(ByteSource& source, const DeclaredBitmap& declared,
                      std::vector<RGBQUAD>& colours) {
   colours.clear();
   if (declared.bitCount > 8) return true;  // a table there only advises a display
-  bool core = declared.headerBytes == coreHeaderBytes;
+  bool core = declared.headerBytes == HeaderSize(HeaderKind::core);
   uint64_t entryBytes = core ? sizeof(RgbTriple) : sizeof(RGBQUAD);
   uint64_t full = uint64_t(1) << declared.bitCount;
   uint64_t count = declared.clrUsed != 0 && !core ? std::min<uint64_t>(declared.clrUsed, full)

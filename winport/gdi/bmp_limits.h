@@ -37,6 +37,6 @@ constexpr uint64_t maxRleExpansion = 128;
 constexpr DWORD maxColourTableEntries = 256;
 
 // Info headers: the largest version writers use is BITMAPV5HEADER; other sizes are refused.
-constexpr DWORD maxInfoHeaderBytes = v5HeaderBytes;
+constexpr DWORD maxInfoHeaderBytes = HeaderSize(HeaderKind::v5);
 
 }  // namespace winport

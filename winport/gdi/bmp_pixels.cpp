@@ -69,7 +69,7 @@ void ExpandIndexRow(const uint8_t* from, uint8_t* to, LONG width, WORD bitCount)
 
 void Masks16To24Row(const uint8_t* from, uint8_t* to, LONG width, const MaskScales& scales) {
   for (LONG x = width - 1; x >= 0; --x) {
-    DWORD pixel = Get16(from + 2 * x);
+    DWORD pixel = ReadLe16(from + 2 * x);
     uint8_t* out = to + 3 * x;
     out[0] = Scaled(scales.blue, pixel);
     out[1] = Scaled(scales.green, pixel);
@@ -83,7 +83,7 @@ void Masks16To24Row(const uint8_t* from, uint8_t* to, LONG width, const MaskScal
 void Masks32ToBgrxRow(uint8_t* row, LONG width, const MaskScales& scales, bool keepFourth) {
   for (LONG x = 0; x < width; ++x) {
     uint8_t* at = row + 4 * x;
-    DWORD pixel = Get32(at);
+    DWORD pixel = ReadLe32(at);
     at[0] = Scaled(scales.blue, pixel);
     at[1] = Scaled(scales.green, pixel);
     at[2] = Scaled(scales.red, pixel);
