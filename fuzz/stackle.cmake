@@ -2,7 +2,7 @@
 # runs over those seeds and the public BMP corpus.
 add_fuzz_target(strip_engine_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/strip_engine_fuzz.cpp
-  LIBRARIES stackle_lib)
+  LIBRARIES stackle_lib winport_test_seams)
 # The tests' BMP builder, linked without the rest of the test support: a fuzz build has no test
 # programs, so the library is defined here when the tests have not defined it.
 include(${PROJECT_SOURCE_DIR}/tests/support/test_support_core.cmake)

@@ -1,22 +1,22 @@
 // GetOpenFileNameA and GetSaveFileNameA: the record checked and read, the chooser shown by the
 // backend (or answered by a test's handler), its answer written back.
 #include "chooser_record.h"
-
-#include <winport/test_seam.h>
+#include "winport/user/test_handlers.h"
 
 namespace winport {
+
+ChooserHandler& ChooserHandlerSlot() {
+  static ChooserHandler handler;
+  return handler;
+}
 
 namespace {
 
 thread_local DWORD extendedError = 0;
 
-ChooserHandler& Handler() {
-  static ChooserHandler handler;
-  return handler;
-}
-
 bool Choose(const OPENFILENAMEA& record, bool save, std::string& chosen) {
-  if (Handler()) return Handler()(record, save, chosen);
+  const ChooserHandler& handler = ChooserHandlerSlot();
+  if (handler) return handler(record, save, chosen);
   const Backend& backend = CurrentBackend();
   return backend.chooseFile != nullptr &&
          backend.chooseFile(ReadChooserRequest(record, save), chosen);
@@ -40,9 +40,6 @@ BOOL RunChooser(LPOPENFILENAMEA record, bool save) {
 }
 
 }  // namespace
-
-// A test seam (winport/test_seam.h): the programs never call it.
-void SetChooserHandler(ChooserHandler handler) { Handler() = std::move(handler); }
 
 }  // namespace winport
 

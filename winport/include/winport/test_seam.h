@@ -1,8 +1,8 @@
-// Hooks for tests only: the programs never include this header. DialogBoxFromTemplate and the
-// call trace's setters are in the library winport_test_seams (user/dialog_box_seam.cpp,
-// kernel/call_trace_seam_setters.cpp), which tests link and programs do not; the other hooks
-// set or read what the calls themselves keep, so they stay in winport beside those calls, each
-// marked as a test seam.
+// Hooks for tests only: the programs never include this header. DialogBoxFromTemplate, the box
+// and chooser handlers' setters and the call trace's are in the library winport_test_seams
+// (user/dialog_box_seam.cpp, user/test_handler_seams.cpp, kernel/call_trace_seam_setters.cpp),
+// which tests link and programs do not; the other hooks read or set a counter or a switch the
+// calls themselves keep, so they stay in winport beside those calls, each marked as a test seam.
 #pragma once
 
 #include <windows.h>
