@@ -462,6 +462,28 @@ TEST_F(Replacement, AnAttributeThatCannotBeCarriedDoesNotStopTheReplacement) {
   EXPECT_TRUE(TemporariesIn(dir.Root(), "strip.bmp").empty());
 }
 
+// Where the system's replacement fails for another reason than a vanished output (here the
+// written file cannot be opened again to be given the output's attributes), the output is left
+// as it was: never replaced by a plain move that would drop its owner, mode and attributes.
+TEST_F(Replacement, AReplacementThatFailsIsNotDoneByAPlainMove) {
+  WriteBytes(Output(), Bytes(10, 'o'));
+  ASSERT_EQ(chmod(Output().c_str(), 0640), 0);
+  pid_t child = ForkRunning([&] {
+    ReplacedOutput replaced;
+    HANDLE written = replaced.Create(Output().c_str());
+    if (written == INVALID_HANDLE_VALUE || !WriteFile(written, "new", 3, nullptr, nullptr)) {
+      return 2;
+    }
+    if (!FailSystemCalls({__NR_open, __NR_openat}, EACCES)) return 3;
+    return replaced.Replace() ? 1 : 0;
+  });
+  int status = WaitForChild(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << failingExits;
+  EXPECT_EQ(ReadBytes(Output()), Bytes(10, 'o'));
+  EXPECT_EQ(ModeOf(Output()), 0640u);
+}
+
 // A new output's name must reach the disk too: where its folder cannot be flushed (a disk
 // that fails the sync), the run is told, though the name is in place, for it may not outlive a
 // crash, with the sync's error. (The file itself is flushed through Flush, which this run does
