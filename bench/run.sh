@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Side by side, in one run, on the same frames: Stackle and Kinetro against the reference
-# (cat copying the same frame files into one file; on disk also cat followed by a flush of that
-# file, as the programs flush theirs) and against the tools a user would pick
+# Side by side, in one run, on the same frames: Stackle and Kinetro against the references
+# (cat copying the same frame files into one file; the floor, bench/two_copy.c, which reads each
+# frame whole into one reused buffer and writes it, two copies of every byte as any program
+# that reads and writes through its own memory makes them; on disk each followed by a flush of
+# that file, as the programs flush theirs) and against the tools a user would pick
 # instead: ImageMagick -append, ffmpeg's tile filter, ffmpeg writing a raw AVI, and a Pillow
 # script. Each workload's frames are made here, distinct from one another (bench/make_frames.py),
 # once on tmpfs (/dev/shm) and once on disk. Times are hyperfine's medians; peak memory is
@@ -12,12 +14,13 @@
 #     BENCH_FS="tmpfs disk"   the file systems to run on
 #     BENCH_DISK=/var/tmp     where the disk runs put their frames
 #
-# Needs hyperfine, /usr/bin/time (Debian: apt-get install hyperfine time), python3, ffmpeg and
-# ImageMagick's convert; Pillow (Debian: python3-pil) for its column, which is left out without it.
+# Needs hyperfine, /usr/bin/time (Debian: apt-get install hyperfine time), python3, ffmpeg,
+# ImageMagick's convert and a C compiler (cc, for the floor); Pillow (Debian: python3-pil) for
+# its column, which is left out without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench="$PWD/bench"
-for tool in hyperfine /usr/bin/time python3 ffmpeg convert; do
+for tool in hyperfine /usr/bin/time python3 ffmpeg convert cc; do
   command -v "$tool" >/dev/null || { echo "bench needs $tool" >&2; exit 1; }
 done
 pillow=""
@@ -35,6 +38,8 @@ results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 measurements="$results/measurements.tsv"
 : >"$measurements"
+floor="$results/two_copy"
+cc -O2 -o "$floor" "$bench/two_copy.c"
 
 # ImageMagick's own policy caps strips at 16K rows, 128 megapixels and 256 MiB: a strip of 99
 # frames of 480 rows is refused. -limit cannot go past the policy, so a private policy raises
@@ -113,9 +118,18 @@ run_workload() {
   local first="$dir/f$(printf "%0${digits}d" 0).bmp" label="$name-$fs"
   echo "== $title on $fs ($(du -sh "$dir" | cut -f1))" >&2
   measure "$label" cat "$out/cat.out" "sh -c 'cat $dir/f*.bmp > $out/cat.out'"
-  # On disk the programs flush their output before it takes its name: so does this reference.
+  # On disk the programs flush their output before it takes its name: so do these references.
   [ "$fs" = disk ] && measure "$label" cat+fsync "$out/cat.out" \
     "sh -c 'cat $dir/f*.bmp > $out/cat.out && sync $out/cat.out'"
+  # The floor is given the frames' names itself, with no shell to start (as our programs have
+  # none); the glob is expanded here, once.
+  local frames
+  frames=$(printf '%s ' "$dir"/f*.bmp)
+  if [ "$fs" = disk ]; then
+    measure "$label" two-copy+fsync "$out/floor.out" "$floor --fsync $out/floor.out $frames"
+  else
+    measure "$label" two-copy "$out/floor.out" "$floor $out/floor.out $frames"
+  fi
   [ "$count" -le 99 ] && measure "$label" stackle "$out/strip.bmp" \
     "$stackle $count $first $out/strip.bmp"
   measure "$label" kinetro "$out/movie.avi" "$kinetro $count 30 $first $out/movie.avi"
