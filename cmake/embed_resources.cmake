@@ -1,5 +1,6 @@
-# Writes SOURCE, a C++ file that holds the bytes of the .res file RES and registers them with
-# winport (declared in HEADER) from a static initialiser. Run as cmake -P.
+# Writes SOURCE, a C++ file that holds the bytes of the .res file RES and hands them to winport
+# (declared in HEADER) from a static initialiser, which winport reads at the first lookup. Run
+# as cmake -P.
 include(${CMAKE_CURRENT_LIST_DIR}/byte_array.cmake)
 byte_array(${RES} bytes)
 get_filename_component(res_name ${RES} NAME)
@@ -14,7 +15,7 @@ const BYTE programResources[] = {
 
 // In the program itself, not in a library, so that the linker keeps it and runs it before main.
 [[maybe_unused]] const bool registered =
-    winport::RegisterResources(programResources, sizeof programResources);
+    winport::KeepProgramResources(programResources, sizeof programResources);
 
 }  // namespace
 ")

@@ -49,8 +49,19 @@ bool IsEmptyOpeningEntry(const ResourceEntry& entry) {
          entry.name.isOrdinal && entry.name.ordinal == 0;
 }
 
+// The program's own resources, as the start-up kept them: read at the first lookup, so that
+// nothing is allocated before main (where a run that has almost no memory could not even
+// report it) and a run that shows no window never reads them.
+const BYTE* programBytes = nullptr;
+size_t programSize = 0;
+
 std::vector<ResourceEntry>& Registered() {
   static std::vector<ResourceEntry> entries;
+  if (programBytes != nullptr) {
+    const BYTE* bytes = programBytes;
+    programBytes = nullptr;
+    ReadResourceFile(bytes, programSize, entries);
+  }
   return entries;
 }
 
@@ -77,6 +88,12 @@ bool RegisterResources(const BYTE* bytes, size_t size) {
   std::vector<ResourceEntry> entries;
   if (!ReadResourceFile(bytes, size, entries)) return false;
   Registered() = std::move(entries);
+  return true;
+}
+
+bool KeepProgramResources(const BYTE* bytes, size_t size) {
+  programBytes = bytes;
+  programSize = size;
   return true;
 }
 

@@ -24,9 +24,14 @@ struct ResourceEntry {
 // False for bytes that are no whole 32-bit resource file; entries then stays as it was.
 bool ReadResourceFile(const BYTE* bytes, size_t size, std::vector<ResourceEntry>& entries);
 
-// The program's compiled resources (a .res file's bytes), registered once at start-up by the
-// object the build generates from the program's .rc file.
+// A compiled resource file's bytes (a .res file) as the set that lookups search; false, with
+// the set as it was, for a malformed one.
 bool RegisterResources(const BYTE* bytes, size_t size);
+
+// The program's compiled resources, kept at start-up by the object the build generates from
+// the program's .rc file and registered at the first lookup: nothing is read or allocated
+// before main. The bytes must live as long as the program.
+bool KeepProgramResources(const BYTE* bytes, size_t size);
 
 // The data of resource type/name (both integer resources) among the registered ones.
 bool FindResourceData(WORD type, WORD name, const BYTE*& data, size_t& size);
