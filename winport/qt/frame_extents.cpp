@@ -17,10 +17,8 @@ namespace {
 
 const char promisedFrame[] = "winportPromisedFrame";
 
-// A manager that offers the request answers within a few milliseconds, but on a loaded machine
-// (the whole test suite at once) it was seen to take more than 200: the dialog then opened off
-// centre by half its title bar. One that never answers costs no more than this.
-constexpr auto longestWait = std::chrono::milliseconds(1000);
+// A manager answers within a few milliseconds; one that never does costs no more than this.
+constexpr auto longestWait = std::chrono::milliseconds(200);
 constexpr auto pollEvery = std::chrono::milliseconds(2);
 
 template <typename Reply>
