@@ -42,6 +42,13 @@ class Replacement : public testing::Test {
   std::string Temporary(long long number = getpid()) const {
     return dir.Path(".strip.bmp.part" + std::to_string(number));
   }
+  // A whole run into the output: "new" written and put in its place.
+  BOOL WriteNewAndReplace() const {
+    ReplacedOutput replaced;
+    HANDLE written = replaced.Create(Output().c_str());
+    return written != INVALID_HANDLE_VALUE && WriteFile(written, "new", 3, nullptr, nullptr) &&
+           replaced.Replace();
+  }
   TempDir dir;
 };
 
@@ -449,13 +456,7 @@ TEST_F(Replacement, AnAttributeThatCannotBeCarriedDoesNotStopTheReplacement) {
   }
   const std::vector<long> setAttribute = {__NR_setxattr, __NR_lsetxattr, __NR_fsetxattr};
   EXPECT_EQ(ExitCodeWithFailing(setAttribute, ENOSPC, ERROR_SUCCESS,
-                                [&] {
-                                  ReplacedOutput replaced;
-                                  HANDLE written = replaced.Create(Output().c_str());
-                                  return written != INVALID_HANDLE_VALUE &&
-                                         WriteFile(written, "new", 3, nullptr, nullptr) &&
-                                         replaced.Replace();
-                                }),
+                                [&] { return WriteNewAndReplace(); }),
             1) << failingExits;
   EXPECT_EQ(ReadBytes(Output()), (Bytes{'n', 'e', 'w'}));
   EXPECT_EQ(ModeOf(Output()), 0640u);
@@ -491,13 +492,7 @@ TEST_F(Replacement, AReplacementThatFailsIsNotDoneByAPlainMove) {
 TEST_F(Replacement, ANewOutputsFolderIsFlushedAndAFailedFlushIsReported) {
   const std::vector<long> sync = {__NR_fsync};
   EXPECT_EQ(ExitCodeWithFailing(sync, EIO, ERROR_IO_DEVICE,
-                                [&] {
-                                  ReplacedOutput replaced;
-                                  HANDLE written = replaced.Create(Output().c_str());
-                                  return written != INVALID_HANDLE_VALUE &&
-                                         WriteFile(written, "new", 3, nullptr, nullptr) &&
-                                         replaced.Replace();
-                                }),
+                                [&] { return WriteNewAndReplace(); }),
             0) << failingExits;
 }
 
